@@ -1,0 +1,86 @@
+// The profile-file engine: reads and edits "[section] key=value" files exactly as the platform's
+// profile functions read them, and writes them back byte-preserving and atomically.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace profile {
+
+// What identifies one version of a file on disk; a change by another program changes it.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The parsed content of one profile file. Edits are applied in memory; ToBytes() gives the
+// whole file again, every byte an edit did not touch unchanged, in the encoding it was read in.
+class Document {
+public:
+    Document();                                  // an empty 8-bit file
+    static Document FromBytes(std::string bytes);
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+    Document(const Document&);
+    Document& operator=(const Document&);
+    ~Document();
+
+    std::string ToBytes() const;
+
+    // The value of the first `key` in the first `section`, names compared without regard to
+    // ASCII case, after the quote and NUL rules. nullopt on a miss (no section, no key, or a
+    // key line without '='); an empty value gives "".
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+
+    // Sets `key` in `section` to `value`. Returns "" on success, otherwise why the format cannot
+    // hold it; the document is then unchanged.
+    std::string Set(std::string_view section, std::string_view key, std::string_view value);
+
+    // The values of keys prefix0, prefix1, ... (decimal, no leading zeros) in `section`, up to the
+    // first that reads empty. One pass over the section, whatever its size.
+    std::vector<std::string> ListNumbered(std::string_view section, std::string_view prefix) const;
+
+    bool Modified() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// A profile file read from disk. A missing file is no error: it reads as empty, stamp.exists false.
+struct LoadedFile {
+    std::string path;       // the path as resolved (see platform/fs/path_case.h)
+    Document document;
+    std::string bytes;      // the bytes read, for putting a file back
+    FileStamp stamp;
+    std::string error;      // non-empty: the file exists but could not be read
+};
+LoadedFile LoadFile(const std::string& path);
+
+// Replaces the file's content atomically (temporary file in the same folder, flushed, the
+// original's permissions, renamed over it, folder flushed; a symbolic link's target is replaced).
+// With `expected`, refuses when the file on disk no longer matches it. Returns "" on success,
+// otherwise what failed and why; the file is then byte for byte as it was.
+std::string ReplaceFile(const std::string& path, std::string_view bytes,
+                        const FileStamp* expected = nullptr);
+
+// Removes a file this program created, when it still matches `expected`. "" on success.
+std::string RemoveCreatedFile(const std::string& path, const FileStamp& expected);
+
+FileStamp StampOf(const std::string& path);
+
+// One-shot read and write, as the platform's profile functions do them.
+std::optional<std::string> ReadString(std::string_view section, std::string_view key,
+                                      const std::string& path);
+std::string WriteString(std::string_view section, std::string_view key, std::string_view value,
+                        const std::string& path);
+
+}  // namespace profile

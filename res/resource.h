@@ -1,0 +1,38 @@
+// Resource numbers: dialog templates, icon, strings and control numbers.
+#pragma once
+
+// Dialog templates
+inline constexpr unsigned IDD_ABOUTBOX = 100;
+inline constexpr unsigned IDD_TRANSFER_DIALOG = 102;
+inline constexpr unsigned IDD_OVERWRITE_CONFIRM = 129;
+
+// Icon
+inline constexpr unsigned IDR_MAINFRAME = 128;
+
+// Strings
+inline constexpr unsigned IDS_APP_CAPTION = 102;
+inline constexpr unsigned IDS_SELECT_ITEM = 103;
+inline constexpr unsigned IDS_SELECT_PROJECT_DIR = 105;
+inline constexpr unsigned IDS_LANGUAGES_DIFFER = 106;
+inline constexpr unsigned IDS_WRITE_FAILED = 107;
+
+// Controls
+inline constexpr int IDC_SOURCE_STRINGS = 1000;
+inline constexpr int IDC_TARGET_STRINGS = 1001;
+inline constexpr int IDC_COPY = 1002;
+inline constexpr int IDC_SET_SOURCE_DIR = 1004;
+inline constexpr int IDC_SET_TARGET_DIR = 1005;
+inline constexpr int IDC_SOURCE_DIR = 1006;
+inline constexpr int IDC_TARGET_DIR = 1007;
+inline constexpr int IDC_STRING_VALUE = 1008;
+inline constexpr int IDC_ABOUT = 1009;
+inline constexpr int IDC_OVERWRITE = 1011;
+inline constexpr int IDC_SOURCE_LANGUAGE = 1012;
+inline constexpr int IDC_TARGET_LANGUAGE = 1013;
+inline constexpr int IDC_IDENTIFIER = 1014;
+inline constexpr int IDC_SOURCE_STRING = 1015;
+inline constexpr int IDC_TARGET_STRING = 1016;
+
+// Version
+inline constexpr const char* VELLOMAR_FILE_VERSION = "1.1.0.0";
+inline constexpr const char* VELLOMAR_PRODUCT_VERSION = "1.1.0.0";

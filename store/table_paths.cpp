@@ -1,0 +1,36 @@
+// How a side's paths and entry keys are formed, and which language is the default.
+#include "store/string_tables.h"
+
+CString DefaultFilePath(const CString& directory)
+{
+    return directory + "/String Tables/Default.shl";
+}
+
+CString ValueFilePath(const CString& directory, const CString& language)
+{
+    CString path;
+    path.Format("%s/String Tables/%s/value.shl", directory.GetString(), language.GetString());
+    return path;
+}
+
+CString EntryKey(int n)
+{
+    CString key;
+    key.Format("Entry%d", n);
+    return key;
+}
+
+int DefaultLanguageIndex(const std::vector<CString>& languages)
+{
+    if (languages.empty())
+        return -1;
+    // The search starts at the second name and wraps round to the first, so the first name
+    // wins only when no later name matches.
+    const size_t count = languages.size();
+    for (size_t step = 1; step <= count; ++step) {
+        const size_t i = step % count;
+        if (languages[i].CompareNoCase(kDefaultLanguage) == 0)
+            return static_cast<int>(i);
+    }
+    return 0;
+}

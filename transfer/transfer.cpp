@@ -1,0 +1,2 @@
+// The entry transfer core.
+#include "transfer/transfer.h"

@@ -1,0 +1,64 @@
+// The entry transfer: copies chosen source identifiers, with their comments and texts, into the
+// target side under an overwrite mode, as one transaction over the two target files.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+
+enum OverwriteMode { Skip = 0, Overwrite = 1, Prompt = 2 };
+
+struct TransferRequest {
+    CString sourceDefaultFile;
+    CString sourceValueFile;
+    CString targetDefaultFile;
+    CString targetValueFile;
+    std::vector<CString> targetIdentifiers;    // the target list as it stood when the run began
+    std::vector<CString> selectedIdentifiers;  // the selected source items, ascending list order
+    OverwriteMode mode = Skip;
+    int nextEntry = 0;                         // g_nNextEntry
+};
+
+enum class EntryAction {
+    Added,        // appended as entry `entryNumber`
+    Overwritten,  // comment and text rewritten
+    Skipped,      // listed in the target, mode Skip
+    Kept,         // listed, texts differ, the answer kept the target's
+    Unchanged,    // listed, mode Prompt, texts equal: nothing to ask
+    Ask,          // only in a plan: would be asked about
+};
+
+struct EntryOutcome {
+    CString identifier;
+    EntryAction action = EntryAction::Skipped;
+    int entryNumber = -1;   // for Added
+    CString sourceText;     // for Overwritten, Kept, Ask: the two texts compared
+    CString targetText;
+};
+
+// One question: an identifier the target lists whose source and target texts differ.
+struct OverwriteQuestion {
+    const CString& identifier;
+    const CString& sourceText;
+    const CString& targetText;
+};
+enum class OverwriteAnswer { Overwrite, Keep, OverwriteAll, KeepAll, Quit };
+using AskOverwrite = std::function<OverwriteAnswer(const OverwriteQuestion&)>;
+
+struct TransferResult {
+    std::vector<EntryOutcome> entries;   // one per selected identifier, in order
+    bool quit = false;                   // an answer was Quit: nothing written
+    bool failed = false;                 // nothing written: failedFile could not be read or written
+    CString failedFile;
+    std::string reason;
+    int nextEntry = 0;                   // after the run
+};
+
+// Decides every identifier (asking where the mode says), then writes: "value.shl" first, then
+// "Default.shl", each in at most one rewrite; if the second fails the first is put back.
+TransferResult RunTransfer(const TransferRequest& request, const AskOverwrite& ask);
+
+// What RunTransfer would do, without asking or writing (EntryAction::Ask where it would ask).
+TransferResult PlanTransfer(const TransferRequest& request);
