@@ -48,7 +48,9 @@ enum class OverwriteAnswer { Overwrite, Keep, OverwriteAll, KeepAll, Quit };
 using AskOverwrite = std::function<OverwriteAnswer(const OverwriteQuestion&)>;
 
 struct TransferResult {
-    std::vector<EntryOutcome> entries;   // one per selected identifier, in order
+    // One per selected identifier, in order. After a quit or a failure: those decided up to the
+    // stop (the last one is where it stopped), none of them written.
+    std::vector<EntryOutcome> entries;
     bool quit = false;                   // an answer was Quit: nothing written
     bool failed = false;                 // nothing written: failedFile could not be read or written
     CString failedFile;
@@ -58,6 +60,8 @@ struct TransferResult {
 
 // Decides every identifier (asking where the mode says), then writes: "value.shl" first, then
 // "Default.shl", each in at most one rewrite; if the second fails the first is put back.
+// New entries take the first number from nextEntry on whose "Entry%d" key reads empty. An empty
+// `ask` keeps every entry it would have been asked about.
 TransferResult RunTransfer(const TransferRequest& request, const AskOverwrite& ask);
 
 // What RunTransfer would do, without asking or writing (EntryAction::Ask where it would ask).

@@ -1,0 +1,112 @@
+#include "transfer/transfer_files.h"
+
+#include <climits>
+
+namespace {
+
+std::string Quoted(const CString& text)
+{
+    return "\"" + text.str() + "\"";
+}
+
+}  // namespace
+
+TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CString& sourceValueFile,
+                                  const CString& targetDefaultFile, const CString& targetValueFile)
+{
+    TransferFiles files;
+    files.m_sourceDefault = TableFile::Open(sourceDefaultFile);
+    files.m_sourceValue = TableFile::Open(sourceValueFile);
+    files.m_targetDefault = TableFile::Open(targetDefaultFile);
+    files.m_targetValue = TableFile::Open(targetValueFile);
+    // An unreadable source would copy empty texts over real ones, and an unreadable target
+    // cannot be rewritten without losing what it holds: either ends the run before it starts.
+    for (const TableFile* file : {&files.m_sourceDefault, &files.m_sourceValue,
+                                  &files.m_targetDefault, &files.m_targetValue}) {
+        if (!file->ok()) {
+            files.Fail(*file, file->error());
+            break;
+        }
+    }
+    return files;
+}
+
+bool TransferFiles::Fail(const TableFile& file, std::string reason)
+{
+    if (m_reason.empty()) {
+        m_failedFile = file.path();
+        m_reason = reason.empty() ? std::string("unknown error") : std::move(reason);
+    }
+    return false;
+}
+
+bool TransferFiles::Refused(const TableFile& file, const CString& identifier)
+{
+    return Fail(file, Quoted(identifier) + " cannot be stored: " + file.error());
+}
+
+CString TransferFiles::SourceText(const CString& identifier) const
+{
+    return ReadValue(m_sourceValue, identifier);
+}
+
+CString TransferFiles::TargetText(const CString& identifier) const
+{
+    return ReadValue(m_targetValue, identifier);
+}
+
+int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
+{
+    if (!ok())
+        return -1;
+    int n = firstCandidate < 0 ? 0 : firstCandidate;
+    while (EntryNumberUsed(m_targetDefault, n)) {
+        if (n == INT_MAX) {
+            Fail(m_targetDefault, "no entry number is left for " + Quoted(identifier));
+            return -1;
+        }
+        ++n;
+    }
+    const CString comment = ReadComment(m_sourceDefault, identifier);
+    const CString value = ReadValue(m_sourceValue, identifier);
+    if (!WriteEntryName(m_targetDefault, n, identifier) ||
+        !WriteComment(m_targetDefault, identifier, comment)) {
+        Refused(m_targetDefault, identifier);
+        return -1;
+    }
+    if (!WriteValue(m_targetValue, identifier, value)) {
+        Refused(m_targetValue, identifier);
+        return -1;
+    }
+    return n;
+}
+
+bool TransferFiles::OverwriteEntry(const CString& identifier)
+{
+    if (!ok())
+        return false;
+    const CString comment = ReadComment(m_sourceDefault, identifier);
+    const CString value = ReadValue(m_sourceValue, identifier);
+    if (!WriteComment(m_targetDefault, identifier, comment))
+        return Refused(m_targetDefault, identifier);
+    if (!WriteValue(m_targetValue, identifier, value))
+        return Refused(m_targetValue, identifier);
+    return true;
+}
+
+bool TransferFiles::Commit()
+{
+    if (!ok())
+        return false;
+    const bool valueEdited = m_targetValue.Modified();
+    if (!m_targetValue.Commit())
+        return Fail(m_targetValue, m_targetValue.error());
+    if (!m_targetDefault.Commit()) {
+        std::string reason = m_targetDefault.error();
+        if (valueEdited && !m_targetValue.Restore())
+            reason += "; and " + Quoted(m_targetValue.path()) +
+                      " could not be put back as it was: " + m_targetValue.error();
+        return Fail(m_targetDefault, std::move(reason));
+    }
+    return true;
+}
