@@ -1,0 +1,432 @@
+// The transfer core over small projects in temporary folders: the files' bytes afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/transfer/project_fixture.h"
+#include "transfer/transfer.h"
+
+namespace {
+
+using namespace transfer_test;
+namespace fs = std::filesystem;
+
+// Everything a run asked, and the answers it got, in order.
+struct Asker {
+    explicit Asker(std::vector<OverwriteAnswer> given = {}) : answers(std::move(given)) {}
+    std::vector<OverwriteAnswer> answers;
+    std::vector<std::string> asked;   // "identifier|source|target"
+    std::function<void()> whileAsking;
+
+    AskOverwrite Fn()
+    {
+        return [this](const OverwriteQuestion& q) {
+            asked.push_back(q.identifier.str() + "|" + q.sourceText.str() + "|" + q.targetText.str());
+            if (whileAsking)
+                whileAsking();
+            return asked.size() <= answers.size() ? answers[asked.size() - 1] : OverwriteAnswer::Keep;
+        };
+    }
+};
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+const std::string kSourceDefault = DefaultShl({{"IDS_NEW1", "first new"},
+                                               {"IDS_NEW2", "second new"},
+                                               {"IDS_SAME", "source comment"},
+                                               {"IDS_DIFF1", "d1 source"},
+                                               {"IDS_DIFF2", "d2 source"},
+                                               {"IDS_DIFF3", "d3 source"},
+                                               {"IDS_BARE", ""}});
+const std::string kSourceValue = ValueShl({{"IDS_NEW1", "New one"},
+                                           {"IDS_NEW2", "New two"},
+                                           {"IDS_SAME", "Same text"},
+                                           {"IDS_DIFF1", "Source one"},
+                                           {"IDS_DIFF2", "Source two"},
+                                           {"IDS_DIFF3", "Source three"}});
+
+std::vector<std::pair<std::string, std::string>> SevenEntries()
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 7; ++i)
+        entries.emplace_back("T" + std::to_string(i), "c" + std::to_string(i));
+    return entries;
+}
+
+std::vector<CString> Identifiers(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::vector<CString> ids;
+    for (const auto& e : entries)
+        ids.emplace_back(e.first);
+    return ids;
+}
+
+// Names parameterised cases after their `name` field.
+struct CaseName {
+    template <class Info>
+    std::string operator()(const Info& param) const
+    {
+        return param.param.name;
+    }
+};
+
+class TransferCore : public ::testing::Test {
+protected:
+    void SetUp() override { ws.source.Write(kSourceDefault, kSourceValue); }
+    Workspace ws;
+};
+
+// New identifiers are appended in every mode, in selection order, numbered on from the load.
+class AppendInEveryMode : public TransferCore, public ::testing::WithParamInterface<OverwriteMode> {};
+
+TEST_P(AppendInEveryMode, AppendsAfterSevenEntries)
+{
+    const auto entries = SevenEntries();
+    ws.target.Write(DefaultShl(entries), ValueShl({{"T0", "zero"}}));
+    const fs::path german = ws.target.dir() / "String Tables" / "0007-German" / "value.shl";
+    WriteBytes(german, "[Data]\r\nT0=null\r\n");
+
+    Asker asker;
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW2"}, GetParam(), Identifiers(entries)),
+                                    asker.Fn());
+
+    ASSERT_FALSE(result.failed) << result.reason;
+    EXPECT_FALSE(result.quit);
+    ASSERT_EQ(result.entries.size(), 2u);
+    EXPECT_EQ(result.entries[0].action, EntryAction::Added);
+    EXPECT_EQ(result.entries[0].entryNumber, 7);
+    EXPECT_EQ(result.entries[1].action, EntryAction::Added);
+    EXPECT_EQ(result.entries[1].entryNumber, 8);
+    EXPECT_EQ(result.nextEntry, 9);
+    EXPECT_TRUE(asker.asked.empty());
+
+    std::string expectedDefault = Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry3=T3",
+                                        "Entry4=T4", "Entry5=T5", "Entry6=T6", "Entry7=IDS_NEW1",
+                                        "Entry8=IDS_NEW2"});
+    for (const auto& [id, comment] : entries)
+        expectedDefault += "\r\n[" + id + "]\r\nComment=" + comment + "\r\n";
+    expectedDefault += Join({"[IDS_NEW1]", "Comment=first new", "[IDS_NEW2]", "Comment=second new"});
+    EXPECT_EQ(ws.target.DefaultBytes(), expectedDefault);
+    EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "T0=zero", "IDS_NEW1=New one", "IDS_NEW2=New two"}));
+    EXPECT_EQ(ReadBytes(german), "[Data]\r\nT0=null\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AppendInEveryMode, ::testing::Values(Skip, Overwrite, Prompt));
+
+TEST_F(TransferCore, IdentifierSelectedTwiceIsAppendedTwice)
+{
+    ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW1"}, Skip, {"T0"}), {});
+
+    ASSERT_FALSE(result.failed) << result.reason;
+    ASSERT_EQ(result.entries.size(), 2u);
+    EXPECT_EQ(result.entries[0].entryNumber, 1);
+    EXPECT_EQ(result.entries[1].entryNumber, 2);
+    EXPECT_EQ(result.nextEntry, 3);
+    EXPECT_EQ(ws.target.DefaultBytes(),
+              Join({"[Data]", "Entry0=T0", "Entry1=IDS_NEW1", "Entry2=IDS_NEW1", "", "[T0]", "Comment=c0",
+                    "[IDS_NEW1]", "Comment=first new"}));
+    EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "T0=zero", "IDS_NEW1=New one"}));
+}
+
+// A new entry never takes a number that a key beyond a gap already holds.
+struct GapCase {
+    const char* name;
+    std::string dataLines;   // the target's Data section
+    std::vector<CString> listed;
+    std::string expectedData;
+    int first, second;
+};
+
+class NumberGap : public TransferCore, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(NumberGap, SkipsNumbersInUse)
+{
+    const GapCase& c = GetParam();
+    ws.target.Write(c.dataLines, "[Data]\r\n");
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW2"}, Skip, c.listed), {});
+
+    ASSERT_FALSE(result.failed) << result.reason;
+    ASSERT_EQ(result.entries.size(), 2u);
+    EXPECT_EQ(result.entries[0].entryNumber, c.first);
+    EXPECT_EQ(result.entries[1].entryNumber, c.second);
+    EXPECT_EQ(result.nextEntry, c.second + 1);
+    EXPECT_EQ(ws.target.DefaultBytes(),
+              c.expectedData + Join({"[IDS_NEW1]", "Comment=first new", "[IDS_NEW2]", "Comment=second new"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberGap,
+    ::testing::Values(
+        GapCase{"MissingKey", Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry4=T4"}),
+                {"T0", "T1", "T2"},
+                Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry4=T4", "Entry3=IDS_NEW1",
+                      "Entry5=IDS_NEW2"}),
+                3, 5},
+        GapCase{"EmptyKeyReused", Join({"[Data]", "Entry0=T0", "Entry1=", "Entry2=T2"}), {"T0"},
+                Join({"[Data]", "Entry0=T0", "Entry1=IDS_NEW1", "Entry2=T2", "Entry3=IDS_NEW2"}), 1, 3},
+        GapCase{"StaleNextEntry", Join({"[Data]", "Entry0=T0", "Entry1=T1"}), {},
+                Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=IDS_NEW1", "Entry3=IDS_NEW2"}), 2, 3}),
+    CaseName{});
+
+// One listed identifier whose text and comment differ, listed by the target in other letter case:
+// the target's spelling stays, its entry key is never rewritten.
+struct ListedCase {
+    const char* name;
+    OverwriteMode mode;
+    std::vector<OverwriteAnswer> answers;
+    EntryAction action;
+    bool rewritten;
+    size_t asked;
+};
+
+const std::string kListedDefault = Join({"[Data]", "Entry0=ids_diff1", "", "[ids_diff1]", "Comment=old note"});
+const std::string kListedValue = Join({"[Data]", "ids_diff1 = Old one"});
+
+class ListedIdentifier : public TransferCore, public ::testing::WithParamInterface<ListedCase> {};
+
+TEST_P(ListedIdentifier, FollowsModeAndAnswer)
+{
+    const ListedCase& c = GetParam();
+    ws.target.Write(kListedDefault, kListedValue);
+    Asker asker{c.answers};
+    const auto result = RunTransfer(ws.Request({"IDS_DIFF1"}, c.mode, {"ids_diff1"}), asker.Fn());
+
+    ASSERT_FALSE(result.failed) << result.reason;
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].action, c.action);
+    EXPECT_EQ(result.nextEntry, 1);
+    ASSERT_EQ(asker.asked.size(), c.asked);
+    if (c.asked) {
+        EXPECT_EQ(asker.asked[0], "IDS_DIFF1|Source one|Old one");
+    }
+    if (c.rewritten) {
+        EXPECT_EQ(ws.target.DefaultBytes(),
+                  Join({"[Data]", "Entry0=ids_diff1", "", "[ids_diff1]", "Comment=d1 source"}));
+        EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "ids_diff1 = Source one"}));
+    } else {
+        EXPECT_EQ(ws.target.DefaultBytes(), kListedDefault);
+        EXPECT_EQ(ws.target.ValueBytes(), kListedValue);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListedIdentifier,
+    ::testing::Values(
+        ListedCase{"Skip", Skip, {}, EntryAction::Skipped, false, 0},
+        ListedCase{"Overwrite", Overwrite, {}, EntryAction::Overwritten, true, 0},
+        ListedCase{"PromptOverwrite", Prompt, {OverwriteAnswer::Overwrite}, EntryAction::Overwritten, true, 1},
+        ListedCase{"PromptKeep", Prompt, {OverwriteAnswer::Keep}, EntryAction::Kept, false, 1},
+        ListedCase{"PromptQuit", Prompt, {OverwriteAnswer::Quit}, EntryAction::Kept, false, 1},
+        ListedCase{"ModeOutOfRange", static_cast<OverwriteMode>(3), {}, EntryAction::Skipped, false, 0}),
+    CaseName{});
+
+TEST_F(TransferCore, EmptyAskFunctionKeeps)
+{
+    ws.target.Write(kListedDefault, kListedValue);
+    const auto result = RunTransfer(ws.Request({"IDS_DIFF1"}, Prompt, {"ids_diff1"}), AskOverwrite{});
+    ASSERT_FALSE(result.failed) << result.reason;
+    EXPECT_EQ(result.entries.at(0).action, EntryAction::Kept);
+    EXPECT_EQ(ws.target.DefaultBytes(), kListedDefault);
+    EXPECT_EQ(ws.target.ValueBytes(), kListedValue);
+}
+
+// Equal texts: Overwrite still rewrites (here a quoted text and the comment), Prompt leaves all.
+TEST_F(TransferCore, EqualTextsOverwriteRewritesPromptLeaves)
+{
+    const std::string def = Join({"[Data]", "Entry0=IDS_SAME", "", "[IDS_SAME]", "Comment=target comment"});
+    const std::string val = Join({"[Data]", "IDS_SAME=\"Same text\""});
+
+    ws.target.Write(def, val);
+    Asker asker;
+    auto result = RunTransfer(ws.Request({"IDS_SAME"}, Prompt, {"IDS_SAME"}), asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+    EXPECT_EQ(result.entries.at(0).action, EntryAction::Unchanged);
+    EXPECT_TRUE(asker.asked.empty());
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    EXPECT_EQ(ws.target.ValueBytes(), val);
+
+    result = RunTransfer(ws.Request({"IDS_SAME"}, Overwrite, {"IDS_SAME"}), asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+    EXPECT_EQ(result.entries.at(0).action, EntryAction::Overwritten);
+    EXPECT_EQ(ws.target.DefaultBytes(),
+              Join({"[Data]", "Entry0=IDS_SAME", "", "[IDS_SAME]", "Comment=source comment"}));
+    EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "IDS_SAME=Same text"}));
+}
+
+// A listed identifier without a text in the target: asked when the source has one, else equal.
+TEST_F(TransferCore, MissingTargetTextAsksUnlessBothEmpty)
+{
+    const std::string def = Join({"[Data]", "Entry0=IDS_NEW1", "Entry1=IDS_BARE"});
+    ws.target.Write(def, "[Data]\r\n");
+    Asker asker{{OverwriteAnswer::Keep}};
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_BARE"}, Prompt, {"IDS_NEW1", "IDS_BARE"}),
+                                    asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+    EXPECT_EQ(asker.asked, std::vector<std::string>{"IDS_NEW1|New one|"});
+    EXPECT_EQ(result.entries.at(1).action, EntryAction::Unchanged);
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+}
+
+// Several differing identifiers: one question each, in selection order; each answer for its own.
+struct AnswersCase {
+    const char* name;
+    std::vector<OverwriteAnswer> answers;
+    std::vector<bool> overwritten;   // IDS_DIFF1..3
+    size_t asked;
+};
+
+class SeveralQuestions : public TransferCore, public ::testing::WithParamInterface<AnswersCase> {};
+
+TEST_P(SeveralQuestions, AnswersApplyAsGiven)
+{
+    const AnswersCase& c = GetParam();
+    const std::string def = DefaultShl({{"IDS_DIFF1", "t1"}, {"IDS_DIFF2", "t2"}, {"IDS_DIFF3", "t3"}});
+    ws.target.Write(def, ValueShl({{"IDS_DIFF1", "Old one"}, {"IDS_DIFF2", "Old two"}, {"IDS_DIFF3", "Old three"}}));
+    Asker asker{c.answers};
+    const auto result = RunTransfer(
+        ws.Request({"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}, Prompt, {"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}),
+        asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+
+    const std::vector<std::string> allQuestions = {"IDS_DIFF1|Source one|Old one", "IDS_DIFF2|Source two|Old two",
+                                                   "IDS_DIFF3|Source three|Old three"};
+    EXPECT_EQ(asker.asked, std::vector<std::string>(allQuestions.begin(), allQuestions.begin() + c.asked));
+
+    const char* source[] = {"Source one", "Source two", "Source three"};
+    const char* old[] = {"Old one", "Old two", "Old three"};
+    const char* sourceComment[] = {"d1 source", "d2 source", "d3 source"};
+    std::vector<std::pair<std::string, std::string>> texts, comments;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string id = "IDS_DIFF" + std::to_string(i + 1);
+        texts.emplace_back(id, c.overwritten[i] ? source[i] : old[i]);
+        comments.emplace_back(id, c.overwritten[i] ? sourceComment[i] : "t" + std::to_string(i + 1));
+        EXPECT_EQ(result.entries.at(i).action, c.overwritten[i] ? EntryAction::Overwritten : EntryAction::Kept);
+    }
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl(texts));
+    EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl(comments));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeveralQuestions,
+    ::testing::Values(
+        AnswersCase{"EachOwn", {OverwriteAnswer::Overwrite, OverwriteAnswer::Keep, OverwriteAnswer::Overwrite},
+                    {true, false, true}, 3},
+        AnswersCase{"OverwriteAll", {OverwriteAnswer::Keep, OverwriteAnswer::OverwriteAll}, {false, true, true}, 2},
+        AnswersCase{"KeepAll", {OverwriteAnswer::Overwrite, OverwriteAnswer::KeepAll}, {true, false, false}, 2}),
+    CaseName{});
+
+TEST_F(TransferCore, QuitWritesNothingAnsweredBefore)
+{
+    const std::string def = DefaultShl({{"IDS_DIFF1", "t1"}, {"IDS_DIFF2", "t2"}});
+    const std::string val = ValueShl({{"IDS_DIFF1", "Old one"}, {"IDS_DIFF2", "Old two"}});
+    ws.target.Write(def, val);
+    Asker asker{{OverwriteAnswer::Overwrite, OverwriteAnswer::Quit}};
+    const auto result = RunTransfer(
+        ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_DIFF2", "IDS_NEW2"}, Prompt, {"IDS_DIFF1", "IDS_DIFF2"}),
+        asker.Fn());
+    EXPECT_TRUE(result.quit);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(asker.asked.size(), 2u);
+    EXPECT_EQ(result.nextEntry, 2);
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    EXPECT_EQ(ws.target.ValueBytes(), val);
+}
+
+// Texts are carried whole, and compared whole.
+TEST_F(TransferCore, LongTextsAreComparedAndCopiedWhole)
+{
+    const std::string head(5000, 'a');
+    ws.source.Write(DefaultShl({{"IDS_LONG", "c"}}), ValueShl({{"IDS_LONG", head + "source"}}));
+    ws.target.Write(DefaultShl({{"IDS_LONG", "c"}}), ValueShl({{"IDS_LONG", head + "target"}}));
+    Asker asker{{OverwriteAnswer::Overwrite}};
+    const auto result = RunTransfer(ws.Request({"IDS_LONG"}, Prompt, {"IDS_LONG"}), asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+    ASSERT_EQ(asker.asked.size(), 1u);
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"IDS_LONG", head + "source"}}));
+}
+
+TEST_F(TransferCore, PlanDecidesWithoutAskingOrWriting)
+{
+    const std::string def = DefaultShl({{"IDS_DIFF1", "t1"}, {"IDS_SAME", "t"}});
+    const std::string val = ValueShl({{"IDS_DIFF1", "Old one"}, {"IDS_SAME", "Same text"}});
+    ws.target.Write(def, val);
+    const auto plan =
+        PlanTransfer(ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_SAME", "IDS_NEW2"}, Prompt, {"IDS_DIFF1", "IDS_SAME"}));
+    ASSERT_FALSE(plan.failed) << plan.reason;
+    ASSERT_EQ(plan.entries.size(), 4u);
+    EXPECT_EQ(plan.entries[0].action, EntryAction::Added);
+    EXPECT_EQ(plan.entries[0].entryNumber, 2);
+    EXPECT_EQ(plan.entries[1].action, EntryAction::Ask);
+    EXPECT_EQ(plan.entries[1].sourceText, CString("Source one"));
+    EXPECT_EQ(plan.entries[1].targetText, CString("Old one"));
+    EXPECT_EQ(plan.entries[2].action, EntryAction::Unchanged);
+    EXPECT_EQ(plan.entries[3].entryNumber, 3);
+    EXPECT_EQ(plan.nextEntry, 4);
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    EXPECT_EQ(ws.target.ValueBytes(), val);
+}
+
+// Every failure leaves both target files as they were and says which file and why.
+struct FailureCase {
+    const char* name;
+    std::vector<CString> selected;
+    bool dropLanguageFolder;
+    const char* changedWhileAsking;   // "Default.shl" or "value.shl" rewritten by another program
+    const char* failedFile;
+};
+
+class Failure : public TransferCore, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
+{
+    const FailureCase& c = GetParam();
+    std::string def = DefaultShl({{"IDS_DIFF1", "t1"}});
+    std::string val = ValueShl({{"IDS_DIFF1", "Old one"}});
+    ws.target.Write(def, val);
+    if (c.dropLanguageFolder)
+        fs::remove_all(ws.target.ValuePath().parent_path());
+
+    std::vector<CString> selected = c.selected;
+    selected.emplace_back("IDS_DIFF1");
+    Asker asker{{OverwriteAnswer::Overwrite}};
+    const std::string outside = "[Data]\r\n; edited elsewhere\r\n";
+    if (c.changedWhileAsking) {
+        const fs::path changed = std::string(c.changedWhileAsking) == "value.shl" ? ws.target.ValuePath()
+                                                                                 : ws.target.DefaultPath();
+        (std::string(c.changedWhileAsking) == "value.shl" ? val : def) = outside;
+        asker.whileAsking = [changed, outside] { WriteBytes(changed, outside); };
+    }
+    const auto result = RunTransfer(ws.Request(selected, Prompt, {"IDS_DIFF1"}), asker.Fn());
+
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(fs::path(result.failedFile.str()).filename(), c.failedFile) << result.failedFile.str();
+    EXPECT_EQ(result.nextEntry, 1);
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    if (c.dropLanguageFolder) {
+        EXPECT_FALSE(fs::exists(ws.target.ValuePath().parent_path()));
+    } else {
+        EXPECT_EQ(ws.target.ValueBytes(), val);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failure,
+    ::testing::Values(FailureCase{"MissingLanguageFolder", {"IDS_NEW1"}, true, nullptr, "value.shl"},
+                      FailureCase{"KeyWithEquals", {"IDS_NEW1", "IDS=X"}, false, nullptr, "value.shl"},
+                      FailureCase{"SectionWithLeadingBlank", {" IDS_X"}, false, nullptr, "Default.shl"},
+                      FailureCase{"KeyWithBracket", {"[IDS_X"}, false, nullptr, "value.shl"},
+                      FailureCase{"DefaultChangedOnDisk", {"IDS_NEW1"}, false, "Default.shl", "Default.shl"},
+                      FailureCase{"ValueChangedOnDisk", {"IDS_NEW1"}, false, "value.shl", "value.shl"}),
+    CaseName{});
+
+}  // namespace
