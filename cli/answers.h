@@ -1,0 +1,25 @@
+// The answers a person or a script gives to copy's questions, read from the console.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "cli/console.h"
+#include "transfer/transfer.h"
+
+namespace cli {
+
+// "overwrite", "keep", "all", "none", "quit" or their first letters, any letter case, blanks
+// around ignored; nullopt for anything else.
+std::optional<OverwriteAnswer> ParseOverwriteAnswer(std::string_view text);
+// "yes", "no", "y" or "n" the same way.
+std::optional<bool> ParseYesNo(std::string_view text);
+
+// Asks on the console's error stream until an answer is understood. On a terminal a wrong
+// answer is asked again; from piped input it throws CliError (Usage), since a script that
+// answers wrongly has lost its place. The end of input is Quit.
+OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question);
+// The languages question (text 106). The end of input is no.
+bool AskProceed(Console& console, std::string_view question);
+
+}  // namespace cli

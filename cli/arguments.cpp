@@ -1,0 +1,229 @@
+#include "cli/arguments.h"
+
+#include <array>
+#include <string_view>
+
+#include "cli/cli_error.h"
+
+namespace cli {
+
+namespace {
+
+struct CommandSpec {
+    std::string_view name;
+    Command command;
+    std::size_t folders;
+    bool takesIdentifiers;
+};
+
+constexpr std::array kCommands{
+    CommandSpec{"languages", Command::Languages, 1, false},
+    CommandSpec{"list", Command::List, 1, false},
+    CommandSpec{"show", Command::Show, 1, true},
+    CommandSpec{"diff", Command::Diff, 2, true},
+    CommandSpec{"copy", Command::Copy, 2, true},
+};
+
+constexpr unsigned Bit(Command command) { return 1u << static_cast<unsigned>(command); }
+constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) |
+                                 Bit(Command::Show) | Bit(Command::Diff) | Bit(Command::Copy);
+constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
+
+// Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
+struct OptionSpec {
+    std::string_view name;
+    unsigned commands;
+    bool Arguments::*flag;
+    std::optional<std::string> Arguments::*value;
+};
+
+const std::array kOptions{
+    OptionSpec{"--language", kAnyCommand & ~Bit(Command::Languages), nullptr, &Arguments::language},
+    OptionSpec{"--source-language", kTwoSides, nullptr, &Arguments::sourceLanguage},
+    OptionSpec{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
+    OptionSpec{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
+    OptionSpec{"--ids-from", Bit(Command::Copy), nullptr, &Arguments::idsFrom},
+    OptionSpec{"--dry-run", Bit(Command::Copy), &Arguments::dryRun, nullptr},
+    OptionSpec{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
+    OptionSpec{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
+    OptionSpec{"--json", kAnyCommand, &Arguments::json, nullptr},
+};
+
+constexpr std::array<std::string_view, 3> kModes{"skip", "overwrite", "ask"};
+
+const std::string kSeeHelp = "; run \"vellomar-cli --help\" for usage";
+
+[[noreturn]] void UsageError(const std::string& message)
+{
+    throw CliError(ExitCode::Usage, message);
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+struct GivenOption {
+    const OptionSpec* spec;
+    std::string value;
+};
+
+const OptionSpec* FindOption(std::string_view name)
+{
+    for (const auto& option : kOptions)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+const CommandSpec& FindCommand(const std::string& name)
+{
+    for (const auto& command : kCommands)
+        if (command.name == name)
+            return command;
+    UsageError("unknown command " + Quoted(name) +
+               "; the commands are languages, list, show, diff and copy" + kSeeHelp);
+}
+
+std::optional<Request> InformationRequest(const std::vector<std::string>& words)
+{
+    for (const auto& word : words) {
+        if (word == "--")
+            break;
+        if (word == "--help" || word == "-h")
+            return Request::Help;
+        if (word == "--version")
+            return Request::Version;
+    }
+    return std::nullopt;
+}
+
+bool LooksLikeOption(const std::string& word)
+{
+    return word.size() > 1 && word[0] == '-';
+}
+
+// Splits the words into operands and options, before the command is known.
+void Scan(const std::vector<std::string>& words, std::vector<std::string>& operands,
+          std::vector<GivenOption>& options)
+{
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (optionsEnded || !LooksLikeOption(word)) {
+            operands.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const OptionSpec* spec = FindOption(name);
+        if (!spec)
+            UsageError("unknown option " + Quoted(name) + kSeeHelp);
+        GivenOption given{spec, {}};
+        if (spec->flag) {
+            if (equals != std::string::npos)
+                UsageError("option " + Quoted(name) + " takes no value" + kSeeHelp);
+        } else if (equals != std::string::npos) {
+            given.value = word.substr(equals + 1);
+        } else if (i + 1 < words.size()) {
+            given.value = words[++i];
+        } else {
+            UsageError("option " + Quoted(name) + " needs a value" + kSeeHelp);
+        }
+        options.push_back(std::move(given));
+    }
+}
+
+void Apply(const CommandSpec& command, const std::vector<GivenOption>& options, Arguments& args)
+{
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const OptionSpec& spec = *options[i].spec;
+        if (!(spec.commands & Bit(command.command)))
+            UsageError("option " + Quoted(spec.name) + " does not apply to " +
+                       Quoted(command.name) + kSeeHelp);
+        for (std::size_t j = 0; j < i; ++j)
+            if (options[j].spec == &spec)
+                UsageError("option " + Quoted(spec.name) + " is given twice; give it once");
+        if (spec.flag)
+            args.*spec.flag = true;
+        else
+            args.*spec.value = options[i].value;
+    }
+}
+
+void CheckOperands(const CommandSpec& command, const Arguments& args)
+{
+    const std::size_t count = args.operands.size();
+    if (count < command.folders)
+        UsageError(Quoted(command.name) +
+                   (command.folders == 1 ? " needs a project folder" : " needs SOURCE and TARGET project folders") +
+                   kSeeHelp);
+    if (!command.takesIdentifiers && count > command.folders)
+        UsageError(Quoted(command.name) + " takes one folder; " +
+                   Quoted(args.operands[command.folders]) + " is one too many" + kSeeHelp);
+    if (command.command == Command::Show && count == command.folders)
+        UsageError("\"show\" needs at least one identifier after the folder" + kSeeHelp);
+}
+
+void CheckCombinations(const Arguments& args)
+{
+    if (args.language && (args.sourceLanguage || args.targetLanguage))
+        UsageError("give --language, or --source-language and --target-language, not both");
+    if (args.mode) {
+        bool known = false;
+        for (const auto mode : kModes)
+            known = known || *args.mode == mode;
+        if (!known)
+            UsageError("unknown mode " + Quoted(*args.mode) + "; use skip, overwrite or ask");
+    }
+    if (args.command != Command::Copy)
+        return;
+    const bool named = args.operands.size() > FolderCount(Command::Copy);
+    const int ways = int{named} + int{args.all} + int{args.idsFrom.has_value()};
+    if (ways == 0)
+        UsageError("\"copy\" needs the identifiers to copy: name them, or give --all or --ids-from FILE");
+    if (ways > 1)
+        UsageError("name identifiers, or give --all, or --ids-from FILE: only one of the three");
+    if (args.idsFrom == "-" && args.mode == "ask")
+        UsageError("--mode ask reads its answers from standard input, so --ids-from cannot read "
+                   "it too; give the identifiers in a file");
+}
+
+}  // namespace
+
+std::size_t FolderCount(Command command)
+{
+    for (const auto& spec : kCommands)
+        if (spec.command == command)
+            return spec.folders;
+    return 0;
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words)
+{
+    ParsedCommandLine parsed;
+    if (const auto request = InformationRequest(words)) {
+        parsed.request = *request;
+        return parsed;
+    }
+    std::vector<std::string> operands;
+    std::vector<GivenOption> options;
+    Scan(words, operands, options);
+    if (operands.empty())
+        UsageError("no command given" + kSeeHelp);
+
+    const CommandSpec& command = FindCommand(operands.front());
+    Arguments& args = parsed.arguments;
+    args.command = command.command;
+    args.operands.assign(operands.begin() + 1, operands.end());
+    Apply(command, options, args);
+    CheckOperands(command, args);
+    CheckCombinations(args);
+    return parsed;
+}
+
+}  // namespace cli

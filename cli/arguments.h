@@ -1,0 +1,41 @@
+// The command line of vellomar-cli: which command, its folders and identifiers, its options.
+// Parsed by hand from a table of options, so that each option says which commands take it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Command { Languages, List, Show, Diff, Copy };
+
+struct Arguments {
+    Command command = Command::List;
+    std::vector<std::string> operands;   // folders first, then identifiers
+    std::optional<std::string> language;
+    std::optional<std::string> sourceLanguage;
+    std::optional<std::string> targetLanguage;
+    std::optional<std::string> mode;
+    std::optional<std::string> idsFrom;
+    bool dryRun = false;
+    bool yes = false;
+    bool all = false;
+    bool json = false;
+};
+
+enum class Request { Run, Help, Version };
+
+struct ParsedCommandLine {
+    Request request = Request::Run;
+    Arguments arguments;
+};
+
+// `words` without the program name. Throws CliError (ExitCode::Usage) naming what is wrong.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words);
+
+// The folders a command names (one, or source and target); the rest of the operands are
+// identifiers.
+std::size_t FolderCount(Command command);
+
+}  // namespace cli

@@ -1,0 +1,138 @@
+// copy SOURCE TARGET (ID... | --all | --ids-from FILE): the run of ">>" with those identifiers
+// selected, or with --dry-run its plan. Everything that can refuse is checked before the run,
+// and the run itself writes both target files or neither.
+#include <ostream>
+
+#include "cli/answers.h"
+#include "cli/cli_error.h"
+#include "cli/commands.h"
+#include "cli/copy_report.h"
+#include "cli/project_side.h"
+#include "cli/selection.h"
+#include "res/resource.h"
+
+namespace cli {
+
+namespace {
+
+OverwriteMode ModeFrom(const std::optional<std::string>& mode)
+{
+    if (mode == "overwrite")
+        return Overwrite;
+    if (mode == "ask")
+        return Prompt;
+    return Skip;
+}
+
+std::string Quoted(const CString& text)
+{
+    return "\"" + text.str() + "\"";
+}
+
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+std::vector<CString> Selected(const Arguments& args, const ProjectSide& source, Console& console)
+{
+    if (args.all)
+        return source.identifiers;
+    const auto names = args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
+                                    : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
+    return SelectInListOrder(source.identifiers, names, source.defaultTable.path().str());
+}
+
+// The question ">>" asks before copying between two languages (text 106).
+void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
+{
+    const std::string languages = "the source language " + Quoted(sides.source.language) +
+                                  " and the target language " + Quoted(sides.target.language);
+    if (!console.inIsTerminal)
+        throw CliError(ExitCode::NeedsConfirmation,
+                       languages + " differ and there is no terminal to ask on; give --yes to "
+                                   "copy anyway; nothing was written");
+    console.err << "Copying from " << Quoted(sides.source.language) << " into "
+                << Quoted(sides.target.language) << ".\n";
+    if (!AskProceed(console, LoadText(IDS_LANGUAGES_DIFFER).str()))
+        throw CliError(ExitCode::Cancelled, "not confirmed: nothing was written");
+}
+
+[[noreturn]] void ThrowTargetChanged(const CString& file)
+{
+    throw CliError(ExitCode::TargetChanged, Quoted(file) + " changed on disk while copy ran; nothing "
+                                                             "was written; run the copy again");
+}
+
+[[noreturn]] void ThrowRunFailure(const TransferResult& result, const SourceAndTarget& sides)
+{
+    if (sides.target.ChangedOnDisk(result.failedFile))
+        ThrowTargetChanged(result.failedFile);
+    const bool sourceFile = result.failedFile == sides.source.defaultFile ||
+                            result.failedFile == sides.source.valueFile ||
+                            result.failedFile == sides.source.defaultTable.path() ||
+                            result.failedFile == sides.source.valueTable.path();
+    throw CliError(sourceFile ? ExitCode::ReadFailed : ExitCode::WriteFailed,
+                   "nothing was written: " + Quoted(result.failedFile) + ": " + result.reason);
+}
+
+}  // namespace
+
+ExitCode RunCopy(const Arguments& args, Console& console)
+{
+    const OverwriteMode mode = ModeFrom(args.mode);
+    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language,
+                                           args.sourceLanguage, args.targetLanguage);
+    TransferRequest request;
+    request.sourceDefaultFile = sides.source.defaultFile;
+    request.sourceValueFile = sides.source.valueFile;
+    request.targetDefaultFile = sides.target.defaultFile;
+    request.targetValueFile = sides.target.valueFile;
+    request.targetIdentifiers = sides.target.identifiers;
+    request.selectedIdentifiers = Selected(args, sides.source, console);
+    request.mode = mode;
+    request.nextEntry = static_cast<int>(sides.target.identifiers.size());
+    if (request.selectedIdentifiers.empty())
+        throw CliError(ExitCode::Usage, LoadText(IDS_SELECT_ITEM).str() + ": no identifier was selected");
+
+    const auto report = [&](const TransferResult& result) {
+        const CopyReport copyReport{sides.source, sides.target, mode, args.dryRun, result};
+        if (args.json)
+            PrintCopyJson(console.out, copyReport);
+        else
+            PrintCopyText(console.out, copyReport);
+        return ExitCode::Ok;
+    };
+    if (args.dryRun)
+        return report(PlanTransfer(request));
+
+    if (sides.source.language.Compare(sides.target.language) != 0 && !args.yes)
+        ConfirmLanguages(sides, console);
+    // The target list above decided what is new; a target changed since then would be judged
+    // by a list it no longer has.
+    for (const CString* file : {&sides.target.defaultFile, &sides.target.valueFile})
+        if (sides.target.ChangedOnDisk(*file))
+            ThrowTargetChanged(*file);
+
+    std::optional<CliError> answerError;
+    const AskOverwrite ask = [&](const OverwriteQuestion& question) {
+        try {
+            return AskOverwriteAnswer(console, question);
+        } catch (const CliError& error) {
+            answerError = error;
+            return OverwriteAnswer::Quit;
+        }
+    };
+    const TransferResult result = RunTransfer(request, ask);
+    if (answerError)
+        throw *answerError;
+    if (result.quit)
+        throw CliError(ExitCode::Cancelled, "quit: nothing was written");
+    if (result.failed)
+        ThrowRunFailure(result, sides);
+    return report(result);
+}
+
+}  // namespace cli

@@ -1,0 +1,96 @@
+// diff SOURCE TARGET [ID...]: each source identifier against the target: new, same or different.
+#include <array>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "cli/json_writer.h"
+#include "cli/project_side.h"
+#include "cli/report.h"
+#include "cli/selection.h"
+#include "transfer/identifier_set.h"
+
+namespace cli {
+
+namespace {
+
+enum class Status { New, Same, Different };
+
+constexpr const char* StatusName(Status status)
+{
+    switch (status) {
+    case Status::New: return "new";
+    case Status::Same: return "same";
+    case Status::Different: return "different";
+    }
+    return "";
+}
+
+struct Comparison {
+    CString identifier;
+    Status status;
+    CString sourceText;
+    CString targetText;
+};
+
+}  // namespace
+
+ExitCode RunDiff(const Arguments& args, Console& console)
+{
+    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language,
+                                           args.sourceLanguage, args.targetLanguage);
+    const std::vector<std::string> names(args.operands.begin() + 2, args.operands.end());
+    const auto compared = names.empty()
+                              ? sides.source.identifiers
+                              : SelectInListOrder(sides.source.identifiers, names,
+                                                  sides.source.defaultTable.path().str());
+
+    // Listed in the target means what it means to ">>": the same name in any letter case.
+    const IdentifierSet targetListed(sides.target.identifiers);
+    std::vector<Comparison> comparisons;
+    std::array<std::size_t, 3> counts{};
+    for (const auto& identifier : compared) {
+        Comparison c{identifier, Status::New, ReadValue(sides.source.valueTable, identifier), {}};
+        if (targetListed.Contains(identifier)) {
+            c.targetText = ReadValue(sides.target.valueTable, identifier);
+            c.status = c.sourceText == c.targetText ? Status::Same : Status::Different;
+        }
+        ++counts[static_cast<std::size_t>(c.status)];
+        comparisons.push_back(std::move(c));
+    }
+
+    if (args.json) {
+        JsonWriter json;
+        json.BeginObject().Key("source").BeginObject();
+        WriteSideMembers(json, sides.source);
+        json.EndObject().Key("target").BeginObject();
+        WriteSideMembers(json, sides.target);
+        json.EndObject().Key("entries").BeginArray();
+        for (const auto& c : comparisons) {
+            json.BeginObject()
+                .Key("identifier").String(c.identifier.view())
+                .Key("status").String(StatusName(c.status))
+                .Key("sourceText").String(c.sourceText.view());
+            if (c.status != Status::New)
+                json.Key("targetText").String(c.targetText.view());
+            json.EndObject();
+        }
+        json.EndArray().Key("counts").BeginObject();
+        for (const Status s : {Status::New, Status::Same, Status::Different})
+            json.Key(StatusName(s)).Number(static_cast<long long>(counts[static_cast<std::size_t>(s)]));
+        console.out << json.EndObject().EndObject().Finish();
+        return ExitCode::Ok;
+    }
+
+    std::vector<ReportLine> lines;
+    for (const auto& c : comparisons) {
+        ReportLine line{StatusName(c.status), c.identifier, {}, {}};
+        if (c.status == Status::Different)
+            line.texts = {{"source", c.sourceText}, {"target", c.targetText}};
+        lines.push_back(std::move(line));
+    }
+    PrintReport(console.out, lines);
+    console.out << CountSummary({{counts[0], "new"}, {counts[1], "same"}, {counts[2], "different"}}) << '\n';
+    return ExitCode::Ok;
+}
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+// The commands of vellomar-cli. Each prints its result on the console's output and returns
+// the exit status; a failure is thrown as CliError before anything is written.
+#pragma once
+
+#include "cli/arguments.h"
+#include "cli/console.h"
+#include "cli/exit_codes.h"
+
+namespace cli {
+
+ExitCode RunLanguages(const Arguments& args, Console& console);
+ExitCode RunList(const Arguments& args, Console& console);
+ExitCode RunShow(const Arguments& args, Console& console);
+ExitCode RunDiff(const Arguments& args, Console& console);
+ExitCode RunCopy(const Arguments& args, Console& console);
+
+// The whole program: parses `words` (without the program name), runs the command, reports a
+// failure as one line on the error stream.
+int RunCommandLine(const std::vector<std::string>& words, Console& console);
+
+}  // namespace cli

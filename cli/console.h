@@ -1,0 +1,21 @@
+// Where a command writes and where its questions are answered from: results on standard output,
+// messages and questions on standard error, answers from the terminal or from piped input.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+    std::istream& in;
+    bool inIsTerminal = false;   // a person types the answers; piped input is a script's
+
+    // One line of input without its line break (and a CR before it); nullopt at the end.
+    std::optional<std::string> ReadLine();
+};
+
+}  // namespace cli

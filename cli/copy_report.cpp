@@ -1,0 +1,133 @@
+#include "cli/copy_report.h"
+
+#include <array>
+#include <ostream>
+
+#include "cli/json_writer.h"
+#include "cli/report.h"
+
+namespace cli {
+
+namespace {
+
+struct ActionWords {
+    EntryAction action;
+    const char* name;      // in JSON and in a plan's listing
+    const char* done;      // in the listing of a run
+    const char* planned;   // in a plan's counts
+};
+
+constexpr std::array kActions{
+    ActionWords{EntryAction::Added, "add", "added", "to append"},
+    ActionWords{EntryAction::Overwritten, "overwrite", "overwritten", "to overwrite"},
+    ActionWords{EntryAction::Skipped, "skip", "skipped", "to skip"},
+    ActionWords{EntryAction::Kept, "keep", "kept", "to keep"},
+    ActionWords{EntryAction::Unchanged, "unchanged", "unchanged", "unchanged"},
+    ActionWords{EntryAction::Ask, "ask", "asked", "to ask"},
+};
+
+const ActionWords& WordsFor(EntryAction action)
+{
+    for (const auto& words : kActions)
+        if (words.action == action)
+            return words;
+    return kActions.back();
+}
+
+constexpr const char* ModeName(OverwriteMode mode)
+{
+    switch (mode) {
+    case Skip: return "skip";
+    case Overwrite: return "overwrite";
+    case Prompt: return "ask";
+    }
+    return "";
+}
+
+bool ShowsTexts(EntryAction action)
+{
+    return action == EntryAction::Ask;
+}
+
+std::size_t CountOf(const TransferResult& result, EntryAction action)
+{
+    std::size_t count = 0;
+    for (const auto& entry : result.entries)
+        count += entry.action == action;
+    return count;
+}
+
+std::string EntryNumbers(const TransferResult& result)
+{
+    std::string numbers;
+    for (const auto& entry : result.entries)
+        if (entry.action == EntryAction::Added)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(entry.entryNumber);
+    return numbers;
+}
+
+}  // namespace
+
+void PrintCopyText(std::ostream& out, const CopyReport& report)
+{
+    std::vector<ReportLine> lines;
+    for (const auto& entry : report.result.entries) {
+        const ActionWords& words = WordsFor(entry.action);
+        ReportLine line{report.dryRun ? words.name : words.done, entry.identifier, {}, {}};
+        if (entry.action == EntryAction::Added)
+            line.label = (report.dryRun ? "append" : "added") + std::string(" as entry ") +
+                         std::to_string(entry.entryNumber);
+        if (ShowsTexts(entry.action))
+            line.texts = {{"source", entry.sourceText}, {"target", entry.targetText}};
+        lines.push_back(std::move(line));
+    }
+    PrintReport(out, lines);
+
+    std::vector<std::pair<std::size_t, std::string>> counts;
+    for (const auto& words : kActions) {
+        const bool possible = report.dryRun ? words.action != EntryAction::Kept
+                                            : words.action != EntryAction::Ask;
+        if (!possible)
+            continue;
+        const std::size_t count = CountOf(report.result, words.action);
+        std::string word = report.dryRun ? words.planned : words.done;
+        if (words.action == EntryAction::Added && count > 0)
+            word += (count == 1 ? " (entry " : " (entries ") + EntryNumbers(report.result) + ")";
+        counts.emplace_back(count, std::move(word));
+    }
+    out << (report.dryRun ? "Dry run, nothing written: " : "") << CountSummary(counts) << '\n';
+}
+
+void PrintCopyJson(std::ostream& out, const CopyReport& report)
+{
+    JsonWriter json;
+    json.BeginObject()
+        .Key("dryRun").Bool(report.dryRun)
+        .Key("mode").String(ModeName(report.mode))
+        .Key("source").BeginObject();
+    WriteSideMembers(json, report.source);
+    json.EndObject().Key("target").BeginObject();
+    WriteSideMembers(json, report.target);
+    json.EndObject()
+        .Key("languagesDiffer").Bool(report.source.language.Compare(report.target.language) != 0)
+        .Key("entries").BeginArray();
+    for (const auto& entry : report.result.entries) {
+        json.BeginObject()
+            .Key("identifier").String(entry.identifier.view())
+            .Key("action").String(WordsFor(entry.action).name);
+        if (entry.action == EntryAction::Added)
+            json.Key("entry").Number(entry.entryNumber);
+        if (ShowsTexts(entry.action) || entry.action == EntryAction::Overwritten ||
+            entry.action == EntryAction::Kept)
+            json.Key("sourceText").String(entry.sourceText.view())
+                .Key("targetText").String(entry.targetText.view());
+        json.EndObject();
+    }
+    json.EndArray().Key("counts").BeginObject();
+    for (const auto& words : kActions)
+        json.Key(words.name).Number(static_cast<long long>(CountOf(report.result, words.action)));
+    json.EndObject().Key("nextEntry").Number(report.result.nextEntry);
+    out << json.EndObject().Finish();
+}
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+// The exit statuses of vellomar-cli, one per kind of outcome, so that scripts can tell a refusal
+// from a failure. --help lists them; keep the two in step.
+#pragma once
+
+namespace cli {
+
+enum class ExitCode : int {
+    Ok = 0,
+    Internal = 1,          // a fault of this program
+    Usage = 2,             // bad arguments, nothing selected, an answer not understood
+    Project = 3,           // no such folder, no "String Tables", no such language, no files
+    UnknownIdentifier = 4,
+    ReadFailed = 5,
+    WriteFailed = 6,       // nothing written
+    TargetChanged = 7,     // the target changed on disk while we worked: nothing written
+    Cancelled = 8,         // quit, or no to the languages question: nothing written
+    NeedsConfirmation = 9, // languages differ, no terminal to ask and no --yes: nothing written
+};
+
+inline int ToInt(ExitCode code) { return static_cast<int>(code); }
+
+}  // namespace cli

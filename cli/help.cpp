@@ -1,0 +1,72 @@
+#include "cli/help.h"
+
+#include "res/resource.h"
+
+namespace cli {
+
+std::string HelpText()
+{
+    return R"(Usage: vellomar-cli COMMAND [OPTIONS] ...
+
+Compares string entries of two projects and copies them from one project's string tables
+("String Tables/Default.shl" and "String Tables/<language>/value.shl") into another's, by the
+same rules as the ">>" button of the Vellomar dialog. DIR, SOURCE and TARGET are project folders
+(the folders that hold the .ipr files).
+
+Commands:
+  languages DIR                  the language folders of DIR, the default one marked
+  list DIR [--language L]        the identifiers of DIR in entry order, one a line
+  show DIR [--language L] ID...  each identifier with its comment and its text
+  diff SOURCE TARGET [LANGUAGES] [ID...]
+                                 each source identifier (all, or those named) against the
+                                 target: new, same, or different (with both texts)
+  copy SOURCE TARGET [LANGUAGES] [--mode skip|overwrite|ask] [--dry-run] [--yes]
+       (ID... | --all | --ids-from FILE)
+                                 copies the identifiers, in the source's entry order, with their
+                                 comments and texts; all of it is written, or none of it
+
+Options:
+  --language L                   the language folder on both sides
+  --source-language L, --target-language L
+                                 the language folder of each side; a side without one takes its
+                                 default language: "0009-English" if it has it, else its first
+  --mode skip                    leave identifiers the target already lists alone (the default)
+  --mode overwrite               rewrite their comments and texts
+  --mode ask                     ask about each one whose text differs: overwrite, keep,
+                                 all (overwrite the rest), none (keep the rest) or quit
+                                 (quit writes nothing); the questions go to standard error, the
+                                 answers come from the terminal, or one a line from standard
+                                 input when it is not a terminal (its end means quit)
+  --dry-run                      print what copy would do, write nothing
+  --yes                          copy between different languages without asking
+  --all                          every source identifier
+  --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
+                                 blank lines are skipped, blanks around a name and a CR before
+                                 the line break are dropped
+  --json                         one JSON document on standard output instead of text
+  -h, --help                     this text
+  --version                      the version
+
+When the two languages differ, copy first asks whether to proceed; without a terminal to ask on
+it refuses unless --yes is given. Identifiers match without regard to letter case.
+
+Exit status:
+  0  done
+  1  an internal error
+  2  bad command line, nothing selected, or an answer that was not understood
+  3  no such folder, no "String Tables" folder, no such language, or neither file present
+  4  an identifier the source does not list
+  5  a file could not be read
+  6  a file could not be written; nothing was written
+  7  the target changed on disk while copy ran; nothing was written
+  8  quit, or no to the languages question; nothing was written
+  9  the languages differ, with no terminal to ask and no --yes; nothing was written
+)";
+}
+
+std::string VersionText()
+{
+    return std::string("vellomar-cli ") + VELLOMAR_FILE_VERSION + "\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,141 @@
+#include "cli/project_side.h"
+
+#include <filesystem>
+
+#include "cli/cli_error.h"
+#include "platform/display_text.h"
+#include "platform/fs/path_case.h"
+#include "res/resource.h"
+#include "store/string_tables.h"
+
+namespace cli {
+
+namespace {
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string Named(const std::string& role, std::string_view path)
+{
+    return role.empty() ? Quoted(path) : role + " " + Quoted(path);
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(platform::fs::ResolvePathCase(path), error);
+}
+
+std::string JoinedNames(const std::vector<CString>& names)
+{
+    std::string joined;
+    for (const auto& name : names)
+        joined += (joined.empty() ? "" : ", ") + platform::DisplayUtf8(name.view());
+    return joined;
+}
+
+CString ChooseLanguage(const std::vector<CString>& languages, const std::optional<std::string>& given,
+                       const std::string& where)
+{
+    if (languages.empty())
+        throw CliError(ExitCode::Project, where + " holds no language folder; give a project "
+                                                  "folder whose \"String Tables\" has one");
+    if (!given)
+        return languages[static_cast<std::size_t>(DefaultLanguageIndex(languages))];
+    const CString* match = nullptr;
+    int otherCase = 0;
+    for (const auto& language : languages) {
+        if (language.view() == *given)
+            return language;
+        if (NamesIdentifier(language, *given)) {
+            match = match ? match : &language;
+            ++otherCase;
+        }
+    }
+    if (otherCase == 1)
+        return *match;
+    throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) +
+                                          "; its languages are " + JoinedNames(languages));
+}
+
+void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
+{
+    // Stamped before the read, so that a change racing the read counts as a change.
+    stamp = platform::fs::StampOf(platform::fs::ResolvePathCase(path.str()));
+    table = TableFile::Open(path);
+    if (!table.ok())
+        throw CliError(ExitCode::ReadFailed,
+                       "cannot read " + Quoted(table.path().view()) + ": " + table.error());
+}
+
+}  // namespace
+
+std::vector<CString> ProjectLanguages(const std::string& directory)
+{
+    if (!IsFolder(directory))
+        throw CliError(ExitCode::Project, "there is no folder " + Quoted(directory) +
+                                              "; give the project folder that holds the .ipr file");
+    auto languages = ListLanguages(CString(directory));
+    if (languages.empty() && !IsFolder(directory + "/String Tables"))
+        throw CliError(ExitCode::Project, Quoted(directory) + " has no \"String Tables\" folder; give "
+                                                                "the project folder that holds the .ipr file");
+    return languages;
+}
+
+ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
+                            const std::string& role)
+{
+    ProjectSide side;
+    side.directory = directory;
+    const auto languages = ProjectLanguages(directory);
+    side.language = ChooseLanguage(languages, language, Named(role, directory + "/String Tables"));
+    side.defaultFile = DefaultFilePath(side.directory);
+    side.valueFile = ValueFilePath(side.directory, side.language);
+    OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile);
+    OpenTable(side.valueTable, side.valueStamp, side.valueFile);
+    if (!FilesPresent(side.defaultFile, side.valueFile)) {
+        CString text;
+        text.LoadString(IDS_SELECT_PROJECT_DIR);
+        throw CliError(ExitCode::Project, Named(role, directory) + ": " + text.str() + " (neither " +
+                                              Quoted(side.defaultFile.view()) + " nor " +
+                                              Quoted(side.valueFile.view()) + " exists)");
+    }
+    side.identifiers = ListEntries(side.defaultTable);
+    return side;
+}
+
+SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory,
+                                    const std::string& targetDirectory,
+                                    const std::optional<std::string>& bothLanguages,
+                                    const std::optional<std::string>& sourceLanguage,
+                                    const std::optional<std::string>& targetLanguage)
+{
+    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source"),
+            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target")};
+}
+
+bool ProjectSide::ChangedOnDisk() const
+{
+    return ChangedOnDisk(defaultFile) || ChangedOnDisk(valueFile);
+}
+
+bool ProjectSide::ChangedOnDisk(const CString& file) const
+{
+    using platform::fs::ResolvePathCase;
+    using platform::fs::StampOf;
+    if (file == defaultFile || file == defaultTable.path())
+        return StampOf(ResolvePathCase(defaultFile.str())) != defaultStamp;
+    if (file == valueFile || file == valueTable.path())
+        return StampOf(ResolvePathCase(valueFile.str())) != valueStamp;
+    return false;
+}
+
+bool NamesIdentifier(const CString& listed, std::string_view given)
+{
+    return EqualsNoCase(listed.view(), given) ||
+           (!platform::IsValidUtf8(listed.view()) && EqualsNoCase(platform::DisplayUtf8(listed.view()), given));
+}
+
+}  // namespace cli

@@ -1,0 +1,60 @@
+// One project folder as a command sees it: its language folders, the chosen language, the
+// paths the store forms for it, and its two files read once. Every check the dialog makes
+// before listing a side is made here, and each failure names the folder or file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/fs/file_stamp.h"
+#include "store/table_file.h"
+
+namespace cli {
+
+// The language folders of `directory`; throws CliError (Project) when the folder or its
+// "String Tables" folder is missing. An empty list is no error here.
+std::vector<CString> ProjectLanguages(const std::string& directory);
+
+struct ProjectSide {
+    CString directory;
+    CString language;
+    CString defaultFile;
+    CString valueFile;
+    TableFile defaultTable;
+    TableFile valueTable;
+    platform::fs::FileStamp defaultStamp;   // as each file stood just before it was read
+    platform::fs::FileStamp valueStamp;
+    std::vector<CString> identifiers;  // the entry list of "Default.shl"
+
+    // True when either file on disk is no longer the one that was read.
+    bool ChangedOnDisk() const;
+    // The same for one of the two, named by its path as formed or as read; false for others.
+    bool ChangedOnDisk(const CString& file) const;
+};
+
+// `role` ("source", "target" or empty) starts the messages. `language` empty: the default
+// language. Throws CliError: Project for a missing folder, language or both files (the
+// dialog's text 105), ReadFailed for a file that exists but cannot be read.
+ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
+                            const std::string& role = {});
+
+struct SourceAndTarget {
+    ProjectSide source;
+    ProjectSide target;
+};
+
+// Both sides of diff and copy, each in the language its options give (--language for both) or
+// else in its default language.
+SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory,
+                                    const std::string& targetDirectory,
+                                    const std::optional<std::string>& bothLanguages,
+                                    const std::optional<std::string>& sourceLanguage,
+                                    const std::optional<std::string>& targetLanguage);
+
+// Whether `given` names the listed identifier: equal without regard to ASCII letter case, or equal
+// to the listed bytes shown as UTF-8 (so that a name printed by "list" names the entry again).
+bool NamesIdentifier(const CString& listed, std::string_view given);
+
+}  // namespace cli

@@ -1,0 +1,44 @@
+#include "cli/report.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "platform/display_text.h"
+
+namespace cli {
+
+std::string Display(const CString& fileText)
+{
+    return platform::DisplayUtf8(fileText.view());
+}
+
+void PrintReport(std::ostream& out, const std::vector<ReportLine>& lines)
+{
+    std::size_t width = 0;
+    for (const auto& line : lines)
+        width = std::max(width, line.label.size());
+    for (const auto& line : lines) {
+        out << line.label << std::string(width - line.label.size() + 2, ' ') << Display(line.identifier);
+        if (!line.note.empty())
+            out << "  " << line.note;
+        out << '\n';
+        for (const auto& [name, text] : line.texts)
+            out << "    " << name << ": " << Display(text) << '\n';
+    }
+}
+
+void WriteSideMembers(JsonWriter& json, const ProjectSide& side)
+{
+    json.Key("folder").String(side.directory.view());
+    json.Key("language").String(side.language.view());
+}
+
+std::string CountSummary(const std::vector<std::pair<std::size_t, std::string>>& counts)
+{
+    std::string summary;
+    for (const auto& [count, word] : counts)
+        summary += (summary.empty() ? "" : ", ") + std::to_string(count) + " " + word;
+    return summary;
+}
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+// Text output shared by the commands: file text shown as UTF-8, and listings of one labelled
+// identifier a line with the labels in one column.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/json_writer.h"
+#include "cli/project_side.h"
+#include "platform/cstring.h"
+
+namespace cli {
+
+std::string Display(const CString& fileText);
+
+struct ReportLine {
+    std::string label;
+    CString identifier;
+    std::string note;                                     // after the identifier, may be empty
+    std::vector<std::pair<std::string, CString>> texts;  // indented lines under it
+};
+
+void PrintReport(std::ostream& out, const std::vector<ReportLine>& lines);
+
+// The members "folder" and "language" of a side, inside an open JSON object.
+void WriteSideMembers(JsonWriter& json, const ProjectSide& side);
+
+// "1 new, 2 same" from (count, word) pairs.
+std::string CountSummary(const std::vector<std::pair<std::size_t, std::string>>& counts);
+
+}  // namespace cli

@@ -1,0 +1,53 @@
+// The program from its words to its exit status: parse, dispatch, and one line for a failure.
+#include <exception>
+#include <ostream>
+
+#include "cli/cli_error.h"
+#include "cli/commands.h"
+#include "cli/help.h"
+
+namespace cli {
+
+namespace {
+
+ExitCode Dispatch(const Arguments& args, Console& console)
+{
+    switch (args.command) {
+    case Command::Languages: return RunLanguages(args, console);
+    case Command::List: return RunList(args, console);
+    case Command::Show: return RunShow(args, console);
+    case Command::Diff: return RunDiff(args, console);
+    case Command::Copy: return RunCopy(args, console);
+    }
+    return ExitCode::Internal;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& words, Console& console)
+{
+    try {
+        const ParsedCommandLine parsed = ParseCommandLine(words);
+        switch (parsed.request) {
+        case Request::Help:
+            console.out << HelpText();
+            return ToInt(ExitCode::Ok);
+        case Request::Version:
+            console.out << VersionText();
+            return ToInt(ExitCode::Ok);
+        case Request::Run:
+            break;
+        }
+        const ExitCode code = Dispatch(parsed.arguments, console);
+        console.out.flush();
+        return ToInt(code);
+    } catch (const CliError& error) {
+        console.err << "vellomar-cli: " << error.what() << '\n';
+        return ToInt(error.code());
+    } catch (const std::exception& error) {
+        console.err << "vellomar-cli: internal error: " << error.what() << '\n';
+        return ToInt(ExitCode::Internal);
+    }
+}
+
+}  // namespace cli

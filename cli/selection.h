@@ -1,0 +1,25 @@
+// Which listed identifiers a command line names: by name, all of them, or from a file. The
+// result is always in the list's own order, as the dialog's selection is, whatever order the
+// names came in.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+
+namespace cli {
+
+// The items of `listed` that `names` name (see NamesIdentifier), in list order; an item named
+// twice is taken once, an identifier listed twice is taken twice. Throws CliError
+// (UnknownIdentifier) naming the names that match nothing; `listedIn` is the file listed.
+std::vector<CString> SelectInListOrder(const std::vector<CString>& listed,
+                                       const std::vector<std::string>& names,
+                                       const std::string& listedIn);
+
+// The names in `path` ("-": `standardInput`), one a line: a CR before the line break and blanks
+// around a name are dropped, blank lines skipped. Throws CliError (ReadFailed).
+std::vector<std::string> ReadIdentifierFile(const std::string& path, std::istream& standardInput);
+
+}  // namespace cli
