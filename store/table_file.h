@@ -35,9 +35,10 @@ public:
 
 private:
     CString m_path;
-    profile::LoadedFile m_loaded;
-    profile::FileStamp m_written;   // stamp after our Commit, for Restore
-    bool m_committed = false;
+    profile::LoadedFile m_loaded;     // as read at Open; `bytes` is what Restore puts back
+    profile::FileStamp m_onDisk;      // the version on disk as we last read or wrote it
+    bool m_committed = false;         // a Commit wrote since Open (or the last Restore)
+    bool m_unreadable = false;        // Open found the file but could not read it
     std::string m_error;
 };
 

@@ -7,19 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/fs/file_stamp.h"
 
 namespace profile {
 
 // What identifies one version of a file on disk; a change by another program changes it.
-struct FileStamp {
-    bool exists = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t mtimeNs = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
+using FileStamp = platform::fs::FileStamp;
 
 // The parsed content of one profile file. Edits are applied in memory; ToBytes() gives the
 // whole file again, every byte an edit did not touch unchanged, in the encoding it was read in.
@@ -48,6 +44,9 @@ public:
     // first that reads empty. One pass over the section, whatever its size.
     std::vector<std::string> ListNumbered(std::string_view section, std::string_view prefix) const;
 
+    // (section, key) of every key line of the text as read, in file order, duplicates included.
+    std::vector<std::pair<std::string, std::string>> KeyNames() const;
+
     bool Modified() const;
 
 private:
@@ -63,14 +62,16 @@ struct LoadedFile {
     FileStamp stamp;
     std::string error;      // non-empty: the file exists but could not be read
 };
-LoadedFile LoadFile(const std::string& path);
+// Without `keepBytes`, `bytes` stays empty (a read that will not put the file back saves a copy).
+LoadedFile LoadFile(const std::string& path, bool keepBytes = true);
 
 // Replaces the file's content atomically (temporary file in the same folder, flushed, the
 // original's permissions, renamed over it, folder flushed; a symbolic link's target is replaced).
 // With `expected`, refuses when the file on disk no longer matches it. Returns "" on success,
-// otherwise what failed and why; the file is then byte for byte as it was.
+// otherwise what failed and why; the file is then byte for byte as it was. On success
+// *written (when given) is the stamp of the new version.
 std::string ReplaceFile(const std::string& path, std::string_view bytes,
-                        const FileStamp* expected = nullptr);
+                        const FileStamp* expected = nullptr, FileStamp* written = nullptr);
 
 // Removes a file this program created, when it still matches `expected`. "" on success.
 std::string RemoveCreatedFile(const std::string& path, const FileStamp& expected);

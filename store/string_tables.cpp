@@ -1,0 +1,98 @@
+// The store's operations by path: each opens, reads or writes, and closes one file.
+#include "store/string_tables.h"
+
+#include <algorithm>
+
+#include "platform/fs/dir_list.h"
+#include "platform/fs/file_read.h"
+#include "platform/fs/path_case.h"
+#include "platform/profile/profile.h"
+
+namespace {
+
+constexpr const char* kDataSection = "Data";
+constexpr const char* kEntryPrefix = "Entry";
+constexpr const char* kCommentKey = "Comment";
+
+std::string& LastError()
+{
+    thread_local std::string error;
+    return error;
+}
+
+bool Written(std::string why)
+{
+    LastError() = std::move(why);
+    return LastError().empty();
+}
+
+CString ReadOrEmpty(const CString& file, std::string_view section, std::string_view key)
+{
+    return CString(profile::ReadString(section, key, file.str()).value_or(std::string()));
+}
+
+}  // namespace
+
+std::vector<CString> ListLanguages(const CString& directory)
+{
+    const std::string tables = platform::fs::ResolvePathCase(directory.str() + "/String Tables");
+    std::vector<CString> languages;
+    for (auto& entry : platform::fs::ListDirectory(tables)) {
+        if (entry.isDirectory && !entry.name.starts_with('.'))
+            languages.emplace_back(std::move(entry.name));
+    }
+    // Folders differing in letter case alone keep a fixed order: byte order breaks the tie.
+    std::sort(languages.begin(), languages.end(), [](const CString& a, const CString& b) {
+        const int c = a.CompareNoCase(b);
+        return c != 0 ? c < 0 : a.Compare(b) < 0;
+    });
+    return languages;
+}
+
+bool FilesPresent(const CString& defaultFile, const CString& valueFile)
+{
+    const bool defaultOpens = platform::fs::CanOpenForReading(platform::fs::ResolvePathCase(defaultFile.str()));
+    const bool valueOpens = platform::fs::CanOpenForReading(platform::fs::ResolvePathCase(valueFile.str()));
+    return defaultOpens || valueOpens;
+}
+
+std::vector<CString> ListEntries(const CString& defaultFile)
+{
+    const profile::LoadedFile loaded = profile::LoadFile(defaultFile.str(), false);
+    std::vector<CString> entries;
+    if (!loaded.error.empty())
+        return entries;
+    for (auto& name : loaded.document.ListNumbered(kDataSection, kEntryPrefix))
+        entries.emplace_back(std::move(name));
+    return entries;
+}
+
+CString ReadValue(const CString& valueFile, const CString& identifier)
+{
+    return ReadOrEmpty(valueFile, kDataSection, identifier.view());
+}
+
+CString ReadComment(const CString& defaultFile, const CString& identifier)
+{
+    return ReadOrEmpty(defaultFile, identifier.view(), kCommentKey);
+}
+
+bool WriteEntryName(const CString& defaultFile, int n, const CString& identifier)
+{
+    return Written(profile::WriteString(kDataSection, EntryKey(n).view(), identifier.view(), defaultFile.str()));
+}
+
+bool WriteComment(const CString& defaultFile, const CString& identifier, const CString& comment)
+{
+    return Written(profile::WriteString(identifier.view(), kCommentKey, comment.view(), defaultFile.str()));
+}
+
+bool WriteValue(const CString& valueFile, const CString& identifier, const CString& value)
+{
+    return Written(profile::WriteString(kDataSection, identifier.view(), value.view(), valueFile.str()));
+}
+
+const std::string& StoreLastError()
+{
+    return LastError();
+}

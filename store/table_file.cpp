@@ -1,0 +1,124 @@
+// TableFile: one string-table file read once, edited in memory, written in one rewrite.
+#include "store/table_file.h"
+
+#include "store/string_tables.h"
+
+namespace {
+
+constexpr const char* kDataSection = "Data";
+constexpr const char* kEntryPrefix = "Entry";
+constexpr const char* kCommentKey = "Comment";
+
+}  // namespace
+
+TableFile TableFile::Open(const CString& path)
+{
+    TableFile file;
+    file.m_path = path;
+    file.m_loaded = profile::LoadFile(path.str());
+    file.m_onDisk = file.m_loaded.stamp;
+    file.m_unreadable = !file.m_loaded.error.empty();
+    file.m_error = file.m_loaded.error;
+    return file;
+}
+
+CString TableFile::Read(const CString& section, const CString& key) const
+{
+    return CString(m_loaded.document.Get(section.view(), key.view()).value_or(std::string()));
+}
+
+bool TableFile::Has(const CString& section, const CString& key) const
+{
+    return !Read(section, key).IsEmpty();
+}
+
+bool TableFile::Write(const CString& section, const CString& key, const CString& value)
+{
+    if (m_unreadable)
+        return false;
+    if (std::string why = m_loaded.document.Set(section.view(), key.view(), value.view()); !why.empty()) {
+        m_error = "cannot write \"" + m_path.str() + "\": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool TableFile::Commit()
+{
+    if (m_unreadable)
+        return false;   // writing would replace content we never saw
+    if (!Modified())
+        return true;
+    const std::string bytes = m_loaded.document.ToBytes();
+    profile::FileStamp written;
+    if (std::string why = profile::ReplaceFile(m_loaded.path, bytes, &m_onDisk, &written); !why.empty()) {
+        m_error = std::move(why);
+        return false;
+    }
+    m_onDisk = written;
+    m_committed = true;
+    // What is on disk now is the base of any further edits.
+    m_loaded.document = profile::Document::FromBytes(bytes);
+    return true;
+}
+
+bool TableFile::Restore()
+{
+    if (!m_committed)
+        return true;
+    profile::FileStamp restored;
+    std::string why = m_loaded.stamp.exists
+                          ? profile::ReplaceFile(m_loaded.path, m_loaded.bytes, &m_onDisk, &restored)
+                          : profile::RemoveCreatedFile(m_loaded.path, m_onDisk);
+    if (!why.empty()) {
+        m_error = std::move(why);
+        return false;
+    }
+    m_onDisk = restored;
+    m_committed = false;
+    m_loaded.document = profile::Document::FromBytes(m_loaded.bytes);
+    return true;
+}
+
+std::vector<CString> TableFile::ListNumbered(const CString& section, const CString& prefix) const
+{
+    std::vector<CString> out;
+    for (auto& value : m_loaded.document.ListNumbered(section.view(), prefix.view()))
+        out.emplace_back(std::move(value));
+    return out;
+}
+
+std::vector<CString> ListEntries(const TableFile& defaultFile)
+{
+    return defaultFile.ListNumbered(kDataSection, kEntryPrefix);
+}
+
+CString ReadValue(const TableFile& valueFile, const CString& identifier)
+{
+    return valueFile.Read(kDataSection, identifier);
+}
+
+CString ReadComment(const TableFile& defaultFile, const CString& identifier)
+{
+    return defaultFile.Read(identifier, kCommentKey);
+}
+
+bool EntryNumberUsed(const TableFile& defaultFile, int n)
+{
+    return defaultFile.Has(kDataSection, EntryKey(n));
+}
+
+bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier)
+{
+    return defaultFile.Write(kDataSection, EntryKey(n), identifier);
+}
+
+bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment)
+{
+    return defaultFile.Write(identifier, kCommentKey, comment);
+}
+
+bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& value)
+{
+    return valueFile.Write(kDataSection, identifier, value);
+}

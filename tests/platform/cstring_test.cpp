@@ -1,0 +1,40 @@
+// CString: formatting, comparisons with and without case, and the string table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cstring.h"
+#include "res/resource.h"
+
+namespace {
+
+TEST(CStringTest, FormatHasNoLengthLimit)
+{
+    CString s;
+    const std::string longText(10000, 'y');
+    s.Format("Entry%d %s", 42, longText.c_str());
+    EXPECT_EQ(s.GetLength(), 8 + 10000);
+    EXPECT_EQ(s.str().substr(0, 8), "Entry42 ");
+}
+
+TEST(CStringTest, Comparisons)
+{
+    EXPECT_EQ(CString("0009-English").CompareNoCase("0009-ENGLISH"), 0);
+    EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
+    EXPECT_GT(CString("b").Compare("B"), 0);
+    EXPECT_LT(CString("ab").CompareNoCase("ABC"), 0);
+    EXPECT_NE(CString("\xC9").CompareNoCase("\xE9"), 0);   // only ASCII letters fold
+    EXPECT_TRUE(CString(std::string("a\0b", 3)) != CString("a"));
+}
+
+TEST(CStringTest, LoadStringFromTheTable)
+{
+    CString s("unchanged");
+    ASSERT_TRUE(s.LoadString(IDS_APP_CAPTION));
+    EXPECT_EQ(s, CString("Vellomar"));
+    CString missing("kept");
+    EXPECT_FALSE(missing.LoadString(65000));
+    EXPECT_EQ(missing, CString("kept"));
+}
+
+}  // namespace

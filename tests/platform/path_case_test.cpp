@@ -1,0 +1,79 @@
+// Names that differ in letter case from those asked for, as projects made on Windows have them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/fs/dir_list.h"
+#include "platform/fs/path_case.h"
+#include "platform/profile/profile.h"
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::fs::ResolvePathCase;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+TEST(PathCase, EachMissingComponentTakesItsOtherCaseMatch)
+{
+    TempDir dir;
+    WriteBytes(dir / "string tables/0009-english/Value.SHL", "x");
+    EXPECT_EQ(ResolvePathCase(dir / "String Tables/0009-English/value.shl"),
+              dir / "string tables/0009-english/Value.SHL");
+}
+
+TEST(PathCase, ExactNameWinsAndTiesGoByByteOrder)
+{
+    TempDir dir;
+    WriteBytes(dir / "T/default.shl", "a");
+    WriteBytes(dir / "T/DEFAULT.SHL", "b");
+    WriteBytes(dir / "T/Default.shl", "c");
+    EXPECT_EQ(ResolvePathCase(dir / "T/Default.shl"), dir / "T/Default.shl");
+    EXPECT_EQ(ResolvePathCase(dir / "T/default.SHL"), dir / "T/DEFAULT.SHL");
+}
+
+TEST(PathCase, UnmatchedTailStaysAsGiven)
+{
+    TempDir dir;
+    fs::create_directories(dir.path() / "string tables");
+    EXPECT_EQ(ResolvePathCase(dir / "String Tables/New/value.shl"), dir / "string tables/New/value.shl");
+    EXPECT_EQ(ResolvePathCase(dir / "String Tables//x"), dir / "string tables//x");
+    EXPECT_EQ(ResolvePathCase(""), "");
+}
+
+TEST(PathCase, WritesGoIntoTheFileOfOtherCase)
+{
+    TempDir dir;
+    WriteBytes(dir / "string tables/default.shl", "[Data]\r\nEntry0=A\r\n");
+    const std::string asked = dir / "String Tables/Default.shl";
+    EXPECT_EQ(profile::ReadString("Data", "Entry0", asked), "A");
+    ASSERT_EQ(profile::WriteString("Data", "Entry1", "B", asked), "");
+    EXPECT_EQ(ReadBytes(dir / "string tables/default.shl"), "[Data]\r\nEntry0=A\r\nEntry1=B\r\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "String Tables"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "string tables"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(profile::StampOf(asked).exists);
+}
+
+TEST(DirList, FoldersAndLinksToFolders)
+{
+    TempDir dir;
+    fs::create_directories(dir.path() / "a");
+    WriteBytes(dir / "f", "");
+    fs::create_directory_symlink("a", dir.path() / "l");
+    fs::create_symlink("nowhere", dir.path() / "dangling");
+    auto entries = platform::fs::ListDirectory(dir.path().string());
+    std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x.name < y.name; });
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].name, "a");
+    EXPECT_TRUE(entries[0].isDirectory);
+    EXPECT_FALSE(entries[1].isDirectory);   // dangling
+    EXPECT_FALSE(entries[2].isDirectory);   // f
+    EXPECT_TRUE(entries[3].isDirectory);    // l
+    std::string error;
+    EXPECT_TRUE(platform::fs::ListDirectory(dir / "missing", &error).empty());
+    EXPECT_NE(error, "");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The store's operations over small projects made in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/fs/atomic_write.h"
+#include "store/string_tables.h"
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+std::vector<CString> Names(std::initializer_list<const char*> names)
+{
+    return std::vector<CString>(names.begin(), names.end());
+}
+
+class StoreProject : public ::testing::Test {
+protected:
+    CString dir() const { return CString(m_dir.path().string()); }
+    void Put(const std::string& relative, const std::string& bytes) { WriteBytes(m_dir / relative, bytes); }
+    std::string Get(const std::string& relative) const { return ReadBytes(m_dir / relative); }
+    void Folder(const std::string& relative) { fs::create_directories(m_dir.path() / relative); }
+
+    TempDir m_dir;
+};
+
+TEST_F(StoreProject, PathsAreFormedByAppending)
+{
+    EXPECT_EQ(DefaultFilePath("/p/proj"), CString("/p/proj/String Tables/Default.shl"));
+    EXPECT_EQ(ValueFilePath("/p/proj", "0009-English"), CString("/p/proj/String Tables/0009-English/value.shl"));
+    EXPECT_EQ(DefaultFilePath("/"), CString("//String Tables/Default.shl"));
+    EXPECT_EQ(EntryKey(0), CString("Entry0"));
+    EXPECT_EQ(EntryKey(123), CString("Entry123"));
+}
+
+TEST_F(StoreProject, LanguagesAreFoldersNotBeginningWithDotSortedWithoutCase)
+{
+    Folder("String Tables/0009-English");
+    Folder("String Tables/0007-German");
+    Folder("String Tables/.svn");
+    Folder("String Tables/0007-german");
+    Folder("String Tables/aaa");
+    Folder("String Tables/Bbb");
+    Put("String Tables/Default.shl", "");
+    fs::create_directory_symlink("0009-English", m_dir.path() / "String Tables/0010-Link");
+    fs::create_symlink("Default.shl", m_dir.path() / "String Tables/0011-FileLink");
+    EXPECT_EQ(ListLanguages(dir()), Names({"0007-German", "0007-german", "0009-English", "0010-Link", "aaa", "Bbb"}));
+}
+
+TEST_F(StoreProject, LanguagesOfAMissingOrEmptyFolder)
+{
+    EXPECT_TRUE(ListLanguages(dir()).empty());
+    Folder("string tables/0009-English");   // other case
+    EXPECT_EQ(ListLanguages(dir()), Names({"0009-English"}));
+    EXPECT_TRUE(ListLanguages(dir() + "/nowhere").empty());
+}
+
+TEST(DefaultLanguage, ChoiceAmongListedNames)
+{
+    EXPECT_EQ(DefaultLanguageIndex({}), -1);
+    EXPECT_EQ(DefaultLanguageIndex(Names({"0007-German", "0009-english", "x"})), 1);
+    EXPECT_EQ(DefaultLanguageIndex(Names({"0007-German", "x"})), 0);
+    // Two matches: the search starts at the second name and wraps round to the first.
+    EXPECT_EQ(DefaultLanguageIndex(Names({"0009-ENGLISH", "a", "0009-English"})), 2);
+    EXPECT_EQ(DefaultLanguageIndex(Names({"a", "0009-ENGLISH", "0009-English"})), 1);
+    EXPECT_EQ(DefaultLanguageIndex(Names({"0009-English"})), 0);
+}
+
+TEST_F(StoreProject, FilesPresentWhenEitherOpens)
+{
+    const CString def = DefaultFilePath(dir());
+    const CString val = ValueFilePath(dir(), "0009-English");
+    EXPECT_FALSE(FilesPresent(def, val));
+    Put("String Tables/0009-English/value.shl", "[Data]\r\n");
+    EXPECT_TRUE(FilesPresent(def, val));
+    EXPECT_TRUE(ListEntries(def).empty());
+    fs::remove_all(m_dir.path() / "String Tables");
+    Put("string tables/DEFAULT.SHL", "");
+    EXPECT_TRUE(FilesPresent(def, val));
+    Folder("other/String Tables/Default.shl");   // a folder by that name is no file
+    EXPECT_FALSE(FilesPresent(DefaultFilePath(dir() + "/other"), val));
+}
+
+TEST_F(StoreProject, EntriesUpToTheFirstEmptyNumber)
+{
+    Put("String Tables/Default.shl",
+        "[Data]\r\nEntry0=IDS_A\r\nEntry1=IDS_B\r\nEntry2=IDS_C\r\nEntry3=IDS_D\r\nEntry4=IDS_E\r\nEntry6=IDS_G\r\n"
+        "\r\n[IDS_A]\r\nComment=first\r\n");
+    EXPECT_EQ(ListEntries(DefaultFilePath(dir())), Names({"IDS_A", "IDS_B", "IDS_C", "IDS_D", "IDS_E"}));
+    EXPECT_TRUE(ListEntries(dir() + "/missing.shl").empty());
+    Put("nodata.shl", "[Other]\r\nEntry0=x\r\n");
+    EXPECT_TRUE(ListEntries(dir() + "/nodata.shl").empty());
+}
+
+TEST_F(StoreProject, LongTextsAreCarriedWhole)
+{
+    const std::string longId = "IDS_" + std::string(400, 'L');
+    const std::string longText(10000, 't');
+    const CString def = DefaultFilePath(dir());
+    const CString val = ValueFilePath(dir(), "0009-English");
+    Folder("String Tables/0009-English");
+    ASSERT_TRUE(WriteEntryName(def, 0, longId));
+    ASSERT_TRUE(WriteComment(def, longId, longText));
+    ASSERT_TRUE(WriteValue(val, longId, longText));
+    EXPECT_EQ(ListEntries(def), Names({longId.c_str()}));
+    EXPECT_EQ(ReadComment(def, longId), CString(longText));
+    EXPECT_EQ(ReadValue(val, longId), CString(longText));
+}
+
+TEST_F(StoreProject, WritesProduceTheFilesAsExpected)
+{
+    Put("String Tables/Default.shl", "[Data]\r\nEntry0=IDS_A\r\n\r\n[IDS_A]\r\nComment=a\r\n");
+    Put("String Tables/0009-English/value.shl", "[Data]\r\nIDS_A=Hello\r\n");
+    const CString def = DefaultFilePath(dir());
+    const CString val = ValueFilePath(dir(), "0009-English");
+
+    ASSERT_TRUE(WriteEntryName(def, 1, "IDS_B"));
+    ASSERT_TRUE(WriteComment(def, "IDS_B", ""));
+    ASSERT_TRUE(WriteComment(def, "ids_a", " spaced "));
+    ASSERT_TRUE(WriteValue(val, "IDS_B", ""));
+    ASSERT_TRUE(WriteValue(val, "IDS_A", "Hi"));
+    EXPECT_EQ(StoreLastError(), "");
+
+    EXPECT_EQ(Get("String Tables/Default.shl"),
+              "[Data]\r\nEntry0=IDS_A\r\nEntry1=IDS_B\r\n\r\n[IDS_A]\r\nComment=\" spaced \"\r\n[IDS_B]\r\nComment=\r\n");
+    EXPECT_EQ(Get("String Tables/0009-English/value.shl"), "[Data]\r\nIDS_A=Hi\r\nIDS_B=\r\n");
+    EXPECT_EQ(ReadComment(def, "IDS_A"), CString(" spaced "));
+    EXPECT_EQ(ReadValue(val, "IDS_B"), CString(""));
+    EXPECT_EQ(ReadValue(val, "IDS_MISSING"), CString(""));
+}
+
+TEST_F(StoreProject, FailedWritesReportWhyAndChangeNothing)
+{
+    Put("String Tables/Default.shl", "[Data]\r\nEntry0=IDS_A\r\n");
+    const CString def = DefaultFilePath(dir());
+
+    EXPECT_FALSE(WriteValue(ValueFilePath(dir(), "0009-English"), "IDS_A", "x"));
+    EXPECT_NE(StoreLastError().find("does not exist"), std::string::npos) << StoreLastError();
+    EXPECT_FALSE(fs::exists(m_dir.path() / "String Tables/0009-English"));
+
+    EXPECT_FALSE(WriteComment(def, " IDS_B", "c"));
+    EXPECT_NE(StoreLastError().find("blank"), std::string::npos) << StoreLastError();
+    EXPECT_FALSE(WriteComment(def, "IDS\nB", "c"));
+    EXPECT_FALSE(WriteComment(def, "IDS_A", "two\r\nlines"));
+    EXPECT_EQ(Get("String Tables/Default.shl"), "[Data]\r\nEntry0=IDS_A\r\n");
+
+    fs::permissions(m_dir.path() / "String Tables/Default.shl", fs::perms::owner_read);
+    EXPECT_FALSE(WriteEntryName(def, 1, "IDS_B"));
+    EXPECT_NE(StoreLastError().find("read-only"), std::string::npos);
+
+    fs::permissions(m_dir.path() / "String Tables/Default.shl", fs::perms::owner_read | fs::perms::owner_write);
+    platform::fs::SetWriteFault([](platform::fs::WriteStep s) {
+        return s == platform::fs::WriteStep::Write ? ENOSPC : 0;
+    });
+    const bool written = WriteEntryName(def, 1, "IDS_B");
+    platform::fs::SetWriteFault({});
+    EXPECT_FALSE(written);
+    EXPECT_NE(StoreLastError().find("No space"), std::string::npos);
+    EXPECT_EQ(Get("String Tables/Default.shl"), "[Data]\r\nEntry0=IDS_A\r\n");
+
+    EXPECT_TRUE(WriteEntryName(def, 1, "IDS_B"));
+    EXPECT_EQ(StoreLastError(), "");
+}
+
+TEST_F(StoreProject, OtherCaseFilesAreReadAndWrittenInPlace)
+{
+    Put("string tables/default.shl", "[data]\nentry0=IDS_A\n");
+    Put("string tables/0009-english/Value.SHL", "[DATA]\nids_a=Hello\n");
+    const CString def = DefaultFilePath(dir());
+    const CString val = ValueFilePath(dir(), "0009-English");
+    EXPECT_TRUE(FilesPresent(def, val));
+    EXPECT_EQ(ListEntries(def), Names({"IDS_A"}));
+    EXPECT_EQ(ReadValue(val, "IDS_A"), CString("Hello"));
+    ASSERT_TRUE(WriteValue(val, "IDS_A", "Bye"));
+    EXPECT_EQ(Get("string tables/0009-english/Value.SHL"), "[DATA]\nids_a=Bye\n");
+    EXPECT_FALSE(fs::exists(m_dir.path() / "String Tables"));
+}
+
+}  // namespace
