@@ -74,8 +74,10 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
                             result.failedFile == sides.source.valueFile ||
                             result.failedFile == sides.source.defaultTable.path() ||
                             result.failedFile == sides.source.valueTable.path();
+    const bool reasonNamesFile = result.reason.find(result.failedFile.str()) != std::string::npos;
     throw CliError(sourceFile ? ExitCode::ReadFailed : ExitCode::WriteFailed,
-                   "nothing was written: " + Quoted(result.failedFile) + ": " + result.reason);
+                   "nothing was written: " + (reasonNamesFile ? "" : Quoted(result.failedFile) + ": ") +
+                       result.reason);
 }
 
 }  // namespace
@@ -105,8 +107,13 @@ ExitCode RunCopy(const Arguments& args, Console& console)
             PrintCopyText(console.out, copyReport);
         return ExitCode::Ok;
     };
-    if (args.dryRun)
-        return report(PlanTransfer(request));
+    if (args.dryRun) {
+        // A plan edits in memory too, so what the format cannot hold is refused here as well.
+        const TransferResult plan = PlanTransfer(request);
+        if (plan.failed)
+            ThrowRunFailure(plan, sides);
+        return report(plan);
+    }
 
     if (sides.source.language.Compare(sides.target.language) != 0 && !args.yes)
         ConfirmLanguages(sides, console);

@@ -22,8 +22,8 @@ constexpr std::array kActions{
     ActionWords{EntryAction::Overwritten, "overwrite", "overwritten", "to overwrite"},
     ActionWords{EntryAction::Skipped, "skip", "skipped", "to skip"},
     ActionWords{EntryAction::Kept, "keep", "kept", "to keep"},
-    ActionWords{EntryAction::Unchanged, "unchanged", "unchanged", "unchanged"},
     ActionWords{EntryAction::Ask, "ask", "asked", "to ask"},
+    ActionWords{EntryAction::Unchanged, "unchanged", "unchanged", "unchanged"},
 };
 
 const ActionWords& WordsFor(EntryAction action)
@@ -31,7 +31,7 @@ const ActionWords& WordsFor(EntryAction action)
     for (const auto& words : kActions)
         if (words.action == action)
             return words;
-    return kActions.back();
+    return kActions.front();
 }
 
 constexpr const char* ModeName(OverwriteMode mode)

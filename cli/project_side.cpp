@@ -72,15 +72,17 @@ void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& 
 
 }  // namespace
 
-std::vector<CString> ProjectLanguages(const std::string& directory)
+std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role)
 {
+    const std::string whatToGive = "; give the project folder that holds the .ipr file";
     if (!IsFolder(directory))
-        throw CliError(ExitCode::Project, "there is no folder " + Quoted(directory) +
-                                              "; give the project folder that holds the .ipr file");
+        throw CliError(ExitCode::Project,
+                       (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) +
+                           " does not exist" + whatToGive);
     auto languages = ListLanguages(CString(directory));
     if (languages.empty() && !IsFolder(directory + "/String Tables"))
-        throw CliError(ExitCode::Project, Quoted(directory) + " has no \"String Tables\" folder; give "
-                                                                "the project folder that holds the .ipr file");
+        throw CliError(ExitCode::Project,
+                       Named(role, directory) + " has no \"String Tables\" folder" + whatToGive);
     return languages;
 }
 
@@ -89,7 +91,7 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
 {
     ProjectSide side;
     side.directory = directory;
-    const auto languages = ProjectLanguages(directory);
+    const auto languages = ProjectLanguages(directory, role);
     side.language = ChooseLanguage(languages, language, Named(role, directory + "/String Tables"));
     side.defaultFile = DefaultFilePath(side.directory);
     side.valueFile = ValueFilePath(side.directory, side.language);

@@ -14,8 +14,9 @@
 namespace cli {
 
 // The language folders of `directory`; throws CliError (Project) when the folder or its
-// "String Tables" folder is missing. An empty list is no error here.
-std::vector<CString> ProjectLanguages(const std::string& directory);
+// "String Tables" folder is missing. An empty list is no error here. `role` ("source", "target"
+// or empty) starts the messages.
+std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role = {});
 
 struct ProjectSide {
     CString directory;
@@ -34,7 +35,7 @@ struct ProjectSide {
     bool ChangedOnDisk(const CString& file) const;
 };
 
-// `role` ("source", "target" or empty) starts the messages. `language` empty: the default
+// `language` empty: the default
 // language. Throws CliError: Project for a missing folder, language or both files (the
 // dialog's text 105), ReadFailed for a file that exists but cannot be read.
 ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,

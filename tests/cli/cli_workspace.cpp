@@ -1,0 +1,71 @@
+#include "cli_workspace.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace cli_test {
+
+std::string ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+Snapshot SnapshotOf(const fs::path& dir)
+{
+    Snapshot snapshot;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            snapshot[fs::relative(entry.path(), dir).string()] = ReadBytes(entry.path());
+    return snapshot;
+}
+
+Workspace::Workspace()
+{
+    std::string pattern = (fs::temp_directory_path() / "vellomar-cli-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_root = pattern;
+}
+
+Workspace::~Workspace()
+{
+    std::error_code ignored;
+    // Tests make files read-only; give the owner back the right to remove them.
+    for (auto it = fs::recursive_directory_iterator(m_root, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(m_root, ignored);
+}
+
+std::string Workspace::Fixture(const std::string& name, const std::string& copyName) const
+{
+    const fs::path copy = m_root / (copyName.empty() ? name : copyName);
+    fs::copy(fs::path(VELLOMAR_FIXTURES) / "cli" / name, copy, fs::copy_options::recursive);
+    return copy.string();
+}
+
+fs::path DefaultFile(const std::string& project)
+{
+    return fs::path(project) / "String Tables" / "Default.shl";
+}
+
+fs::path ValueFile(const std::string& project, const std::string& language)
+{
+    return fs::path(project) / "String Tables" / language / "value.shl";
+}
+
+}  // namespace cli_test
