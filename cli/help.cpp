@@ -37,7 +37,7 @@ Options:
                                  (quit writes nothing); the questions go to standard error, the
                                  answers come from the terminal, or one a line from standard
                                  input when it is not a terminal (its end means quit)
-  --dry-run                      print what copy would do, write nothing
+  --dry-run                      print what copy would do; ask nothing, write nothing
   --yes                          copy between different languages without asking
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
@@ -48,7 +48,10 @@ Options:
   --version                      the version
 
 When the two languages differ, copy first asks whether to proceed; without a terminal to ask on
-it refuses unless --yes is given. Identifiers match without regard to letter case.
+it refuses unless --yes is given. Identifiers are taken in the source's entry order, whatever
+order they are named in; they match without regard to letter case, and as "list" prints them
+(texts that are not UTF-8 are shown, and may be named, in their Windows-1252 reading). Errors go
+to standard error as one line; with --json, standard output then stays empty.
 
 Exit status:
   0  done
