@@ -70,10 +70,11 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
 {
     if (sides.target.ChangedOnDisk(result.failedFile))
         ThrowTargetChanged(result.failedFile);
-    const bool sourceFile = result.failedFile == sides.source.defaultFile ||
-                            result.failedFile == sides.source.valueFile ||
-                            result.failedFile == sides.source.defaultTable.path() ||
-                            result.failedFile == sides.source.valueTable.path();
+    const auto isFileOf = [&result](const ProjectSide& side) {
+        return result.failedFile == side.defaultFile || result.failedFile == side.valueFile;
+    };
+    // A project copied onto itself has one set of files: failing them is failing to write.
+    const bool sourceFile = isFileOf(sides.source) && !isFileOf(sides.target);
     const bool reasonNamesFile = result.reason.find(result.failedFile.str()) != std::string::npos;
     throw CliError(sourceFile ? ExitCode::ReadFailed : ExitCode::WriteFailed,
                    "nothing was written: " + (reasonNamesFile ? "" : Quoted(result.failedFile) + ": ") +
