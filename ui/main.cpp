@@ -1,8 +1,10 @@
-// Placeholder until the main dialog lands.
-#include <cstdio>
+// The dialog program: its one application object, and the start of the framework.
+#include "platform/afx/win_app.h"
+#include "ui/transfer_app.h"
+
+CTransferApp theApp;
 
 int main()
 {
-    std::puts("Vellomar Utility: the dialog is not built yet.");
-    return 0;
+    return AfxWinMain();
 }

@@ -1,0 +1,78 @@
+// The program's dialog templates: the main dialog, the About box and the overwrite confirmation.
+#include <array>
+
+#include "platform/dialog_template.h"
+#include "res/resource.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr unsigned kDisplayText = CS_SUNKEN | CS_BORDER;
+constexpr unsigned kListBox = CS_NOTIFY | CS_NOINTEGRALHEIGHT | CS_BORDER | CS_VSCROLL | CS_HSCROLL | CS_TABSTOP;
+
+constexpr std::array kTransferControls{
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Current Source Dir:", {7, 7, 61, 8}},
+    ControlTemplate{IDC_SOURCE_DIR, ControlKind::StaticText, "Not Set", {7, 16, 189, 21}, kDisplayText},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Current Target Dir:", {236, 7, 59, 8}},
+    ControlTemplate{IDC_TARGET_DIR, ControlKind::StaticText, "Not Set", {236, 16, 190, 21}, kDisplayText},
+    ControlTemplate{IDC_SET_SOURCE_DIR, ControlKind::PushButton, "Set &Source Project Directory", {7, 42, 106, 13}, CS_TABSTOP},
+    ControlTemplate{IDC_SOURCE_LANGUAGE, ControlKind::DropDownList, "", {126, 42, 71, 50}, CS_VSCROLL | CS_TABSTOP},
+    ControlTemplate{IDC_SET_TARGET_DIR, ControlKind::PushButton, "Set &Target Project Directory", {236, 42, 106, 13}, CS_TABSTOP},
+    ControlTemplate{IDC_TARGET_LANGUAGE, ControlKind::DropDownList, "", {355, 42, 71, 56}, CS_VSCROLL | CS_TABSTOP},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Source Strings:", {8, 62, 49, 8}},
+    ControlTemplate{IDC_SOURCE_STRINGS, ControlKind::ListBox, "", {7, 72, 189, 80}, kListBox | CS_EXTENDEDSEL},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Target Strings:", {236, 62, 47, 8}},
+    ControlTemplate{IDC_TARGET_STRINGS, ControlKind::ListBox, "", {236, 72, 189, 80}, kListBox},
+    ControlTemplate{IDC_COPY, ControlKind::PushButton, ">>", {205, 99, 20, 15}, CS_TABSTOP | CS_DISABLED},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "String Value:", {7, 155, 41, 8}},
+    ControlTemplate{IDC_STRING_VALUE, ControlKind::StaticText, "", {7, 165, 419, 45}, kDisplayText},
+    ControlTemplate{IDC_OVERWRITE, ControlKind::AutoThreeState, "&Overwrite Target Strings  (Grayed=Prompt)", {7, 220, 149, 10}, CS_TABSTOP},
+    ControlTemplate{IDOK, ControlKind::DefPushButton, "OK", {317, 218, 50, 14}, CS_TABSTOP},
+    ControlTemplate{IDC_ABOUT, ControlKind::PushButton, "&About...", {376, 218, 50, 14}, CS_TABSTOP},
+};
+
+constexpr std::array kAboutControls{
+    ControlTemplate{IDC_STATIC, ControlKind::Icon, "", {7, 10, 21, 20}, 0, IDR_MAINFRAME},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Vellomar Version 1.1", {40, 10, 119, 8}, CS_NOPREFIX},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "(C) The Vellomar developers", {40, 40, 119, 8}},
+    ControlTemplate{IDOK, ControlKind::DefPushButton, "OK", {178, 10, 32, 14}, CS_TABSTOP | CS_GROUP},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Copies string entries", {40, 20, 86, 8}},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "between project tables", {40, 30, 94, 8}},
+};
+
+constexpr std::array kOverwriteControls{
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "String Identifier:", {8, 9, 50, 8}},
+    ControlTemplate{IDC_IDENTIFIER, ControlKind::StaticText, "", {7, 18, 172, 11}, kDisplayText | CS_NOWORDWRAP},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Source String:", {7, 36, 46, 8}},
+    ControlTemplate{IDC_SOURCE_STRING, ControlKind::StaticText, "", {7, 45, 172, 35}, kDisplayText},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Target String:", {7, 88, 44, 8}},
+    ControlTemplate{IDC_TARGET_STRING, ControlKind::StaticText, "", {7, 96, 172, 35}, kDisplayText},
+    ControlTemplate{IDOK, ControlKind::DefPushButton, "&Overwrite", {13, 146, 73, 14}, CS_TABSTOP},
+    ControlTemplate{IDCANCEL, ControlKind::PushButton, "Do &NOT overwrite", {99, 146, 73, 14}, CS_TABSTOP},
+};
+
+constexpr unsigned kPopup = DS_CAPTION | DS_SYSMENU | DS_MODALFRAME;
+
+constexpr std::array kTemplates{
+    DialogTemplate{IDD_TRANSFER_DIALOG, "Vellomar Utility", "MS Sans Serif", 8, {0, 0, 433, 239},
+                   kPopup | DS_VISIBLE | DS_APPWINDOW, kTransferControls},
+    DialogTemplate{IDD_ABOUTBOX, "About Vellomar Utility", "MS Sans Serif", 8, {0, 0, 217, 55}, kPopup,
+                   kAboutControls},
+    DialogTemplate{IDD_OVERWRITE_CONFIRM, "String Overwrite Confirmation", "MS Sans Serif", 8, {0, 0, 186, 167},
+                   kPopup, kOverwriteControls},
+};
+
+}  // namespace
+
+namespace platform {
+
+const DialogTemplate* FindDialogTemplate(UINT id)
+{
+    for (const auto& t : kTemplates)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+}  // namespace platform

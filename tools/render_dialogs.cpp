@@ -1,0 +1,133 @@
+// Renders the program's dialogs to PNG files, each with a plain title bar over its client area,
+// driving the real dialogs through the framework's modal hook:
+//   vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT
+// writes OUTDIR/main-dialog.png (both sides loaded, one source identifier selected),
+// OUTDIR/about-box.png and OUTDIR/overwrite-dialog.png.
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/afx/afxwin.h"
+#include "platform/afx/dialog_window.h"
+#include "platform/afx/modal_hook.h"
+#include "platform/afx/window_text.h"
+#include "res/resource.h"
+#include "ui/transfer_dlg.h"
+
+namespace {
+
+QImage WithTitleBar(QWidget* window)
+{
+    const QImage client = window->grab().toImage();
+    const int bar = window->fontMetrics().height() + 10;
+    QImage framed(client.width() + 2, client.height() + bar + 1, QImage::Format_ARGB32);
+    framed.fill(window->palette().color(QPalette::Dark));
+    QPainter painter(&framed);
+    const QRect title(1, 1, client.width(), bar - 1);
+    painter.fillRect(title, window->palette().color(QPalette::Active, QPalette::Highlight));
+    painter.setPen(window->palette().color(QPalette::Active, QPalette::HighlightedText));
+    QFont font = window->font();
+    font.setBold(true);
+    painter.setFont(font);
+    const QIcon icon = window->windowIcon();
+    int textLeft = 6;
+    if (!icon.isNull()) {
+        painter.drawPixmap(4, 1 + (bar - 1 - 16) / 2, icon.pixmap(16, 16));
+        textLeft = 24;
+    }
+    painter.drawText(title.adjusted(textLeft, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
+    painter.drawText(title.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("\u2715"));
+    painter.drawImage(1, bar, client);
+    return framed;
+}
+
+bool Save(QWidget* window, const std::string& path)
+{
+    QApplication::processEvents();
+    if (!WithTitleBar(window).save(QString::fromStdString(path), "PNG")) {
+        std::fprintf(stderr, "vellomar-render: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+template <class Widget>
+Widget* ControlOf(CDialog& dialog, int id)
+{
+    return qobject_cast<Widget*>(dialog.Window()->Control(id));
+}
+
+// Template 129 with sample texts, as the transfer shows it before an overwrite.
+class OverwriteSample : public CDialog {
+public:
+    explicit OverwriteSample(CWnd* parent) : CDialog(IDD_OVERWRITE_CONFIRM, parent) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetDlgItemText(IDC_IDENTIFIER, "IDS_WELCOME_TEXT");
+        SetDlgItemText(IDC_SOURCE_STRING, "This program installs the Vellomar Demo Suite on your computer.");
+        SetDlgItemText(IDC_TARGET_STRING, "This program installs the Vellomar Viewer on your computer.");
+        return TRUE;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    const CString source(argv[2]);
+    const CString target(argv[3]);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    CWinApp app;
+
+    bool ok = true;
+    int dialogs = 0;
+    CTransferDlg main;
+    afx::ScopedModalHook hook([&](const afx::ModalRequest& request) -> afx::ModalAnswer {
+        switch (request.kind) {
+        case afx::ModalRequest::Kind::FolderBrowser:
+            return {0, request.caption.view().find("Source") != std::string_view::npos ? source : target};
+        case afx::ModalRequest::Kind::MessageBox:
+            std::fprintf(stderr, "vellomar-render: message box \"%s\"\n", request.text.GetString());
+            ok = false;
+            return {IDOK, {}};
+        case afx::ModalRequest::Kind::Dialog:
+            break;
+        }
+        CDialog& dialog = *request.dialog;
+        ++dialogs;
+        if (dialog.TemplateId() == IDD_TRANSFER_DIALOG) {
+            ControlOf<QPushButton>(dialog, IDC_SET_SOURCE_DIR)->click();
+            ControlOf<QPushButton>(dialog, IDC_SET_TARGET_DIR)->click();
+            if (auto* list = ControlOf<QListWidget>(dialog, IDC_SOURCE_STRINGS); list && list->count() > 3)
+                list->setCurrentRow(3);
+            dialog.Window()->activateWindow();
+            ok = Save(dialog.Window(), out + "/main-dialog.png") && ok;
+            ControlOf<QPushButton>(dialog, IDC_ABOUT)->click();
+            OverwriteSample overwrite(&dialog);
+            overwrite.DoModal();
+        } else {
+            ok = Save(dialog.Window(), out + (dialog.TemplateId() == IDD_ABOUTBOX ? "/about-box.png"
+                                                                                 : "/overwrite-dialog.png")) && ok;
+        }
+        return {IDOK, {}};
+    });
+    main.DoModal();
+    return ok && dialogs == 3 ? 0 : 1;
+}

@@ -1,0 +1,12 @@
+// CAboutDlg: the About box, opened from the main dialog.
+#pragma once
+
+#include "platform/afx/afxwin.h"
+
+class CAboutDlg : public CDialog {
+public:
+    explicit CAboutDlg(CWnd* pParent);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};

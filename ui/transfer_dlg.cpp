@@ -1,0 +1,231 @@
+#include "ui/transfer_dlg.h"
+
+#include <array>
+
+#include "store/string_tables.h"
+#include "ui/about_dlg.h"
+#include "ui/transfer_state.h"
+
+namespace {
+
+HICON LoadMainIcon()
+{
+    const CWinApp* app = AfxGetApp();
+    return app ? app->LoadIcon(IDR_MAINFRAME) : LoadIconResource(IDR_MAINFRAME);
+}
+
+}  // namespace
+
+CTransferDlg::CTransferDlg(CWnd* pParent)
+    : CDialog(IDD_TRANSFER_DIALOG, pParent), m_nOverwrite(0), m_hIcon(LoadMainIcon())
+{
+}
+
+void CTransferDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TARGET_LANGUAGE, m_cbTargetLanguage);
+    DDX_Control(pDX, IDC_SOURCE_LANGUAGE, m_cbSourceLanguage);
+    DDX_Control(pDX, IDC_TARGET_STRINGS, m_lbTargetStrings);
+    DDX_Control(pDX, IDC_SOURCE_STRINGS, m_lbSourceStrings);
+    DDX_Text(pDX, IDC_SOURCE_DIR, m_strSourceDir);
+    DDX_Text(pDX, IDC_TARGET_DIR, m_strTargetDir);
+    DDX_Text(pDX, IDC_STRING_VALUE, m_strStringValue);
+    DDX_Check(pDX, IDC_OVERWRITE, m_nOverwrite);
+}
+
+const MessageMap* CTransferDlg::GetMessageMap() const
+{
+    static const std::array entries{
+        SysCommandEntry(&CTransferDlg::OnSysCommand),
+        PaintEntry(&CTransferDlg::OnPaint),
+        QueryDragIconEntry(&CTransferDlg::OnQueryDragIcon),
+        ButtonClickedEntry(IDC_SET_SOURCE_DIR, &CTransferDlg::OnSetSourceDir),
+        ButtonClickedEntry(IDC_SET_TARGET_DIR, &CTransferDlg::OnSetTargetDir),
+        ButtonClickedEntry(IDC_COPY, &CTransferDlg::OnCopy),
+        ListSelChangeEntry(IDC_SOURCE_STRINGS, &CTransferDlg::OnSelchangeSourceStrings),
+        ListSelChangeEntry(IDC_TARGET_STRINGS, &CTransferDlg::OnSelchangeTargetStrings),
+        ButtonClickedEntry(IDC_ABOUT, &CTransferDlg::OnAbout),
+        ButtonClickedEntry(IDC_OVERWRITE, &CTransferDlg::OnOverwriteClicked),
+        ComboSelChangeEntry(IDC_SOURCE_LANGUAGE, &CTransferDlg::OnSelchangeSourceLanguage),
+        ComboSelChangeEntry(IDC_TARGET_LANGUAGE, &CTransferDlg::OnSelchangeTargetLanguage),
+    };
+    static const MessageMap map{CDialog::GetMessageMap(), entries};
+    return &map;
+}
+
+BOOL CTransferDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    return TRUE;
+}
+
+void CTransferDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    CDialog::OnSysCommand(nID, lParam);
+}
+
+void CTransferDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    const int x = (rect.Width() - cxIcon + 1) / 2;
+    const int y = (rect.Height() - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+}
+
+HICON CTransferDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
+
+void CTransferDlg::ChooseDirectory(CString& directory, LPCTSTR title)
+{
+    if (std::optional<CString> chosen = BrowseForFolder(this, title))
+        directory = *chosen;
+}
+
+void CTransferDlg::OnSetSourceDir()
+{
+    ChooseDirectory(m_strSourceDir, "Select Source Project Folder");
+    UpdateData(FALSE);
+    FillLanguageCombo(m_cbSourceLanguage, m_strSourceDir);
+    LoadSourceList();
+}
+
+void CTransferDlg::OnSetTargetDir()
+{
+    ChooseDirectory(m_strTargetDir, "Select Target Project Folder");
+    UpdateData(FALSE);
+    FillLanguageCombo(m_cbTargetLanguage, m_strTargetDir);
+    LoadTargetList();
+}
+
+void CTransferDlg::FillLanguageCombo(CComboBox& combo, const CString& directory)
+{
+    combo.ResetContent();
+    const std::vector<CString> languages = ListLanguages(directory);
+    for (const CString& language : languages)
+        combo.AddString(language);
+    if (const int preferred = DefaultLanguageIndex(languages); preferred >= 0)
+        combo.SetCurSel(preferred);
+}
+
+void CTransferDlg::ReportMissingFiles()
+{
+    CString text;
+    CString caption;
+    text.LoadString(IDS_SELECT_PROJECT_DIR);
+    caption.LoadString(IDS_APP_CAPTION);
+    MessageBox(text.GetString(), caption.GetString(), MB_OK);
+}
+
+void CTransferDlg::LoadSourceList()
+{
+    m_lbSourceStrings.ResetContent();
+    g_strSourceDefaultFile = DefaultFilePath(m_strSourceDir);
+    const int selected = m_cbSourceLanguage.GetCurSel();
+    if (selected == CB_ERR)
+        return;
+    CString language;
+    m_cbSourceLanguage.GetLBText(selected, language);
+    g_strSourceValueFile = ValueFilePath(m_strSourceDir, language);
+    if (!FilesPresent(g_strSourceDefaultFile, g_strSourceValueFile)) {
+        ReportMissingFiles();
+        return;
+    }
+    for (const CString& identifier : ListEntries(g_strSourceDefaultFile))
+        m_lbSourceStrings.AddString(identifier);
+}
+
+void CTransferDlg::LoadTargetList()
+{
+    // A load that stops leaves ">>" disabled: a copy then would write into a side whose
+    // string tables are absent, numbered on from a stale count.
+    const bool listed = ListTargetEntries();
+    if (CWnd* copy = GetDlgItem(IDC_COPY))
+        copy->EnableWindow(listed ? TRUE : FALSE);
+}
+
+bool CTransferDlg::ListTargetEntries()
+{
+    m_lbTargetStrings.ResetContent();
+    g_strTargetDefaultFile = DefaultFilePath(m_strTargetDir);
+    const int selected = m_cbTargetLanguage.GetCurSel();
+    if (selected == CB_ERR)
+        return false;
+    CString language;
+    m_cbTargetLanguage.GetLBText(selected, language);
+    g_strTargetValueFile = ValueFilePath(m_strTargetDir, language);
+    if (!FilesPresent(g_strTargetDefaultFile, g_strTargetValueFile)) {
+        ReportMissingFiles();
+        return false;
+    }
+    const std::vector<CString> identifiers = ListEntries(g_strTargetDefaultFile);
+    for (const CString& identifier : identifiers)
+        m_lbTargetStrings.AddString(identifier);
+    g_nNextEntry = static_cast<int>(identifiers.size());
+    return true;
+}
+
+void CTransferDlg::OnSelchangeSourceLanguage()
+{
+    LoadSourceList();
+}
+
+void CTransferDlg::OnSelchangeTargetLanguage()
+{
+    LoadTargetList();
+}
+
+void CTransferDlg::OnSelchangeSourceStrings()
+{
+    if (m_lbSourceStrings.GetSelCount() == 1) {
+        int index = 0;
+        m_lbSourceStrings.GetSelItems(1, &index);
+        CString identifier;
+        m_lbSourceStrings.GetText(index, identifier);
+        m_strStringValue = ReadValue(g_strSourceValueFile, identifier);
+    } else {
+        m_strStringValue.Empty();
+    }
+    UpdateData(FALSE);
+    m_lbTargetStrings.SetCurSel(-1);
+}
+
+void CTransferDlg::OnSelchangeTargetStrings()
+{
+    // The single-selection list always has its item when the user changes it; should it report
+    // a change without one, the field shows nothing rather than a stale or unrelated text.
+    const int index = m_lbTargetStrings.GetCurSel();
+    if (index == LB_ERR) {
+        m_strStringValue.Empty();
+    } else {
+        CString identifier;
+        m_lbTargetStrings.GetText(index, identifier);
+        m_strStringValue = ReadValue(g_strTargetValueFile, identifier);
+    }
+    UpdateData(FALSE);
+    m_lbSourceStrings.SetSel(-1, FALSE);
+}
+
+void CTransferDlg::OnOverwriteClicked()
+{
+    UpdateData(TRUE);
+}
+
+void CTransferDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.DoModal();
+}

@@ -1,0 +1,54 @@
+// CTransferDlg: the main dialog. It holds both sides (directory, language, identifier list),
+// shows the text of the one identifier selected, keeps the overwrite mode and runs ">>".
+#pragma once
+
+#include "platform/afx/afxwin.h"
+#include "res/resource.h"
+
+class CTransferDlg : public CDialog {
+public:
+    explicit CTransferDlg(CWnd* pParent = nullptr);
+
+    CComboBox m_cbTargetLanguage;
+    CComboBox m_cbSourceLanguage;
+    CListBox m_lbTargetStrings;
+    CListBox m_lbSourceStrings;
+    CString m_strSourceDir;
+    CString m_strTargetDir;
+    CString m_strStringValue;
+    int m_nOverwrite;   // OverwriteMode: 0 skip, 1 overwrite, 2 prompt
+
+protected:
+    HICON m_hIcon;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    const MessageMap* GetMessageMap() const override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HICON OnQueryDragIcon();
+    void OnSetSourceDir();
+    void OnSetTargetDir();
+    void OnCopy();
+    void AddNewEntry(CString& identifier);
+    void OverwriteEntry(CString& identifier);
+    void OnSelchangeSourceStrings();
+    void OnSelchangeTargetStrings();
+    void OnAbout();
+    void OnOverwriteClicked();
+    void OnSelchangeSourceLanguage();
+    void OnSelchangeTargetLanguage();
+
+    void FillLanguageCombo(CComboBox& combo, const CString& directory);
+    void LoadSourceList();
+    void LoadTargetList();
+
+private:
+    // The folder chooser for one side; cancelling it keeps the directory the side had.
+    void ChooseDirectory(CString& directory, LPCTSTR title);
+    // Text 105 with caption 102: neither of a side's two files is present.
+    void ReportMissingFiles();
+    // LoadTargetList's steps; true when it reached the listing.
+    bool ListTargetEntries();
+};

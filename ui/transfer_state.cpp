@@ -1,0 +1,7 @@
+#include "ui/transfer_state.h"
+
+CString g_strSourceDefaultFile;
+CString g_strSourceValueFile;
+CString g_strTargetDefaultFile;
+CString g_strTargetValueFile;
+int g_nNextEntry = 0;
