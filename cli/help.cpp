@@ -41,8 +41,8 @@ Options:
   --yes                          copy between different languages without asking
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
-                                 blank lines are skipped, blanks around a name and a CR before
-                                 the line break are dropped
+                                 blank lines are skipped; blanks around a name, a CR before
+                                 the line break and a UTF-8 byte-order mark are dropped
   --json                         one JSON document on standard output instead of text
   -h, --help                     this text
   --version                      the version

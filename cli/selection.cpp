@@ -34,7 +34,11 @@ std::vector<std::string> ReadNames(std::istream& in)
 {
     std::vector<std::string> names;
     std::string line;
-    while (std::getline(in, line)) {
+    for (bool first = true; std::getline(in, line); first = false) {
+        // Editors on Windows like to start a UTF-8 file with a byte-order mark.
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (first && line.starts_with(kByteOrderMark))
+            line.erase(0, kByteOrderMark.size());
         const auto name = TrimmedBlanks(line);
         if (!name.empty())
             names.emplace_back(name);

@@ -18,8 +18,9 @@ std::vector<CString> SelectInListOrder(const std::vector<CString>& listed,
                                        const std::vector<std::string>& names,
                                        const std::string& listedIn);
 
-// The names in `path` ("-": `standardInput`), one a line: a CR before the line break and blanks
-// around a name are dropped, blank lines skipped. Throws CliError (ReadFailed).
+// The names in `path` ("-": `standardInput`), one a line: a UTF-8 byte-order mark, a CR before
+// the line break and blanks around a name are dropped, blank lines skipped. Throws CliError
+// (ReadFailed).
 std::vector<std::string> ReadIdentifierFile(const std::string& path, std::istream& standardInput);
 
 }  // namespace cli

@@ -159,9 +159,9 @@ TEST_F(CliCopy, DryRunJsonNeedsNoConfirmationAcrossLanguages)
     EXPECT_EQ(SnapshotOf(ws.root()), before);
 }
 
-TEST_F(CliCopy, IdsFromFileSkipsBlankLinesAndDropsCrAndBlanks)
+TEST_F(CliCopy, IdsFromFileSkipsBlankLinesAndDropsMarkCrAndBlanks)
 {
-    WriteBytes(ws.Path("ids.txt"), "IDS_NEW_TWO\r\n\r\n   \r\n\tids_new_one  \r\n");
+    WriteBytes(ws.Path("ids.txt"), "\xEF\xBB\xBFIDS_NEW_TWO\r\n\r\n   \r\n\tids_new_one  \r\n");
     const Finished run = RunCli(Copy({"--ids-from", ws.Path("ids.txt")}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
