@@ -1,6 +1,7 @@
 #include "platform/dialog_units.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -14,7 +15,10 @@ int MulDiv(int number, int numerator, int denominator)
     const std::int64_t magnitude = (product < 0 ? -product : product);
     const std::int64_t divisor = denominator < 0 ? -static_cast<std::int64_t>(denominator) : denominator;
     const std::int64_t rounded = (magnitude + half) / divisor;
-    return static_cast<int>(negative ? -rounded : rounded);
+    const std::int64_t result = negative ? -rounded : rounded;
+    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
+        return -1;
+    return static_cast<int>(result);
 }
 
 int AverageCharWidth(int widthOfAllLetters)

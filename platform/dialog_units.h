@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// number * numerator / denominator, rounded half away from zero; -1 when denominator is 0.
+// number * numerator / denominator, rounded half away from zero; -1 when the denominator is 0
+// or the result does not fit an int.
 int MulDiv(int number, int numerator, int denominator);
 
 struct DialogBaseUnits {

@@ -53,6 +53,7 @@ INT_PTR CDialog::DoModal()
     if (!m_ended) {
         m_window->Centre();
         m_window->show();
+        m_window->Centre();
         m_window->activateWindow();
         m_running = true;
         if (const afx::ModalHook* hook = afx::CurrentModalHook()) {

@@ -71,7 +71,7 @@ DialogWindow::DialogWindow(CDialog& dialog, const platform::DialogTemplate& dial
       m_owner(owner)
 {
     using namespace platform;
-    Qt::WindowFlags flags = windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_template.style & DS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_template.style & DS_MINIMIZEBOX)
@@ -232,7 +232,8 @@ void DialogWindow::Centre()
     const QRect work = screen ? screen->availableGeometry() : QRect();
     if (!m_owner)
         area = work;
-    QRect mine(QPoint(0, 0), size());
+    // The frame is known once the window is on the screen; before, the client stands for it.
+    QRect mine(QPoint(0, 0), frameGeometry().size());
     mine.moveCenter(area.center());
     if (!work.isEmpty()) {
         mine.moveLeft(std::clamp(mine.left(), work.left(), std::max(work.left(), work.right() - mine.width() + 1)));
