@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/ascii_fold.h"
 #include "platform/string_resources.h"
 
 void CString::Format(const char* format, ...)
@@ -53,7 +54,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8)
+        if (platform::FoldCase8(platform::Load8(a.data() + i)) != platform::FoldCase8(platform::Load8(b.data() + i)))
+            return false;
+    for (; i < a.size(); ++i)
         if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     return true;

@@ -49,7 +49,7 @@ bool TableFile::Commit()
         return false;   // writing would replace content we never saw
     if (!Modified())
         return true;
-    const std::string bytes = m_loaded.document.ToBytes();
+    std::string bytes = m_loaded.document.ToBytes();
     profile::FileStamp written;
     if (std::string why = profile::ReplaceFile(m_loaded.path, bytes, &m_onDisk, &written); !why.empty()) {
         m_error = std::move(why);
@@ -58,7 +58,7 @@ bool TableFile::Commit()
     m_onDisk = written;
     m_committed = true;
     // What is on disk now is the base of any further edits.
-    m_loaded.document = profile::Document::FromBytes(bytes);
+    m_loaded.document = profile::Document::FromBytes(std::move(bytes));
     return true;
 }
 

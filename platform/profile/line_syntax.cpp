@@ -1,5 +1,7 @@
 #include "platform/profile/line_syntax.h"
 
+#include "platform/ascii_fold.h"
+
 namespace profile {
 
 namespace {
@@ -47,33 +49,16 @@ std::string_view TrimBlanks(std::string_view s)
     return s.substr(b, e - b);
 }
 
-size_t LineCursor::Find(char c, size_t& cached) const
-{
-    const void* hit = std::memchr(m_text.data() + m_pos, c, m_text.size() - m_pos);
-    cached = hit ? static_cast<size_t>(static_cast<const char*>(hit) - m_text.data()) : npos;
-    return cached;
-}
-
 bool LineCursor::Next(LineSpan& line)
 {
     if (m_pos >= m_text.size())
         return false;
-    if (!m_crKnown || (m_nextCr != npos && m_nextCr < m_pos)) {
-        Find('\r', m_nextCr);
-        m_crKnown = true;
-    }
-    if (!m_lfKnown || (m_nextLf != npos && m_nextLf < m_pos)) {
-        Find('\n', m_nextLf);
-        m_lfKnown = true;
-    }
-    const size_t end = m_nextCr < m_nextLf ? m_nextCr : m_nextLf;
     line.start = m_pos;
-    if (end == npos) {
-        line.end = line.next = m_text.size();
-    } else {
-        line.end = end;
-        line.next = end + 1;
-        if (m_text[end] == '\r' && line.next < m_text.size() && m_text[line.next] == '\n')
+    line.end = m_pos + platform::FindEither(m_text.data() + m_pos, m_text.size() - m_pos, '\r', '\n');
+    line.next = line.end;
+    if (line.end < m_text.size()) {
+        ++line.next;
+        if (m_text[line.end] == '\r' && line.next < m_text.size() && m_text[line.next] == '\n')
             ++line.next;
     }
     m_pos = line.next;
@@ -98,14 +83,16 @@ ParsedLine ParseLine(std::string_view text, const LineSpan& line)
         }
     }
     parsed.kind = LineKind::Key;
-    const void* eq = std::memchr(content.data() + first, '=', content.size() - first);
-    if (eq) {
-        const size_t at = static_cast<size_t>(static_cast<const char*>(eq) - content.data());
-        parsed.equals = line.start + at;
-        parsed.name = NameOf(content.substr(first, at - first));
-    } else {
-        parsed.name = NameOf(content.substr(first));
+    // One scan finds the '=' and, when it comes first, the NUL that ends the name.
+    size_t at = first + platform::FindEither(content.data() + first, content.size() - first, '=', '\0');
+    size_t nameEnd = at;
+    if (at < content.size() && content[at] == '\0') {
+        const void* eq = std::memchr(content.data() + at, '=', content.size() - at);
+        at = eq ? static_cast<size_t>(static_cast<const char*>(eq) - content.data()) : content.size();
     }
+    if (at < content.size())
+        parsed.equals = line.start + at;
+    parsed.name = TrimBlanks(content.substr(first, nameEnd - first));
     return parsed;
 }
 

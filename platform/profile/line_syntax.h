@@ -24,8 +24,7 @@ struct LineSpan {
     bool hasBreak() const { return next > end; }
 };
 
-// Walks the lines of a text in one pass. Line ends are found with memchr for CR and for LF,
-// each remembered until passed, so a text of CR-only lines costs no more than any other.
+// Walks the lines of a text in one pass, eight bytes per step, whatever the line breaks.
 class LineCursor {
 public:
     explicit LineCursor(std::string_view text, size_t pos = 0) : m_text(text), m_pos(pos) {}
@@ -33,13 +32,8 @@ public:
     size_t position() const { return m_pos; }
 
 private:
-    size_t Find(char c, size_t& cached) const;
     std::string_view m_text;
     size_t m_pos;
-    size_t m_nextCr = 0;   // valid when >= m_pos; npos: none left
-    size_t m_nextLf = 0;
-    bool m_crKnown = false;
-    bool m_lfKnown = false;
 };
 
 enum class LineKind { Blank, Header, Key };

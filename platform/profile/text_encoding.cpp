@@ -144,11 +144,11 @@ DecodedText DecodeFile(std::string bytes)
     return decoded;
 }
 
-std::string EncodeFile(Encoding encoding, std::string_view text, std::string_view oddByte)
+std::string EncodeFile(Encoding encoding, std::string text, std::string_view oddByte)
 {
     switch (encoding) {
     case Encoding::Bytes:
-        return std::string(text);
+        return text;
     case Encoding::Utf8Mark: {
         std::string out;
         out.reserve(kUtf8Mark.size() + text.size());
@@ -165,7 +165,7 @@ std::string EncodeFile(Encoding encoding, std::string_view text, std::string_vie
         return out;
     }
     }
-    return std::string(text);
+    return text;
 }
 
 std::string CheckEncodable(Encoding encoding, std::string_view text)

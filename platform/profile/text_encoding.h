@@ -17,7 +17,7 @@ struct DecodedText {
 };
 
 DecodedText DecodeFile(std::string bytes);
-std::string EncodeFile(Encoding encoding, std::string_view text, std::string_view oddByte);
+std::string EncodeFile(Encoding encoding, std::string text, std::string_view oddByte);
 
 // "" when `text` can go into a file of `encoding` and read back as the same text; else why not.
 std::string CheckEncodable(Encoding encoding, std::string_view text);

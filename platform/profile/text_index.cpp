@@ -4,21 +4,6 @@
 
 namespace profile {
 
-size_t NoCaseHash::operator()(std::string_view s) const noexcept
-{
-    std::uint64_t h = 1469598103934665603ULL;
-    for (const char c : s) {
-        h ^= static_cast<unsigned char>(AsciiLower(c));
-        h *= 1099511628211ULL;
-    }
-    return static_cast<size_t>(h);
-}
-
-bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept
-{
-    return EqualsNoCase(a, b);
-}
-
 bool TextIndex::ScanNextSection()
 {
     if (m_scanDone)
@@ -49,12 +34,12 @@ size_t TextIndex::FindSection(std::string_view name)
 {
     if (++m_sectionLookups >= 2 && !m_sectionsIndexed) {
         for (size_t i = 0; i < m_sections.size(); ++i)
-            m_sectionMap.try_emplace(m_sections[i].name, i);
+            m_sectionMap.Insert(m_sections[i].name, i);
         m_sectionsIndexed = true;
     }
     if (m_sectionsIndexed) {
-        if (const auto it = m_sectionMap.find(name); it != m_sectionMap.end())
-            return it->second;
+        if (const size_t* found = m_sectionMap.Find(name))
+            return *found;
     } else {
         for (size_t i = 0; i < m_sections.size(); ++i)
             if (EqualsNoCase(m_sections[i].name, name))
@@ -63,7 +48,7 @@ size_t TextIndex::FindSection(std::string_view name)
     while (ScanNextSection()) {
         const size_t index = m_sections.size() - 1;
         const std::string_view found = m_sections[index].name;
-        if (m_sectionsIndexed && !m_sectionMap.try_emplace(found, index).second)
+        if (m_sectionsIndexed && !m_sectionMap.Insert(found, index))
             continue;
         if (EqualsNoCase(found, name))
             return index;
@@ -111,10 +96,17 @@ void TextIndex::IndexKeys(size_t section, SectionKeys& keys)
         LineCursor header(m_text, s.headerStart);
         header.Next(last);
     }
+    // Gathered first, so that the index is sized once instead of growing as it fills.
+    std::vector<std::pair<std::string_view, KeyLine>> found;
     ForEachKey(section, [&](const ParsedLine& parsed, const LineSpan& line) {
-        keys.keys.try_emplace(parsed.name, KeyLine{line, parsed.equals});
+        found.push_back({parsed.name, KeyLine{line, parsed.equals}});
         last = line;
     });
+    keys.byName.Reserve(found.size());
+    keys.lines.reserve(found.size());
+    for (const auto& [name, keyLine] : found)
+        if (keys.byName.Insert(name, keys.lines.size()))
+            keys.lines.push_back(keyLine);
     keys.insert = {last.next, !last.hasBreak()};
     keys.insertKnown = true;
     keys.indexed = true;
@@ -127,8 +119,8 @@ const KeyLine* TextIndex::FindKey(size_t section, std::string_view key)
         IndexKeys(section, keys);
     if (!keys.indexed)
         return ScanForKey(section, key, keys);
-    const auto it = keys.keys.find(key);
-    return it == keys.keys.end() ? nullptr : &it->second;
+    const size_t* found = keys.byName.Find(key);
+    return found ? &keys.lines[*found] : nullptr;
 }
 
 InsertPoint TextIndex::InsertPointOf(size_t section)

@@ -9,17 +9,9 @@
 #include <vector>
 
 #include "platform/profile/line_syntax.h"
+#include "platform/profile/nocase_index.h"
 
 namespace profile {
-
-struct NoCaseHash {
-    size_t operator()(std::string_view s) const noexcept;
-};
-struct NoCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-};
-template <typename T>
-using NoCaseMap = std::unordered_map<std::string_view, T, NoCaseHash, NoCaseEqual>;
 
 struct KeyLine {
     LineSpan line;
@@ -57,7 +49,8 @@ private:
     struct SectionKeys {
         unsigned lookups = 0;
         bool indexed = false;
-        NoCaseMap<KeyLine> keys;
+        NoCaseIndex byName;            // into `lines`
+        std::vector<KeyLine> lines;
         bool insertKnown = false;
         InsertPoint insert;
     };
@@ -74,7 +67,7 @@ private:
     bool m_sawHeader = false;
     unsigned m_sectionLookups = 0;
     bool m_sectionsIndexed = false;
-    NoCaseMap<size_t> m_sectionMap;
+    NoCaseIndex m_sectionMap;
     std::unordered_map<size_t, SectionKeys> m_keys;
     KeyLine m_found;   // the result of an unindexed scan
 };
