@@ -13,6 +13,7 @@ namespace {
 TransferResult& Failed(TransferResult& result, const TransferFiles& files, int nextEntry)
 {
     result.failed = true;
+    result.failure = files.failure();
     result.failedFile = files.failedFile();
     result.reason = files.reason();
     result.nextEntry = nextEntry;

@@ -47,14 +47,23 @@ struct OverwriteQuestion {
 enum class OverwriteAnswer { Overwrite, Keep, OverwriteAll, KeepAll, Quit };
 using AskOverwrite = std::function<OverwriteAnswer(const OverwriteQuestion&)>;
 
+enum class TransferFailure {
+    None,
+    Read,            // failedFile could not be read: nothing was written
+    Write,           // failedFile could not be written: both target files are as they were
+    WriteNotUndone,  // "Default.shl" could not be written, and "value.shl", already rewritten,
+                     // could not be put back (reason says why): check both files
+};
+
 struct TransferResult {
     // One per selected identifier, in order. After a quit or a failure: those decided up to the
     // stop (the last one is where it stopped), none of them written.
     std::vector<EntryOutcome> entries;
     bool quit = false;                   // an answer was Quit: nothing written
-    bool failed = false;                 // nothing written: failedFile could not be read or written
+    bool failed = false;                 // failedFile could not be read or written; see failure
+    TransferFailure failure = TransferFailure::None;
     CString failedFile;
-    std::string reason;
+    std::string reason;                  // why, without the file's name
     int nextEntry = 0;                   // after the run
 };
 

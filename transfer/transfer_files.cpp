@@ -1,12 +1,27 @@
 #include "transfer/transfer_files.h"
 
 #include <climits>
+#include <string_view>
 
 namespace {
 
 std::string Quoted(const CString& text)
 {
     return "\"" + text.str() + "\"";
+}
+
+// The store's errors name the file first ("cannot write \"<path>\": why"); the run reports the
+// file on its own, so only the why is kept.
+std::string Why(const std::string& error)
+{
+    for (std::string_view lead : {"cannot write \"", "cannot read \""}) {
+        if (error.starts_with(lead)) {
+            const size_t end = error.find("\": ", lead.size());
+            if (end != std::string::npos)
+                return error.substr(end + 3);
+        }
+    }
+    return error.empty() ? std::string("unknown error") : error;
 }
 
 }  // namespace
@@ -24,25 +39,27 @@ TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CStrin
     for (const TableFile* file : {&files.m_sourceDefault, &files.m_sourceValue,
                                   &files.m_targetDefault, &files.m_targetValue}) {
         if (!file->ok()) {
-            files.Fail(*file, file->error());
+            files.Fail(TransferFailure::Read, *file, Why(file->error()));
             break;
         }
     }
     return files;
 }
 
-bool TransferFiles::Fail(const TableFile& file, std::string reason)
+bool TransferFiles::Fail(TransferFailure failure, const TableFile& file, std::string reason)
 {
-    if (m_reason.empty()) {
+    if (ok()) {
+        m_failure = failure;
         m_failedFile = file.path();
-        m_reason = reason.empty() ? std::string("unknown error") : std::move(reason);
+        m_reason = std::move(reason);
     }
     return false;
 }
 
 bool TransferFiles::Refused(const TableFile& file, const CString& identifier)
 {
-    return Fail(file, Quoted(identifier) + " cannot be stored: " + file.error());
+    return Fail(TransferFailure::Write, file,
+                "the identifier " + Quoted(identifier) + " cannot be stored in it: " + Why(file.error()));
 }
 
 CString TransferFiles::SourceText(const CString& identifier) const
@@ -62,7 +79,7 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
     int n = firstCandidate < 0 ? 0 : firstCandidate;
     while (EntryNumberUsed(m_targetDefault, n)) {
         if (n == INT_MAX) {
-            Fail(m_targetDefault, "no entry number is left for " + Quoted(identifier));
+            Fail(TransferFailure::Write, m_targetDefault, "no entry number is left for " + Quoted(identifier));
             return -1;
         }
         ++n;
@@ -100,13 +117,14 @@ bool TransferFiles::Commit()
         return false;
     const bool valueEdited = m_targetValue.Modified();
     if (!m_targetValue.Commit())
-        return Fail(m_targetValue, m_targetValue.error());
+        return Fail(TransferFailure::Write, m_targetValue, Why(m_targetValue.error()));
     if (!m_targetDefault.Commit()) {
-        std::string reason = m_targetDefault.error();
+        std::string reason = Why(m_targetDefault.error());
         if (valueEdited && !m_targetValue.Restore())
-            reason += "; and " + Quoted(m_targetValue.path()) +
-                      " could not be put back as it was: " + m_targetValue.error();
-        return Fail(m_targetDefault, std::move(reason));
+            return Fail(TransferFailure::WriteNotUndone, m_targetDefault,
+                        reason + "; " + Quoted(m_targetValue.path()) + " could not be put back as it was: " +
+                            Why(m_targetValue.error()));
+        return Fail(TransferFailure::Write, m_targetDefault, std::move(reason));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/cstring.h"
 #include "store/table_file.h"
+#include "transfer/transfer.h"
 
 class TransferFiles {
 public:
@@ -14,9 +15,10 @@ public:
                               const CString& targetDefaultFile, const CString& targetValueFile);
 
     // false once a file could not be read, an edit was refused or the commit failed.
-    bool ok() const { return m_reason.empty(); }
+    bool ok() const { return m_failure == TransferFailure::None; }
+    TransferFailure failure() const { return m_failure; }
     const CString& failedFile() const { return m_failedFile; }
-    const std::string& reason() const { return m_reason; }
+    const std::string& reason() const { return m_reason; }   // why, without the file's name
 
     CString SourceText(const CString& identifier) const;
     CString TargetText(const CString& identifier) const;
@@ -34,13 +36,14 @@ public:
 
 private:
     TransferFiles() = default;
-    bool Fail(const TableFile& file, std::string reason);
+    bool Fail(TransferFailure failure, const TableFile& file, std::string reason);
     bool Refused(const TableFile& file, const CString& identifier);
 
     TableFile m_sourceDefault;
     TableFile m_sourceValue;
     TableFile m_targetDefault;
     TableFile m_targetValue;
+    TransferFailure m_failure = TransferFailure::None;
     CString m_failedFile;
     std::string m_reason;
 };

@@ -1,10 +1,14 @@
 // The transfer core over small projects in temporary folders: the files' bytes afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/fs/atomic_write.h"
 #include "tests/transfer/project_fixture.h"
 #include "transfer/transfer.h"
 
@@ -146,6 +150,11 @@ struct GapCase {
     int first, second;
 };
 
+void PrintTo(const GapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NumberGap : public TransferCore, public ::testing::WithParamInterface<GapCase> {};
 
 TEST_P(NumberGap, SkipsNumbersInUse)
@@ -190,6 +199,11 @@ struct ListedCase {
 
 const std::string kListedDefault = Join({"[Data]", "Entry0=ids_diff1", "", "[ids_diff1]", "Comment=old note"});
 const std::string kListedValue = Join({"[Data]", "ids_diff1 = Old one"});
+
+void PrintTo(const ListedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ListedIdentifier : public TransferCore, public ::testing::WithParamInterface<ListedCase> {};
 
@@ -284,6 +298,11 @@ struct AnswersCase {
     size_t asked;
 };
 
+void PrintTo(const AnswersCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SeveralQuestions : public TransferCore, public ::testing::WithParamInterface<AnswersCase> {};
 
 TEST_P(SeveralQuestions, AnswersApplyAsGiven)
@@ -376,12 +395,50 @@ TEST_F(TransferCore, PlanDecidesWithoutAskingOrWriting)
 }
 
 // Every failure leaves both target files as they were and says which file and why.
+enum class Break {
+    DropLanguageFolder,
+    KeyRefused,
+    ReadOnlyDefault,
+    ReadOnlyValue,
+    DiskFullAtFirstWrite,
+    DiskFullAtSecondWrite,
+    DefaultChangedWhileAsking,
+    ValueChangedWhileAsking,
+    SourceUnreadable,
+};
+
 struct FailureCase {
     const char* name;
-    std::vector<CString> selected;
-    bool dropLanguageFolder;
-    const char* changedWhileAsking;   // "Default.shl" or "value.shl" rewritten by another program
+    Break how;
+    std::vector<CString> selected;   // before the one listed identifier, IDS_DIFF1, asked about
     const char* failedFile;
+    TransferFailure failure;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Makes the n-th file write of the run (1-based) fail as a full disk does.
+class DiskFullAt {
+public:
+    explicit DiskFullAt(std::vector<int> writes) : m_writes(std::move(writes))
+    {
+        platform::fs::SetWriteFault([this](platform::fs::WriteStep step) {
+            if (step != platform::fs::WriteStep::Write)
+                return 0;
+            ++m_count;
+            return std::find(m_writes.begin(), m_writes.end(), m_count) != m_writes.end() ? ENOSPC : 0;
+        });
+    }
+    ~DiskFullAt() { platform::fs::SetWriteFault({}); }
+    DiskFullAt(const DiskFullAt&) = delete;
+    DiskFullAt& operator=(const DiskFullAt&) = delete;
+
+private:
+    std::vector<int> m_writes;
+    int m_count = 0;
 };
 
 class Failure : public TransferCore, public ::testing::WithParamInterface<FailureCase> {};
@@ -392,41 +449,94 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     std::string def = DefaultShl({{"IDS_DIFF1", "t1"}});
     std::string val = ValueShl({{"IDS_DIFF1", "Old one"}});
     ws.target.Write(def, val);
-    if (c.dropLanguageFolder)
+    const std::string outside = "[Data]\r\n; edited elsewhere\r\n";
+    Asker asker{{OverwriteAnswer::Overwrite}};
+    std::optional<DiskFullAt> diskFull;
+    switch (c.how) {
+    case Break::DropLanguageFolder:
         fs::remove_all(ws.target.ValuePath().parent_path());
+        break;
+    case Break::ReadOnlyDefault:
+        fs::permissions(ws.target.DefaultPath(), fs::perms::owner_read);
+        break;
+    case Break::ReadOnlyValue:
+        fs::permissions(ws.target.ValuePath(), fs::perms::owner_read);
+        break;
+    case Break::DiskFullAtFirstWrite:
+        diskFull.emplace(std::vector<int>{1});
+        break;
+    case Break::DiskFullAtSecondWrite:
+        diskFull.emplace(std::vector<int>{2});
+        break;
+    case Break::DefaultChangedWhileAsking:
+        def = outside;
+        asker.whileAsking = [&] { WriteBytes(ws.target.DefaultPath(), outside); };
+        break;
+    case Break::ValueChangedWhileAsking:
+        val = outside;
+        asker.whileAsking = [&] { WriteBytes(ws.target.ValuePath(), outside); };
+        break;
+    case Break::SourceUnreadable:
+        fs::remove(ws.source.ValuePath());
+        fs::create_directory(ws.source.ValuePath());
+        break;
+    case Break::KeyRefused:
+        break;
+    }
 
     std::vector<CString> selected = c.selected;
     selected.emplace_back("IDS_DIFF1");
-    Asker asker{{OverwriteAnswer::Overwrite}};
-    const std::string outside = "[Data]\r\n; edited elsewhere\r\n";
-    if (c.changedWhileAsking) {
-        const fs::path changed = std::string(c.changedWhileAsking) == "value.shl" ? ws.target.ValuePath()
-                                                                                 : ws.target.DefaultPath();
-        (std::string(c.changedWhileAsking) == "value.shl" ? val : def) = outside;
-        asker.whileAsking = [changed, outside] { WriteBytes(changed, outside); };
-    }
     const auto result = RunTransfer(ws.Request(selected, Prompt, {"IDS_DIFF1"}), asker.Fn());
+    diskFull.reset();
 
     EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.failure, c.failure);
     EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(result.reason.find(result.failedFile.str()), std::string::npos) << result.reason;
     EXPECT_EQ(fs::path(result.failedFile.str()).filename(), c.failedFile) << result.failedFile.str();
     EXPECT_EQ(result.nextEntry, 1);
     EXPECT_EQ(ws.target.DefaultBytes(), def);
-    if (c.dropLanguageFolder) {
+    if (c.how == Break::DropLanguageFolder) {
         EXPECT_FALSE(fs::exists(ws.target.ValuePath().parent_path()));
     } else {
         EXPECT_EQ(ws.target.ValueBytes(), val);
     }
+    const auto leftovers = std::distance(fs::directory_iterator(ws.target.DefaultPath().parent_path()),
+                                         fs::directory_iterator());
+    EXPECT_EQ(leftovers, c.how == Break::DropLanguageFolder ? 1 : 2) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failure,
-    ::testing::Values(FailureCase{"MissingLanguageFolder", {"IDS_NEW1"}, true, nullptr, "value.shl"},
-                      FailureCase{"KeyWithEquals", {"IDS_NEW1", "IDS=X"}, false, nullptr, "value.shl"},
-                      FailureCase{"SectionWithLeadingBlank", {" IDS_X"}, false, nullptr, "Default.shl"},
-                      FailureCase{"KeyWithBracket", {"[IDS_X"}, false, nullptr, "value.shl"},
-                      FailureCase{"DefaultChangedOnDisk", {"IDS_NEW1"}, false, "Default.shl", "Default.shl"},
-                      FailureCase{"ValueChangedOnDisk", {"IDS_NEW1"}, false, "value.shl", "value.shl"}),
+    ::testing::Values(
+        FailureCase{"MissingLanguageFolder", Break::DropLanguageFolder, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
+        FailureCase{"KeyWithEquals", Break::KeyRefused, {"IDS_NEW1", "IDS=X"}, "value.shl", TransferFailure::Write},
+        FailureCase{"KeyWithBracket", Break::KeyRefused, {"[IDS_X"}, "value.shl", TransferFailure::Write},
+        FailureCase{"SectionWithBlank", Break::KeyRefused, {" IDS_X"}, "Default.shl", TransferFailure::Write},
+        FailureCase{"ReadOnlyDefault", Break::ReadOnlyDefault, {"IDS_NEW1"}, "Default.shl", TransferFailure::Write},
+        FailureCase{"ReadOnlyValue", Break::ReadOnlyValue, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
+        FailureCase{"DiskFullAtValue", Break::DiskFullAtFirstWrite, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
+        FailureCase{"DiskFullAtDefault", Break::DiskFullAtSecondWrite, {"IDS_NEW1"}, "Default.shl",
+                    TransferFailure::Write},
+        FailureCase{"DefaultChangedOnDisk", Break::DefaultChangedWhileAsking, {"IDS_NEW1"}, "Default.shl",
+                    TransferFailure::Write},
+        FailureCase{"ValueChangedOnDisk", Break::ValueChangedWhileAsking, {"IDS_NEW1"}, "value.shl",
+                    TransferFailure::Write},
+        FailureCase{"SourceUnreadable", Break::SourceUnreadable, {"IDS_NEW1"}, "value.shl", TransferFailure::Read}),
     CaseName{});
+
+// The one failure that cannot leave both files as they were: "Default.shl" fails after
+// "value.shl" was rewritten, and putting "value.shl" back fails too. The run must say so.
+TEST_F(TransferCore, FailedUndoIsReported)
+{
+    ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
+    DiskFullAt diskFull({2, 3});
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1"}, Skip, {"T0"}), {});
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.failure, TransferFailure::WriteNotUndone);
+    EXPECT_EQ(fs::path(result.failedFile.str()).filename(), "Default.shl");
+    EXPECT_NE(result.reason.find("value.shl"), std::string::npos) << result.reason;
+    EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl({{"T0", "c0"}}));
+}
 
 }  // namespace
