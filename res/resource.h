@@ -15,6 +15,8 @@ inline constexpr unsigned IDS_SELECT_ITEM = 103;
 inline constexpr unsigned IDS_SELECT_PROJECT_DIR = 105;
 inline constexpr unsigned IDS_LANGUAGES_DIFFER = 106;
 inline constexpr unsigned IDS_WRITE_FAILED = 107;
+inline constexpr unsigned IDS_READ_FAILED = 108;
+inline constexpr unsigned IDS_WRITE_NOT_UNDONE = 109;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;

@@ -21,6 +21,13 @@ constexpr std::array kStrings{
     StringResource{IDS_WRITE_FAILED,
                    "Nothing was copied: the file \"%s\" could not be written (%s).\n\n"
                    "Both target files are as they were before."},
+    StringResource{IDS_READ_FAILED,
+                   "Nothing was copied: the file \"%s\" could not be read (%s).\n\n"
+                   "Both target files are as they were before."},
+    StringResource{IDS_WRITE_NOT_UNDONE,
+                   "The copy failed: the file \"%s\" could not be written (%s).\n\n"
+                   "The other target file had already been written and could not be put back "
+                   "as it was. Please check both target files."},
 };
 
 }  // namespace
