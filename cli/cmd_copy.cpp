@@ -68,17 +68,22 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
 
 [[noreturn]] void ThrowRunFailure(const TransferResult& result, const SourceAndTarget& sides)
 {
+    const std::string file = Quoted(result.failedFile);
+    switch (result.failure) {
+    case TransferFailure::Read:
+        throw CliError(ExitCode::ReadFailed,
+                       "cannot read " + file + ": " + result.reason + "; nothing was written");
+    case TransferFailure::WriteNotUndone:
+        throw CliError(ExitCode::WriteNotUndone,
+                       "cannot write " + file + ": " + result.reason + "; check both target files");
+    case TransferFailure::None:
+    case TransferFailure::Write:
+        break;
+    }
     if (sides.target.ChangedOnDisk(result.failedFile))
         ThrowTargetChanged(result.failedFile);
-    const auto isFileOf = [&result](const ProjectSide& side) {
-        return result.failedFile == side.defaultFile || result.failedFile == side.valueFile;
-    };
-    // A project copied onto itself has one set of files: failing them is failing to write.
-    const bool sourceFile = isFileOf(sides.source) && !isFileOf(sides.target);
-    const bool reasonNamesFile = result.reason.find(result.failedFile.str()) != std::string::npos;
-    throw CliError(sourceFile ? ExitCode::ReadFailed : ExitCode::WriteFailed,
-                   "nothing was written: " + (reasonNamesFile ? "" : Quoted(result.failedFile) + ": ") +
-                       result.reason);
+    throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason +
+                                              "; nothing was written");
 }
 
 }  // namespace

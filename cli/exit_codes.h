@@ -15,6 +15,8 @@ enum class ExitCode : int {
     TargetChanged = 7,     // the target changed on disk while we worked: nothing written
     Cancelled = 8,         // quit, or no to the languages question: nothing written
     NeedsConfirmation = 9, // languages differ, no terminal to ask and no --yes: nothing written
+    WriteNotUndone = 10,   // "Default.shl" failed after "value.shl" was rewritten, and that
+                           // rewrite could not be undone: the one outcome that needs a person
 };
 
 inline int ToInt(ExitCode code) { return static_cast<int>(code); }

@@ -64,6 +64,8 @@ Exit status:
   7  the target changed on disk while copy ran; nothing was written
   8  quit, or no to the languages question; nothing was written
   9  the languages differ, with no terminal to ask and no --yes; nothing was written
+  10 "Default.shl" could not be written and "value.shl", already rewritten, could not be put
+     back: check both target files
 )";
 }
 

@@ -65,9 +65,11 @@ TEST_F(CliCopyFailure, EntryTheFormatCannotHoldWritesNothing)
         const Finished run = RunCli(args);
         EXPECT_EQ(run.status, 6) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("vellomar-cli: nothing was written: \"A=B\" cannot be stored", 0), 0u)
+        EXPECT_EQ(run.err.rfind("vellomar-cli: cannot write \"" + ValueFile(beta, "0009-English").string() +
+                                    "\": the identifier \"A=B\" cannot be stored in it: ", 0),
+                  0u)
             << run.err;
-        EXPECT_NE(run.err.find(ValueFile(beta, "0009-English").string()), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with("; nothing was written\n")) << run.err;
     }
     EXPECT_EQ(SnapshotOf(ws.root()), before);
 }
@@ -79,8 +81,8 @@ TEST_F(CliCopyFailure, ReadOnlyTargetWritesNothing)
     const Snapshot before = SnapshotOf(ws.root());
     const Finished run = RunCli({"copy", alpha, beta, "--all"});
     EXPECT_EQ(run.status, 6) << run.err;
-    EXPECT_EQ(run.err.rfind("vellomar-cli: nothing was written: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("\"" + value.string() + "\""), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("vellomar-cli: cannot write \"" + value.string() + "\": ", 0), 0u) << run.err;
+    EXPECT_TRUE(run.err.ends_with("; nothing was written\n")) << run.err;
     EXPECT_EQ(SnapshotOf(ws.root()), before);
 }
 
