@@ -269,6 +269,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         m_dialog.Notify(IDCANCEL, BN_CLICKED);
         return;
     }
+    if (plain && event->key() == Qt::Key_F1) {
+        // Help goes the command route: the dialog's map, then the application's.
+        m_dialog.Notify(static_cast<int>(ID_HELP), BN_CLICKED);
+        return;
+    }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
         QPushButton* target = focused && focused->window() == this ? focused : m_templateDefault;

@@ -30,24 +30,29 @@ struct MessageMap {
 
 // Entry makers, so a table reads like the message map it is.
 template <class T>
+MessageMapEntry NotifyEntry(UINT code, int id, void (T::*handler)())
+{
+    return {WM_COMMAND, code, id, static_cast<AFX_PMSG>(handler)};
+}
+template <class T>
 MessageMapEntry CommandEntry(int id, void (T::*handler)())
 {
-    return {WM_COMMAND, BN_CLICKED, id, static_cast<AFX_PMSG>(handler)};
+    return NotifyEntry(BN_CLICKED, id, handler);   // a command carries code 0, as a click does
 }
 template <class T>
 MessageMapEntry ButtonClickedEntry(int id, void (T::*handler)())
 {
-    return {WM_COMMAND, BN_CLICKED, id, static_cast<AFX_PMSG>(handler)};
+    return NotifyEntry(BN_CLICKED, id, handler);
 }
 template <class T>
 MessageMapEntry ListSelChangeEntry(int id, void (T::*handler)())
 {
-    return {WM_COMMAND, LBN_SELCHANGE, id, static_cast<AFX_PMSG>(handler)};
+    return NotifyEntry(LBN_SELCHANGE, id, handler);
 }
 template <class T>
 MessageMapEntry ComboSelChangeEntry(int id, void (T::*handler)())
 {
-    return {WM_COMMAND, CBN_SELCHANGE, id, static_cast<AFX_PMSG>(handler)};
+    return NotifyEntry(CBN_SELCHANGE, id, handler);
 }
 template <class T>
 MessageMapEntry PaintEntry(void (T::*handler)())

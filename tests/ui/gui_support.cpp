@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 namespace ui_test {
 
@@ -22,35 +19,6 @@ void EnsureApplication()
     (void)application;
 }
 
-TempDir::TempDir()
-{
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() /
-             ("vellomar-ui-" + std::to_string(random()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(m_path);
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void MakeProject(const std::filesystem::path& dir, const ProjectSpec& spec)
 {
     const std::filesystem::path tables = dir / "String Tables";
@@ -59,7 +27,7 @@ void MakeProject(const std::filesystem::path& dir, const ProjectSpec& spec)
         std::string text = "[Data]\r\n";
         for (size_t i = 0; i < spec.identifiers->size(); ++i)
             text += "Entry" + std::to_string(i) + "=" + (*spec.identifiers)[i] + "\r\n";
-        WriteFile(tables / "Default.shl", text);
+        testing_support::WriteBytes(tables / "Default.shl", text);
     }
     for (const auto& [language, texts] : spec.languages) {
         std::filesystem::create_directories(tables / language);
@@ -68,7 +36,7 @@ void MakeProject(const std::filesystem::path& dir, const ProjectSpec& spec)
         std::string text = "[Data]\r\n";
         for (const auto& [identifier, value] : *texts)
             text += identifier + "=" + value + "\r\n";
-        WriteFile(tables / language / "value.shl", text);
+        testing_support::WriteBytes(tables / language / "value.shl", text);
     }
 }
 

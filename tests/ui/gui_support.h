@@ -14,28 +14,14 @@
 #include "platform/afx/afxwin.h"
 #include "platform/afx/dialog_window.h"
 #include "platform/afx/modal_hook.h"
+#include "tests/platform/temp_dir.h"
 
 namespace ui_test {
 
 // Created on first use, so that listing the tests needs no display.
 void EnsureApplication();
 
-// A fresh folder, removed with everything in it when the test ends.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::string operator/(const std::string& relative) const { return (m_path / relative).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes);
-std::string ReadFile(const std::filesystem::path& file);
+using testing_support::TempDir;
 
 // A project folder: "String Tables/Default.shl" listing `identifiers` (omitted when nullopt),
 // and one "value.shl" per language of `values` (a language without texts gets a folder only).

@@ -118,7 +118,8 @@ TEST(Keyboard, AltAndTheMnemonicLetterPressesItsButton)
     ModalScript script;
     script.body = [&](CDialog&) {
         Key(dialog.Window(), Qt::Key_T, Qt::AltModifier);
-        QTest::qWait(300);   // Qt animates the click
+        // Qt animates a mnemonic's click: the press lands once the animation has run.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !script.chooserTitles.empty(); }, 5000));
     };
     script.Run(dialog);
     EXPECT_EQ(script.chooserTitles, (std::vector<std::string>{"Select Target Project Folder"}));
