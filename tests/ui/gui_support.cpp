@@ -19,17 +19,17 @@ void EnsureApplication()
     (void)application;
 }
 
-void MakeProject(const std::filesystem::path& dir, const ProjectSpec& spec)
+void MakeProject(const std::filesystem::path& dir, const ProjectLayout& layout)
 {
     const std::filesystem::path tables = dir / "String Tables";
     std::filesystem::create_directories(tables);
-    if (spec.identifiers) {
+    if (layout.identifiers) {
         std::string text = "[Data]\r\n";
-        for (size_t i = 0; i < spec.identifiers->size(); ++i)
-            text += "Entry" + std::to_string(i) + "=" + (*spec.identifiers)[i] + "\r\n";
+        for (size_t i = 0; i < layout.identifiers->size(); ++i)
+            text += "Entry" + std::to_string(i) + "=" + (*layout.identifiers)[i] + "\r\n";
         testing_support::WriteBytes(tables / "Default.shl", text);
     }
-    for (const auto& [language, texts] : spec.languages) {
+    for (const auto& [language, texts] : layout.languages) {
         std::filesystem::create_directories(tables / language);
         if (!texts)
             continue;

@@ -25,11 +25,11 @@ using testing_support::TempDir;
 
 // A project folder: "String Tables/Default.shl" listing `identifiers` (omitted when nullopt),
 // and one "value.shl" per language of `values` (a language without texts gets a folder only).
-struct ProjectSpec {
+struct ProjectLayout {
     std::optional<std::vector<std::string>> identifiers;
     std::map<std::string, std::optional<std::vector<std::pair<std::string, std::string>>>> languages;
 };
-void MakeProject(const std::filesystem::path& dir, const ProjectSpec& spec);
+void MakeProject(const std::filesystem::path& dir, const ProjectLayout& layout);
 
 struct MessageRecord {
     std::string text;
