@@ -1,7 +1,131 @@
-// ">>" of the main dialog: the copy of the selected source entries into the target.
+// ">>" of the main dialog: the selected source entries copied into the target as one transaction
+// of the transfer core, asking through the overwrite confirmation where the mode says.
+#include <algorithm>
+#include <vector>
+
+#include "transfer/dialog/overwrite_dlg.h"
+#include "transfer/transfer.h"
+#include "transfer/transfer_files.h"
 #include "ui/transfer_dlg.h"
+#include "ui/transfer_state.h"
+
+namespace {
+
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// The whole text of the combo box's selected item; false when it has none.
+bool SelectedText(const CComboBox& combo, CString& text)
+{
+    const int selected = combo.GetCurSel();
+    if (selected == CB_ERR)
+        return false;
+    combo.GetLBText(selected, text);
+    return true;
+}
+
+std::vector<CString> AllItems(const CListBox& list)
+{
+    std::vector<CString> items(static_cast<size_t>(std::max(list.GetCount(), 0)));
+    for (size_t i = 0; i < items.size(); ++i)
+        list.GetText(static_cast<int>(i), items[i]);
+    return items;
+}
+
+// The selected items' texts, from the top of the list down, whatever order they were picked in.
+std::vector<CString> SelectedItems(const CListBox& list, int count)
+{
+    std::vector<int> indices(static_cast<size_t>(count));
+    indices.resize(static_cast<size_t>(std::max(list.GetSelItems(count, indices.data()), 0)));
+    std::sort(indices.begin(), indices.end());
+    std::vector<CString> items(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        list.GetText(indices[i], items[i]);
+    return items;
+}
+
+UINT FailureText(TransferFailure failure)
+{
+    switch (failure) {
+    case TransferFailure::Read:
+        return IDS_READ_FAILED;
+    case TransferFailure::WriteNotUndone:
+        return IDS_WRITE_NOT_UNDONE;
+    case TransferFailure::None:
+    case TransferFailure::Write:
+        break;
+    }
+    return IDS_WRITE_FAILED;
+}
+
+// A failed run: which file, why, and whether both target files are as they were.
+void ReportTransferFailure(CWnd& owner, TransferFailure failure, const CString& file, const std::string& reason)
+{
+    const CString format = LoadText(FailureText(failure));
+    CString text;
+    text.Format(format.GetString(), file.GetString(), reason.c_str());
+    owner.MessageBox(text.GetString(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
 
 void CTransferDlg::OnCopy()
 {
-    // Wired through the message map now; the copy itself lands with the entry transfer.
+    UpdateData(TRUE);
+    const CString caption = LoadText(IDS_APP_CAPTION);
+
+    const int count = m_lbSourceStrings.GetSelCount();
+    if (count <= 0) {
+        MessageBox(LoadText(IDS_SELECT_ITEM).GetString(), caption.GetString(), MB_OK);
+        return;
+    }
+    CString sourceLanguage;
+    CString targetLanguage;
+    if (!SelectedText(m_cbSourceLanguage, sourceLanguage) || !SelectedText(m_cbTargetLanguage, targetLanguage))
+        return;
+    if (sourceLanguage.Compare(targetLanguage) != 0 &&
+        MessageBox(LoadText(IDS_LANGUAGES_DIFFER).GetString(), caption.GetString(), MB_YESNO) != IDYES)
+        return;
+
+    TransferRequest request;
+    request.sourceDefaultFile = g_strSourceDefaultFile;
+    request.sourceValueFile = g_strSourceValueFile;
+    request.targetDefaultFile = g_strTargetDefaultFile;
+    request.targetValueFile = g_strTargetValueFile;
+    request.targetIdentifiers = AllItems(m_lbTargetStrings);
+    request.selectedIdentifiers = SelectedItems(m_lbSourceStrings, count);
+    request.mode = static_cast<OverwriteMode>(m_nOverwrite);
+    request.nextEntry = g_nNextEntry;
+
+    const TransferResult result = RunTransfer(request, AskWithOverwriteDialog(this));
+    if (result.failed)
+        ReportTransferFailure(*this, result.failure, result.failedFile, result.reason);
+    else
+        g_nNextEntry = result.nextEntry;
+
+    LoadTargetList();
+    m_lbSourceStrings.SetSel(-1, FALSE);
+}
+
+void CTransferDlg::AddNewEntry(CString& identifier)
+{
+    TransferFiles files = TransferFiles::Open(g_strSourceDefaultFile, g_strSourceValueFile,
+                                              g_strTargetDefaultFile, g_strTargetValueFile);
+    const int n = files.AddNewEntry(identifier, g_nNextEntry);
+    if (n >= 0 && files.Commit())
+        g_nNextEntry = n + 1;
+    else
+        ReportTransferFailure(*this, files.failure(), files.failedFile(), files.reason());
+}
+
+void CTransferDlg::OverwriteEntry(CString& identifier)
+{
+    TransferFiles files = TransferFiles::Open(g_strSourceDefaultFile, g_strSourceValueFile,
+                                              g_strTargetDefaultFile, g_strTargetValueFile);
+    if (!files.OverwriteEntry(identifier) || !files.Commit())
+        ReportTransferFailure(*this, files.failure(), files.failedFile(), files.reason());
 }
