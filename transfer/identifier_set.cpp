@@ -1,25 +1,26 @@
 #include "transfer/identifier_set.h"
 
-namespace {
+#include <cstdint>
 
-std::string Folded(const CString& text)
+size_t IdentifierSet::FoldedHash::operator()(std::string_view text) const
 {
-    std::string folded = text.str();
-    for (char& c : folded)
-        c = AsciiLower(c);
-    return folded;
+    // FNV-1a over the folded bytes: names differing in letter case alone land together.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(AsciiLower(c));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<size_t>(hash);
 }
-
-}  // namespace
 
 IdentifierSet::IdentifierSet(const std::vector<CString>& identifiers)
 {
-    m_folded.reserve(identifiers.size());
+    m_identifiers.reserve(identifiers.size());
     for (const CString& identifier : identifiers)
-        m_folded.insert(Folded(identifier));
+        m_identifiers.insert(identifier.view());
 }
 
 bool IdentifierSet::Contains(const CString& identifier) const
 {
-    return m_folded.contains(Folded(identifier));
+    return m_identifiers.contains(identifier.view());
 }
