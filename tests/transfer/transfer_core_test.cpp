@@ -402,6 +402,7 @@ enum class Break {
     ReadOnlyValue,
     DiskFullAtFirstWrite,
     DiskFullAtSecondWrite,
+    DiskFullAtSecondWriteNoValueFile,   // the "value.shl" the run created goes again
     DefaultChangedWhileAsking,
     ValueChangedWhileAsking,
     SourceUnreadable,
@@ -468,6 +469,10 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     case Break::DiskFullAtSecondWrite:
         diskFull.emplace(std::vector<int>{2});
         break;
+    case Break::DiskFullAtSecondWriteNoValueFile:
+        fs::remove(ws.target.ValuePath());
+        diskFull.emplace(std::vector<int>{2});
+        break;
     case Break::DefaultChangedWhileAsking:
         def = outside;
         asker.whileAsking = [&] { WriteBytes(ws.target.DefaultPath(), outside); };
@@ -498,6 +503,8 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     EXPECT_EQ(ws.target.DefaultBytes(), def);
     if (c.how == Break::DropLanguageFolder) {
         EXPECT_FALSE(fs::exists(ws.target.ValuePath().parent_path()));
+    } else if (c.how == Break::DiskFullAtSecondWriteNoValueFile) {
+        EXPECT_FALSE(fs::exists(ws.target.ValuePath()));
     } else {
         EXPECT_EQ(ws.target.ValueBytes(), val);
     }
@@ -518,6 +525,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DiskFullAtValue", Break::DiskFullAtFirstWrite, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
         FailureCase{"DiskFullAtDefault", Break::DiskFullAtSecondWrite, {"IDS_NEW1"}, "Default.shl",
                     TransferFailure::Write},
+        FailureCase{"DiskFullAtDefaultAfterNewValueFile", Break::DiskFullAtSecondWriteNoValueFile, {"IDS_NEW1"},
+                    "Default.shl", TransferFailure::Write},
         FailureCase{"DefaultChangedOnDisk", Break::DefaultChangedWhileAsking, {"IDS_NEW1"}, "Default.shl",
                     TransferFailure::Write},
         FailureCase{"ValueChangedOnDisk", Break::ValueChangedWhileAsking, {"IDS_NEW1"}, "value.shl",
