@@ -20,8 +20,32 @@ TransferResult& Failed(TransferResult& result, const TransferFiles& files, int n
     return result;
 }
 
+// The answers of one run. OverwriteAll and KeepAll stand for every later question. Without `ask`
+// (a plan) there is no answer; an empty `ask` cannot confirm anything, so it keeps.
+class Answers {
+public:
+    explicit Answers(const AskOverwrite* ask) : m_ask(ask) {}
+
+    std::optional<OverwriteAnswer> For(const OverwriteQuestion& question)
+    {
+        if (m_rest)
+            return m_rest;
+        if (!m_ask)
+            return std::nullopt;
+        if (!*m_ask)
+            return OverwriteAnswer::Keep;
+        const OverwriteAnswer answer = (*m_ask)(question);
+        if (answer == OverwriteAnswer::OverwriteAll || answer == OverwriteAnswer::KeepAll)
+            m_rest = answer;
+        return answer;
+    }
+
+private:
+    const AskOverwrite* m_ask;
+    std::optional<OverwriteAnswer> m_rest;
+};
+
 // `ask` null: a plan, which edits in memory (so that refusals show) but never asks or writes.
-// An empty `ask` cannot confirm anything, so every question it would get keeps the target's.
 TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
 {
     TransferResult result;
@@ -32,7 +56,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         return Failed(result, files, request.nextEntry);
 
     const IdentifierSet listed(request.targetIdentifiers);
-    std::optional<bool> overwriteRest;   // set by OverwriteAll / KeepAll
+    Answers answers(ask);
     int next = request.nextEntry;
     result.entries.reserve(request.selectedIdentifiers.size());
 
@@ -56,39 +80,27 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
             outcome.targetText = files.TargetText(identifier);
             overwrite = true;
             break;
-        case TransferStep::Ask:
+        case TransferStep::Ask: {
             outcome.sourceText = files.SourceText(identifier);
             outcome.targetText = files.TargetText(identifier);
             if (outcome.sourceText == outcome.targetText) {
                 outcome.action = EntryAction::Unchanged;
                 continue;
             }
-            if (overwriteRest) {
-                overwrite = *overwriteRest;
-            } else if (!ask) {
+            const std::optional<OverwriteAnswer> answer =
+                answers.For({identifier, outcome.sourceText, outcome.targetText});
+            if (!answer) {
                 outcome.action = EntryAction::Ask;
                 continue;
-            } else if (*ask) {
-                switch ((*ask)({identifier, outcome.sourceText, outcome.targetText})) {
-                case OverwriteAnswer::Quit:
-                    result.quit = true;
-                    outcome.action = EntryAction::Kept;
-                    return result;
-                case OverwriteAnswer::OverwriteAll:
-                    overwriteRest = true;
-                    overwrite = true;
-                    break;
-                case OverwriteAnswer::Overwrite:
-                    overwrite = true;
-                    break;
-                case OverwriteAnswer::KeepAll:
-                    overwriteRest = false;
-                    break;
-                case OverwriteAnswer::Keep:
-                    break;
-                }
             }
+            if (*answer == OverwriteAnswer::Quit) {
+                result.quit = true;
+                outcome.action = EntryAction::Kept;
+                return result;
+            }
+            overwrite = *answer == OverwriteAnswer::Overwrite || *answer == OverwriteAnswer::OverwriteAll;
             break;
+        }
         }
         if (!overwrite) {
             outcome.action = EntryAction::Kept;
