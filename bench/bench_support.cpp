@@ -1,5 +1,8 @@
 #include "bench/bench_support.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -59,6 +62,76 @@ void WriteAll(const std::filesystem::path& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string FastRead(const std::filesystem::path& file)
+{
+    std::string bytes;
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        return bytes;
+    std::error_code ec;
+    bytes.resize(static_cast<size_t>(std::filesystem::file_size(file, ec)));
+    size_t used = 0;
+    while (used < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (n <= 0)
+            break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(used);
+    return bytes;
+}
+
+bool AtomicRewrite(const std::filesystem::path& file, const std::string& bytes)
+{
+    const std::string temp = file.string() + ".bench-tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ok = ::fsync(dir) == 0 && ok;
+        ::close(dir);
+    }
+    return ok;
+}
+
+void WriteAllFlushed(const std::filesystem::path& file, const std::string& bytes)
+{
+    WriteAll(file, bytes);
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+        if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+            m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+}
+
+void RatioReporter::PrintRatio(const std::string& name, const std::string& baseline, const std::string& what,
+                               double bound) const
+{
+    const auto found = m_times.find(name);
+    const auto base = m_times.find(baseline);
+    if (found == m_times.end() || base == m_times.end() || base->second <= 0)
+        return;
+    const double ratio = found->second / base->second;
+    std::printf("%s / baseline (%s): %.2fx", name.c_str(), what.c_str(), ratio);
+    if (bound > 0)
+        std::printf("  (bound %.0fx: %s)", bound, ratio <= bound ? "within" : "EXCEEDED");
+    std::printf("\n");
 }
 
 }  // namespace bench

@@ -2,14 +2,9 @@
 // baseline that does only the unavoidable file work, measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "bench/bench_support.h"
 #include "store/string_tables.h"
@@ -59,66 +54,15 @@ const Project& TheProject()
     return project;
 }
 
-// The quickest plain read: one buffer of the file's size, read() until the end.
-std::string FastRead(const fs::path& file)
-{
-    std::string bytes;
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0)
-        return bytes;
-    bytes.resize(static_cast<size_t>(fs::file_size(file)));
-    size_t used = 0;
-    while (used < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (n <= 0)
-            break;
-        used += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(used);
-    return bytes;
-}
-
-// Puts a file's bytes back and flushes them, so that no dirty data of the reset is left for
-// the timed write's flush to pay for.
-void ResetFile(const fs::path& file, const std::string& bytes)
-{
-    bench::WriteAll(file, bytes);
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 size_t CountLines(const std::string& bytes)
 {
     return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
-// What our rewrite does, without any parsing: temporary file, flushed, renamed, folder flushed.
-bool AtomicRewrite(const fs::path& file, const std::string& bytes)
-{
-    const std::string temp = file.string() + ".bench-tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ok = ::fsync(dir) == 0 && ok;
-        ::close(dir);
-    }
-    return ok;
-}
-
 void BM_Baseline_ReadCountLines(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(CountLines(FastRead(TheProject().defaultFile)));
+        benchmark::DoNotOptimize(CountLines(bench::FastRead(TheProject().defaultFile)));
 }
 
 void BM_ListEntries(benchmark::State& state)
@@ -136,7 +80,7 @@ void BM_Baseline_ReadRewriteValue(benchmark::State& state)
 {
     const Project& p = TheProject();
     for (auto _ : state) {
-        if (!AtomicRewrite(p.valueFile, FastRead(p.valueFile))) {
+        if (!bench::AtomicRewrite(p.valueFile, bench::FastRead(p.valueFile))) {
             state.SkipWithError("the baseline rewrite failed");
             break;
         }
@@ -166,7 +110,7 @@ void BM_WriteValue(benchmark::State& state)
             break;
         }
     }
-    ResetFile(p.valueFile, p.valueBytes);
+    bench::WriteAllFlushed(p.valueFile, p.valueBytes);
 }
 
 void BM_WriteValueNewKey(benchmark::State& state)
@@ -174,14 +118,14 @@ void BM_WriteValueNewKey(benchmark::State& state)
     const Project& p = TheProject();
     for (auto _ : state) {
         state.PauseTiming();
-        ResetFile(p.valueFile, p.valueBytes);
+        bench::WriteAllFlushed(p.valueFile, p.valueBytes);
         state.ResumeTiming();
         if (!WriteValue(p.Value(), "IDS_NEW_ONE", "a new text")) {
             state.SkipWithError(StoreLastError().c_str());
             break;
         }
     }
-    ResetFile(p.valueFile, p.valueBytes);
+    bench::WriteAllFlushed(p.valueFile, p.valueBytes);
 }
 
 // A transfer's pattern: 3,000 edits (half overwritten, half new) to one file, one rewrite.
@@ -190,7 +134,7 @@ void BM_Batch3000Edits(benchmark::State& state)
     const Project& p = TheProject();
     for (auto _ : state) {
         state.PauseTiming();
-        ResetFile(p.valueFile, p.valueBytes);
+        bench::WriteAllFlushed(p.valueFile, p.valueBytes);
         state.ResumeTiming();
         TableFile file = TableFile::Open(p.Value());
         bool ok = true;
@@ -204,15 +148,25 @@ void BM_Batch3000Edits(benchmark::State& state)
             break;
         }
     }
-    ResetFile(p.valueFile, p.valueBytes);
+    bench::WriteAllFlushed(p.valueFile, p.valueBytes);
+}
+
+void ReadAndCount(benchmark::State& state, const fs::path& file, char lineEnd)
+{
+    for (auto _ : state) {
+        const std::string bytes = bench::FastRead(file);
+        benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), lineEnd));
+    }
 }
 
 void BM_Baseline_ReadCountCrOnly(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const std::string bytes = FastRead(TheProject().crOnlyFile);
-        benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\r'));
-    }
+    ReadAndCount(state, TheProject().crOnlyFile, '\r');
+}
+
+void BM_Baseline_ReadCountLongLine(benchmark::State& state)
+{
+    ReadAndCount(state, TheProject().longLineFile, '\n');
 }
 
 void BM_ReadMissInCrOnly(benchmark::State& state)
@@ -236,20 +190,8 @@ BENCHMARK(BM_WriteValueNewKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Batch3000Edits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Baseline_ReadCountCrOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReadMissInCrOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Baseline_ReadCountLongLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReadMissInLongLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps each benchmark's mean time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 struct Ratio {
     const char* name;
@@ -264,7 +206,8 @@ constexpr Ratio kRatios[] = {
     {"BM_WriteValue", "BM_Baseline_ReadRewriteValue", "read + atomic rewrite of value.shl", 2.0},
     {"BM_WriteValueNewKey", "BM_Baseline_ReadRewriteValue", "read + atomic rewrite of value.shl", 2.0},
     {"BM_Batch3000Edits", "BM_Baseline_ReadRewriteValue", "read + atomic rewrite of value.shl", 3.0},
-    {"BM_ReadMissInCrOnly", "BM_Baseline_ReadCountCrOnly", "read + count CRs of the same file", 0.0},
+    {"BM_ReadMissInCrOnly", "BM_Baseline_ReadCountCrOnly", "read + count CRs of the same 10 MB file", 0.0},
+    {"BM_ReadMissInLongLine", "BM_Baseline_ReadCountLongLine", "read + count LFs of the same 10 MB line", 0.0},
 };
 
 }  // namespace
@@ -274,20 +217,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    for (const Ratio& r : kRatios) {
-        const auto found = reporter.times.find(r.name);
-        const auto base = reporter.times.find(r.baseline);
-        if (found == reporter.times.end() || base == reporter.times.end() || base->second <= 0)
-            continue;
-        const double ratio = found->second / base->second;
-        std::printf("%s / baseline (%s): %.2fx", r.name, r.what, ratio);
-        if (r.bound > 0)
-            std::printf("  (bound %.0fx: %s)", r.bound, ratio <= r.bound ? "within" : "EXCEEDED");
-        std::printf("\n");
-    }
+    for (const Ratio& r : kRatios)
+        reporter.PrintRatio(r.name, r.baseline, r.what, r.bound);
     return 0;
 }

@@ -8,9 +8,8 @@ CString DefaultFilePath(const CString& directory)
 
 CString ValueFilePath(const CString& directory, const CString& language)
 {
-    CString path;
-    path.Format("%s/String Tables/%s/value.shl", directory.GetString(), language.GetString());
-    return path;
+    // Appended rather than formatted, so that no byte of either string can be lost.
+    return directory + "/String Tables/" + language + "/value.shl";
 }
 
 CString EntryKey(int n)

@@ -50,6 +50,19 @@ TEST(ProfileBatch, ManyEditsKeepEveryOtherKey)
         ASSERT_EQ(reread.Get("Data", "new" + std::to_string(i)), "n" + std::to_string(i));
 }
 
+TEST(ProfileBatch, RepeatedReadsStillSeeTheFirstDuplicate)
+{
+    // The first read of a section scans; later ones go through an index built then.
+    const Document doc = Document::FromBytes("[S]\nA=1\nb\na=2\nB=3\n[s]\nA=4\nC=5\n[T]\nA=6\n");
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(doc.Get("s", "a"), "1");
+        EXPECT_EQ(doc.Get("S", "B"), std::nullopt);
+        EXPECT_EQ(doc.Get("S", "C"), std::nullopt);
+        EXPECT_EQ(doc.Get("T", "a"), "6");
+        EXPECT_EQ(doc.Get("U", "A"), std::nullopt);
+    }
+}
+
 TEST(ProfileBatch, CopiesAreIndependent)
 {
     Document doc = Document::FromBytes("[S]\nA=1\n");

@@ -173,6 +173,21 @@ TEST(ProfileFile, MissingFileIsNoError)
     EXPECT_EQ(loaded.document.ToBytes(), "");
 }
 
+TEST(ProfileFile, MarkedFilesKeepTheirEncodingOnDisk)
+{
+    TempDir dir;
+    const std::string utf16 = dir / "utf16.shl";
+    WriteBytes(utf16, std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12));
+    ASSERT_EQ(profile::WriteString("S", "k", "\xC3\xA9", utf16), "");
+    EXPECT_EQ(ReadBytes(utf16), std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0", 22));
+    EXPECT_EQ(profile::ReadString("S", "K", utf16), "\xC3\xA9");
+
+    const std::string utf8 = dir / "utf8.shl";
+    WriteBytes(utf8, "\xEF\xBB\xBF[S]\n");
+    ASSERT_EQ(profile::WriteString("S", "k", "v", utf8), "");
+    EXPECT_EQ(ReadBytes(utf8), "\xEF\xBB\xBF[S]\nk=v\n");
+}
+
 TEST(ProfileFile, RefusedNameWritesNothing)
 {
     TempDir dir;

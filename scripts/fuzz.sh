@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the profile-engine fuzzer with clang (libraries instrumented alike) and runs it.
+# Usage: scripts/fuzz.sh [seconds=180] [extra libFuzzer options...]
+# The working corpus grows in fuzz-corpus-work/ (not committed); tests/fuzz/seeds stays small.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+need=()
+command -v clang++ >/dev/null || need+=(clang)
+compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || need+=(libclang-rt-14-dev)
+if ((${#need[@]})); then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+seconds="${1:-180}"
+shift || true
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
+  -DVELLOMAR_BUILD_FUZZ=ON -DVELLOMAR_BUILD_GUI=OFF -DVELLOMAR_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz --target profile_fuzz
+
+mkdir -p fuzz-corpus-work
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+exec build-fuzz/tests/fuzz/profile_fuzz fuzz-corpus-work tests/fuzz/seeds \
+  -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 "$@"
