@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,18 @@ std::string Identifier(const std::string& prefix, int i)
     char digits[16];
     std::snprintf(digits, sizeof digits, "%05d", i);
     return prefix + digits;
+}
+
+// The target put back before each timed run, flushed, so that no timed flush (ours or the
+// baseline's) also pays for writing back what the reset left dirty.
+void WriteFlushed(const fs::path& file, const std::string& bytes)
+{
+    bench::WriteAll(file, bytes);
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 // One scratch folder with a target, a source of other identifiers and a source of the target's
@@ -53,8 +64,8 @@ struct Projects {
     fs::path ValueFile() const { return target / "String Tables" / kLanguage / "value.shl"; }
     void PutTargetBack() const
     {
-        bench::WriteAll(DefaultFile(), targetDefault);
-        bench::WriteAll(ValueFile(), targetValue);
+        WriteFlushed(DefaultFile(), targetDefault);
+        WriteFlushed(ValueFile(), targetValue);
     }
 };
 
@@ -109,25 +120,6 @@ void BM_Overwrite1000(benchmark::State& state)
             EntryAction::Overwritten);
 }
 
-// What our rewrite does, without any parsing: temporary file, flushed, renamed, folder flushed.
-bool AtomicRewrite(const fs::path& file, const std::string& bytes)
-{
-    const std::string temp = file.string() + ".bench-tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ok = ::fsync(dir) == 0 && ok;
-        ::close(dir);
-    }
-    return ok;
-}
-
 void BM_Baseline_ReadRewriteTarget(benchmark::State& state)
 {
     const Projects& p = TheProjects();
@@ -135,9 +127,9 @@ void BM_Baseline_ReadRewriteTarget(benchmark::State& state)
         state.PauseTiming();
         p.PutTargetBack();
         state.ResumeTiming();
-        const std::string def = bench::ReadAll(p.DefaultFile());
-        const std::string val = bench::ReadAll(p.ValueFile());
-        if (!AtomicRewrite(p.ValueFile(), val) || !AtomicRewrite(p.DefaultFile(), def)) {
+        const std::string def = bench::FastRead(p.DefaultFile());
+        const std::string val = bench::FastRead(p.ValueFile());
+        if (!bench::AtomicRewrite(p.ValueFile(), val) || !bench::AtomicRewrite(p.DefaultFile(), def)) {
             state.SkipWithError("the baseline rewrite failed");
             break;
         }
@@ -148,19 +140,6 @@ BENCHMARK(BM_Baseline_ReadRewriteTarget)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_CopyNew1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Overwrite1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each benchmark's mean time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -168,18 +147,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    const auto baseline = reporter.times.find("BM_Baseline_ReadRewriteTarget");
-    if (baseline == reporter.times.end() || baseline->second <= 0)
-        return 0;
-    for (const char* name : {"BM_CopyNew1000", "BM_Overwrite1000"}) {
-        const auto found = reporter.times.find(name);
-        if (found != reporter.times.end())
-            std::printf("%s / baseline (read + atomic rewrite of both target files): %.2fx\n", name,
-                        found->second / baseline->second);
-    }
+    for (const char* name : {"BM_CopyNew1000", "BM_Overwrite1000"})
+        reporter.PrintRatio(name, "BM_Baseline_ReadRewriteTarget",
+                            "read + atomic rewrite of both target files", 3.0);
     return 0;
 }

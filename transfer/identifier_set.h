@@ -2,24 +2,17 @@
 // case, as the target list's exact-string search does.
 #pragma once
 
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/profile/nocase_index.h"
 
 // Refers to the given identifiers' text, which must outlive the set.
 class IdentifierSet {
 public:
     explicit IdentifierSet(const std::vector<CString>& identifiers);
-    bool Contains(const CString& identifier) const;
+    bool Contains(const CString& identifier) const { return m_index.Find(identifier.view()) != nullptr; }
 
 private:
-    struct FoldedHash {
-        size_t operator()(std::string_view text) const;
-    };
-    struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
-    };
-    std::unordered_set<std::string_view, FoldedHash, FoldedEqual> m_identifiers;
+    profile::NoCaseIndex m_index;
 };
