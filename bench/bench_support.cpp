@@ -116,9 +116,24 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-        if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+        if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
             m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            for (const auto& [counter, value] : run.counters)
+                m_counters[run.run_name.function_name + "/" + counter] = value.value;
+        }
 }
+
+namespace {
+
+void PrintRatioLine(const std::string& name, const std::string& what, double ratio, double bound)
+{
+    std::printf("%s / baseline (%s): %.2fx", name.c_str(), what.c_str(), ratio);
+    if (bound > 0)
+        std::printf("  (bound %.0fx: %s)", bound, ratio <= bound ? "within" : "EXCEEDED");
+    std::printf("\n");
+}
+
+}  // namespace
 
 void RatioReporter::PrintRatio(const std::string& name, const std::string& baseline, const std::string& what,
                                double bound) const
@@ -127,11 +142,15 @@ void RatioReporter::PrintRatio(const std::string& name, const std::string& basel
     const auto base = m_times.find(baseline);
     if (found == m_times.end() || base == m_times.end() || base->second <= 0)
         return;
-    const double ratio = found->second / base->second;
-    std::printf("%s / baseline (%s): %.2fx", name.c_str(), what.c_str(), ratio);
-    if (bound > 0)
-        std::printf("  (bound %.0fx: %s)", bound, ratio <= bound ? "within" : "EXCEEDED");
-    std::printf("\n");
+    PrintRatioLine(name, what, found->second / base->second, bound);
+}
+
+void RatioReporter::PrintCounter(const std::string& name, const std::string& counter, const std::string& what,
+                                 double bound) const
+{
+    const auto found = m_counters.find(name + "/" + counter);
+    if (found != m_counters.end())
+        PrintRatioLine(name, what, found->second, bound);
 }
 
 }  // namespace bench

@@ -46,9 +46,13 @@ public:
     // Prints "name / baseline (what): R.RRx" and, with bound > 0, whether R is within it.
     void PrintRatio(const std::string& name, const std::string& baseline, const std::string& what,
                     double bound = 0) const;
+    // The same line for a ratio a benchmark measured itself and left in counter `counter`.
+    void PrintCounter(const std::string& name, const std::string& counter, const std::string& what,
+                      double bound = 0) const;
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_counters;   // "name/counter"
 };
 
 }  // namespace bench

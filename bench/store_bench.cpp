@@ -1,8 +1,11 @@
 // The store at scale: listing, reading and writing a 100,000-entry project, each against a
-// baseline that does only the unavoidable file work, measured in the same run.
+// baseline that does only the unavoidable file work. Each iteration runs the operation and its
+// baseline one after the other, so both meet the same load and disk; the ratio of their summed
+// times is the counter "x_baseline", printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -54,160 +57,148 @@ const Project& TheProject()
     return project;
 }
 
-size_t CountLines(const std::string& bytes)
+bool ReadAndCount(const fs::path& file, char lineEnd)
 {
-    return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    const std::string bytes = bench::FastRead(file);
+    benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), lineEnd));
+    return !bytes.empty();
 }
 
-void BM_Baseline_ReadCountLines(benchmark::State& state)
+bool ReadAndRewrite(const fs::path& file)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CountLines(bench::FastRead(TheProject().defaultFile)));
+    return bench::AtomicRewrite(file, bench::FastRead(file));
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Runs `measured` and `baseline` in turn in each iteration, each after `prepare` (untimed).
+// The benchmark's time is that of `measured`; "x_baseline" is the ratio of the summed times.
+template <typename Prepare, typename Measured, typename Baseline>
+void Compare(benchmark::State& state, Prepare prepare, Measured measured, Baseline baseline)
+{
+    using Clock = std::chrono::steady_clock;
+    double measuredTotal = 0;
+    double baselineTotal = 0;
+    for (auto _ : state) {
+        prepare();
+        const auto t0 = Clock::now();
+        const bool measuredOk = measured();
+        const auto t1 = Clock::now();
+        prepare();
+        const auto t2 = Clock::now();
+        const bool baselineOk = baseline();
+        const auto t3 = Clock::now();
+        if (!measuredOk || !baselineOk) {
+            state.SkipWithError(measuredOk ? "the baseline failed" : "the operation failed");
+            return;
+        }
+        state.SetIterationTime(Seconds(t1 - t0));
+        measuredTotal += Seconds(t1 - t0);
+        baselineTotal += Seconds(t3 - t2);
+    }
+    state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
+}
+
+void Nothing() {}
+
+void PutValueFileBack()
+{
+    bench::AtomicRewrite(TheProject().valueFile, TheProject().valueBytes);
 }
 
 void BM_ListEntries(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const auto entries = ListEntries(TheProject().Default());
-        if (entries.size() != static_cast<size_t>(kEntries)) {
-            state.SkipWithError("wrong number of entries");
-            break;
-        }
-    }
-}
-
-void BM_Baseline_ReadRewriteValue(benchmark::State& state)
-{
     const Project& p = TheProject();
-    for (auto _ : state) {
-        if (!bench::AtomicRewrite(p.valueFile, bench::FastRead(p.valueFile))) {
-            state.SkipWithError("the baseline rewrite failed");
-            break;
-        }
-    }
+    Compare(state, Nothing,
+            [&] { return ListEntries(p.Default()).size() == static_cast<size_t>(kEntries); },
+            [&] { return ReadAndCount(p.defaultFile, '\n'); });
 }
 
 void BM_ReadValue(benchmark::State& state)
 {
     // The last identifier: the whole file stands before it.
+    const Project& p = TheProject();
     const CString id(Identifier(kEntries - 1));
-    for (auto _ : state) {
-        if (ReadValue(TheProject().Value(), id).IsEmpty()) {
-            state.SkipWithError("value not found");
-            break;
-        }
-    }
+    Compare(state, Nothing, [&] { return !ReadValue(p.Value(), id).IsEmpty(); },
+            [&] { return ReadAndRewrite(p.valueFile); });
 }
 
 void BM_WriteValue(benchmark::State& state)
 {
     const Project& p = TheProject();
     const CString id(Identifier(kEntries - 1));
-    int n = 0;
-    for (auto _ : state) {
-        if (!WriteValue(p.Value(), id, CString("changed " + std::to_string(n++)))) {
-            state.SkipWithError(StoreLastError().c_str());
-            break;
-        }
-    }
-    bench::WriteAllFlushed(p.valueFile, p.valueBytes);
+    Compare(state, PutValueFileBack, [&] { return WriteValue(p.Value(), id, "changed"); },
+            [&] { return ReadAndRewrite(p.valueFile); });
+    PutValueFileBack();
 }
 
 void BM_WriteValueNewKey(benchmark::State& state)
 {
     const Project& p = TheProject();
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench::WriteAllFlushed(p.valueFile, p.valueBytes);
-        state.ResumeTiming();
-        if (!WriteValue(p.Value(), "IDS_NEW_ONE", "a new text")) {
-            state.SkipWithError(StoreLastError().c_str());
-            break;
-        }
-    }
-    bench::WriteAllFlushed(p.valueFile, p.valueBytes);
+    Compare(state, PutValueFileBack, [&] { return WriteValue(p.Value(), "IDS_NEW_ONE", "a new text"); },
+            [&] { return ReadAndRewrite(p.valueFile); });
+    PutValueFileBack();
 }
 
 // A transfer's pattern: 3,000 edits (half overwritten, half new) to one file, one rewrite.
+bool Batch(const Project& p)
+{
+    TableFile file = TableFile::Open(p.Value());
+    bool ok = true;
+    for (int i = 0; i < kBatchEdits / 2; ++i) {
+        const CString id(Identifier(i * (kEntries / (kBatchEdits / 2))));
+        ok = ok && !ReadValue(file, id).IsEmpty() && WriteValue(file, id, "overwritten");
+        ok = ok && WriteValue(file, CString("IDS_ADDED_" + std::to_string(i)), "added");
+    }
+    return ok && file.Commit();
+}
+
 void BM_Batch3000Edits(benchmark::State& state)
 {
     const Project& p = TheProject();
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench::WriteAllFlushed(p.valueFile, p.valueBytes);
-        state.ResumeTiming();
-        TableFile file = TableFile::Open(p.Value());
-        bool ok = true;
-        for (int i = 0; i < kBatchEdits / 2; ++i) {
-            const CString id(Identifier(i * (kEntries / (kBatchEdits / 2))));
-            ok = ok && !ReadValue(file, id).IsEmpty() && WriteValue(file, id, "overwritten");
-            ok = ok && WriteValue(file, CString("IDS_ADDED_" + std::to_string(i)), "added");
-        }
-        if (!ok || !file.Commit()) {
-            state.SkipWithError("the batch failed");
-            break;
-        }
-    }
-    bench::WriteAllFlushed(p.valueFile, p.valueBytes);
-}
-
-void ReadAndCount(benchmark::State& state, const fs::path& file, char lineEnd)
-{
-    for (auto _ : state) {
-        const std::string bytes = bench::FastRead(file);
-        benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), lineEnd));
-    }
-}
-
-void BM_Baseline_ReadCountCrOnly(benchmark::State& state)
-{
-    ReadAndCount(state, TheProject().crOnlyFile, '\r');
-}
-
-void BM_Baseline_ReadCountLongLine(benchmark::State& state)
-{
-    ReadAndCount(state, TheProject().longLineFile, '\n');
+    Compare(state, PutValueFileBack, [&] { return Batch(p); }, [&] { return ReadAndRewrite(p.valueFile); });
+    PutValueFileBack();
 }
 
 void BM_ReadMissInCrOnly(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadValue(CString(TheProject().crOnlyFile.string()), "missing"));
+    const Project& p = TheProject();
+    Compare(state, Nothing, [&] { return ReadValue(CString(p.crOnlyFile.string()), "missing").IsEmpty(); },
+            [&] { return ReadAndCount(p.crOnlyFile, '\r'); });
 }
 
 void BM_ReadMissInLongLine(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadValue(CString(TheProject().longLineFile.string()), "missing"));
+    const Project& p = TheProject();
+    Compare(state, Nothing, [&] { return ReadValue(CString(p.longLineFile.string()), "missing").IsEmpty(); },
+            [&] { return ReadAndCount(p.longLineFile, '\n'); });
 }
 
-BENCHMARK(BM_Baseline_ReadCountLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ListEntries)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Baseline_ReadRewriteValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReadValue)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_WriteValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WriteValueNewKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Batch3000Edits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Baseline_ReadCountCrOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ReadMissInCrOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Baseline_ReadCountLongLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ReadMissInLongLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ListEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_ReadValue)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_WriteValue)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_WriteValueNewKey)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_Batch3000Edits)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_ReadMissInCrOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_ReadMissInLongLine)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
 struct Ratio {
     const char* name;
-    const char* baseline;
     const char* what;
-    double bound;
+    double bound;   // 0: none set
 };
 
 constexpr Ratio kRatios[] = {
-    {"BM_ListEntries", "BM_Baseline_ReadCountLines", "read Default.shl + count its lines", 3.0},
-    {"BM_ReadValue", "BM_Baseline_ReadRewriteValue", "read + atomic rewrite of value.shl", 2.0},
-    {"BM_WriteValue", "BM_Baseline_ReadRewriteValue", "read + atomic rewrite of value.shl", 2.0},
-    {"BM_WriteValueNewKey", "BM_Baseline_ReadRewriteValue", "read + atomic rewrite of value.shl", 2.0},
-    {"BM_Batch3000Edits", "BM_Baseline_ReadRewriteValue", "read + atomic rewrite of value.shl", 3.0},
-    {"BM_ReadMissInCrOnly", "BM_Baseline_ReadCountCrOnly", "read + count CRs of the same 10 MB file", 0.0},
-    {"BM_ReadMissInLongLine", "BM_Baseline_ReadCountLongLine", "read + count LFs of the same 10 MB line", 0.0},
+    {"BM_ListEntries", "read Default.shl + count its lines", 3.0},
+    {"BM_ReadValue", "read + atomic rewrite of value.shl", 2.0},
+    {"BM_WriteValue", "read + atomic rewrite of value.shl", 2.0},
+    {"BM_WriteValueNewKey", "read + atomic rewrite of value.shl", 2.0},
+    {"BM_Batch3000Edits", "read + atomic rewrite of value.shl", 3.0},
+    {"BM_ReadMissInCrOnly", "read + count CRs of the same 10 MB file", 0.0},
+    {"BM_ReadMissInLongLine", "read + count LFs of the same 10 MB line", 0.0},
 };
 
 }  // namespace
@@ -221,6 +212,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const Ratio& r : kRatios)
-        reporter.PrintRatio(r.name, r.baseline, r.what, r.bound);
+        reporter.PrintCounter(r.name, "x_baseline", r.what, r.bound);
     return 0;
 }
