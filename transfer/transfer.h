@@ -74,4 +74,6 @@ struct TransferResult {
 TransferResult RunTransfer(const TransferRequest& request, const AskOverwrite& ask);
 
 // What RunTransfer would do, without asking or writing (EntryAction::Ask where it would ask).
+// An unreadable file or an identifier the format cannot hold fails the plan as it would the run;
+// a file that cannot be written shows only when the run writes.
 TransferResult PlanTransfer(const TransferRequest& request);
