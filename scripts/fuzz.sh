@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the profile-engine fuzzer with clang (libraries instrumented alike) and runs it.
 # Usage: scripts/fuzz.sh [seconds=180] [extra libFuzzer options...]
-# The working corpus grows in fuzz-corpus-work/ (not committed); tests/fuzz/seeds stays small.
+# The working corpus, crash files and logs go to fuzz-corpus-work/ (not committed);
+# tests/fuzz/seeds stays small.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELLOMAR_BUILD_FUZZ=ON -DVELLOMAR_BUILD_GUI=OFF -DVELLOMAR_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target profile_fuzz
 
-mkdir -p fuzz-corpus-work
+# Runs inside the (ignored) work folder, so that crash files and -jobs logs land there too.
+mkdir -p fuzz-corpus-work/corpus
+cd fuzz-corpus-work
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-exec build-fuzz/tests/fuzz/profile_fuzz fuzz-corpus-work tests/fuzz/seeds \
+exec ../build-fuzz/tests/fuzz/profile_fuzz corpus ../tests/fuzz/seeds \
   -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 "$@"

@@ -4,6 +4,7 @@
 // edited document itself reads it, and that only the edited lines' bytes changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <map>
@@ -73,12 +74,15 @@ std::string_view Middle(std::string_view before, std::string_view after)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzedDataProvider in(data, size);
-    const size_t edits = in.ConsumeIntegralInRange<size_t>(0, 3);
-    std::vector<std::tuple<std::string, std::string, std::string>> wanted;
-    // The edits' text comes first, the file is the rest, so that seeds read as files.
-    const std::string recipe = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<size_t>(0, 64));
-    const std::string file = in.ConsumeRemainingBytesAsString();
+    // Input layout: the file's bytes, then the edits' recipe, then one control byte (edit
+    // count in its low two bits, recipe length / 2 in the rest), so that a seed starts as a file.
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const auto control = size == 0 ? 0u : static_cast<unsigned char>(input.back());
+    const size_t edits = control & 3u;
+    const std::string_view body = input.substr(0, size == 0 ? 0 : size - 1);
+    const size_t recipeLength = std::min<size_t>(body.size(), (control >> 2) * 2u);
+    const std::string recipe(body.substr(body.size() - recipeLength));
+    const std::string file(body.substr(0, body.size() - recipeLength));
 
     profile::Document doc = profile::Document::FromBytes(file);
     Check(doc.ToBytes() == file, "an untouched document gives back its bytes");
