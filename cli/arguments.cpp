@@ -9,7 +9,7 @@ namespace cli {
 
 namespace {
 
-struct CommandSpec {
+struct CommandDef {
     std::string_view name;
     Command command;
     std::size_t folders;
@@ -17,11 +17,11 @@ struct CommandSpec {
 };
 
 constexpr std::array kCommands{
-    CommandSpec{"languages", Command::Languages, 1, false},
-    CommandSpec{"list", Command::List, 1, false},
-    CommandSpec{"show", Command::Show, 1, true},
-    CommandSpec{"diff", Command::Diff, 2, true},
-    CommandSpec{"copy", Command::Copy, 2, true},
+    CommandDef{"languages", Command::Languages, 1, false},
+    CommandDef{"list", Command::List, 1, false},
+    CommandDef{"show", Command::Show, 1, true},
+    CommandDef{"diff", Command::Diff, 2, true},
+    CommandDef{"copy", Command::Copy, 2, true},
 };
 
 constexpr unsigned Bit(Command command) { return 1u << static_cast<unsigned>(command); }
@@ -30,7 +30,7 @@ constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) |
 constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
 
 // Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
-struct OptionSpec {
+struct OptionDef {
     std::string_view name;
     unsigned commands;
     bool Arguments::*flag;
@@ -38,15 +38,15 @@ struct OptionSpec {
 };
 
 const std::array kOptions{
-    OptionSpec{"--language", kAnyCommand & ~Bit(Command::Languages), nullptr, &Arguments::language},
-    OptionSpec{"--source-language", kTwoSides, nullptr, &Arguments::sourceLanguage},
-    OptionSpec{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
-    OptionSpec{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
-    OptionSpec{"--ids-from", Bit(Command::Copy), nullptr, &Arguments::idsFrom},
-    OptionSpec{"--dry-run", Bit(Command::Copy), &Arguments::dryRun, nullptr},
-    OptionSpec{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
-    OptionSpec{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
-    OptionSpec{"--json", kAnyCommand, &Arguments::json, nullptr},
+    OptionDef{"--language", kAnyCommand & ~Bit(Command::Languages), nullptr, &Arguments::language},
+    OptionDef{"--source-language", kTwoSides, nullptr, &Arguments::sourceLanguage},
+    OptionDef{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
+    OptionDef{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
+    OptionDef{"--ids-from", Bit(Command::Copy), nullptr, &Arguments::idsFrom},
+    OptionDef{"--dry-run", Bit(Command::Copy), &Arguments::dryRun, nullptr},
+    OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
+    OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
+    OptionDef{"--json", kAnyCommand, &Arguments::json, nullptr},
 };
 
 constexpr std::array<std::string_view, 3> kModes{"skip", "overwrite", "ask"};
@@ -64,11 +64,11 @@ std::string Quoted(std::string_view text)
 }
 
 struct GivenOption {
-    const OptionSpec* spec;
+    const OptionDef* def;
     std::string value;
 };
 
-const OptionSpec* FindOption(std::string_view name)
+const OptionDef* FindOption(std::string_view name)
 {
     for (const auto& option : kOptions)
         if (option.name == name)
@@ -76,7 +76,7 @@ const OptionSpec* FindOption(std::string_view name)
     return nullptr;
 }
 
-const CommandSpec& FindCommand(const std::string& name)
+const CommandDef& FindCommand(const std::string& name)
 {
     for (const auto& command : kCommands)
         if (command.name == name)
@@ -120,11 +120,11 @@ void Scan(const std::vector<std::string>& words, std::vector<std::string>& opera
         }
         const std::size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const OptionSpec* spec = FindOption(name);
-        if (!spec)
+        const OptionDef* def = FindOption(name);
+        if (!def)
             UsageError("unknown option " + Quoted(name) + kSeeHelp);
-        GivenOption given{spec, {}};
-        if (spec->flag) {
+        GivenOption given{def, {}};
+        if (def->flag) {
             if (equals != std::string::npos)
                 UsageError("option " + Quoted(name) + " takes no value" + kSeeHelp);
         } else if (equals != std::string::npos) {
@@ -138,24 +138,24 @@ void Scan(const std::vector<std::string>& words, std::vector<std::string>& opera
     }
 }
 
-void Apply(const CommandSpec& command, const std::vector<GivenOption>& options, Arguments& args)
+void Apply(const CommandDef& command, const std::vector<GivenOption>& options, Arguments& args)
 {
     for (std::size_t i = 0; i < options.size(); ++i) {
-        const OptionSpec& spec = *options[i].spec;
-        if (!(spec.commands & Bit(command.command)))
-            UsageError("option " + Quoted(spec.name) + " does not apply to " +
+        const OptionDef& def = *options[i].def;
+        if (!(def.commands & Bit(command.command)))
+            UsageError("option " + Quoted(def.name) + " does not apply to " +
                        Quoted(command.name) + kSeeHelp);
         for (std::size_t j = 0; j < i; ++j)
-            if (options[j].spec == &spec)
-                UsageError("option " + Quoted(spec.name) + " is given twice; give it once");
-        if (spec.flag)
-            args.*spec.flag = true;
+            if (options[j].def == &def)
+                UsageError("option " + Quoted(def.name) + " is given twice; give it once");
+        if (def.flag)
+            args.*def.flag = true;
         else
-            args.*spec.value = options[i].value;
+            args.*def.value = options[i].value;
     }
 }
 
-void CheckOperands(const CommandSpec& command, const Arguments& args)
+void CheckOperands(const CommandDef& command, const Arguments& args)
 {
     const std::size_t count = args.operands.size();
     if (count < command.folders)
@@ -197,9 +197,9 @@ void CheckCombinations(const Arguments& args)
 
 std::size_t FolderCount(Command command)
 {
-    for (const auto& spec : kCommands)
-        if (spec.command == command)
-            return spec.folders;
+    for (const auto& def : kCommands)
+        if (def.command == command)
+            return def.folders;
     return 0;
 }
 
@@ -216,7 +216,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words)
     if (operands.empty())
         UsageError("no command given" + kSeeHelp);
 
-    const CommandSpec& command = FindCommand(operands.front());
+    const CommandDef& command = FindCommand(operands.front());
     Arguments& args = parsed.arguments;
     args.command = command.command;
     args.operands.assign(operands.begin() + 1, operands.end());
