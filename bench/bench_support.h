@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,6 +39,36 @@ std::string FastRead(const std::filesystem::path& file);
 bool AtomicRewrite(const std::filesystem::path& file, const std::string& bytes);
 // WriteAll, then flushed, so that a reset between timed runs leaves no dirty data behind.
 void WriteAllFlushed(const std::filesystem::path& file, const std::string& bytes);
+
+// Runs `measured` and `baseline` in turn in each iteration, each after `prepare` (untimed), so
+// that both meet the same load and disk. The benchmark's time (manual) is that of `measured`;
+// the counter "x_baseline" is the ratio of the summed times.
+template <typename Prepare, typename Measured, typename Baseline>
+void Compare(benchmark::State& state, Prepare prepare, Measured measured, Baseline baseline)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    double measuredTotal = 0;
+    double baselineTotal = 0;
+    for (auto _ : state) {
+        prepare();
+        const auto t0 = Clock::now();
+        const bool measuredOk = measured();
+        const auto t1 = Clock::now();
+        prepare();
+        const auto t2 = Clock::now();
+        const bool baselineOk = baseline();
+        const auto t3 = Clock::now();
+        if (!measuredOk || !baselineOk) {
+            state.SkipWithError(measuredOk ? "the baseline failed" : "the operation failed");
+            return;
+        }
+        state.SetIterationTime(seconds(t1 - t0));
+        measuredTotal += seconds(t1 - t0);
+        baselineTotal += seconds(t3 - t2);
+    }
+    state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
+}
 
 // Keeps each benchmark's mean time per iteration so that ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -69,39 +68,6 @@ bool ReadAndRewrite(const fs::path& file)
     return bench::AtomicRewrite(file, bench::FastRead(file));
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-// Runs `measured` and `baseline` in turn in each iteration, each after `prepare` (untimed).
-// The benchmark's time is that of `measured`; "x_baseline" is the ratio of the summed times.
-template <typename Prepare, typename Measured, typename Baseline>
-void Compare(benchmark::State& state, Prepare prepare, Measured measured, Baseline baseline)
-{
-    using Clock = std::chrono::steady_clock;
-    double measuredTotal = 0;
-    double baselineTotal = 0;
-    for (auto _ : state) {
-        prepare();
-        const auto t0 = Clock::now();
-        const bool measuredOk = measured();
-        const auto t1 = Clock::now();
-        prepare();
-        const auto t2 = Clock::now();
-        const bool baselineOk = baseline();
-        const auto t3 = Clock::now();
-        if (!measuredOk || !baselineOk) {
-            state.SkipWithError(measuredOk ? "the baseline failed" : "the operation failed");
-            return;
-        }
-        state.SetIterationTime(Seconds(t1 - t0));
-        measuredTotal += Seconds(t1 - t0);
-        baselineTotal += Seconds(t3 - t2);
-    }
-    state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
-}
-
 void Nothing() {}
 
 void PutValueFileBack()
@@ -112,7 +78,7 @@ void PutValueFileBack()
 void BM_ListEntries(benchmark::State& state)
 {
     const Project& p = TheProject();
-    Compare(state, Nothing,
+    bench::Compare(state, Nothing,
             [&] { return ListEntries(p.Default()).size() == static_cast<size_t>(kEntries); },
             [&] { return ReadAndCount(p.defaultFile, '\n'); });
 }
@@ -122,7 +88,7 @@ void BM_ReadValue(benchmark::State& state)
     // The last identifier: the whole file stands before it.
     const Project& p = TheProject();
     const CString id(Identifier(kEntries - 1));
-    Compare(state, Nothing, [&] { return !ReadValue(p.Value(), id).IsEmpty(); },
+    bench::Compare(state, Nothing, [&] { return !ReadValue(p.Value(), id).IsEmpty(); },
             [&] { return ReadAndRewrite(p.valueFile); });
 }
 
@@ -130,7 +96,7 @@ void BM_WriteValue(benchmark::State& state)
 {
     const Project& p = TheProject();
     const CString id(Identifier(kEntries - 1));
-    Compare(state, PutValueFileBack, [&] { return WriteValue(p.Value(), id, "changed"); },
+    bench::Compare(state, PutValueFileBack, [&] { return WriteValue(p.Value(), id, "changed"); },
             [&] { return ReadAndRewrite(p.valueFile); });
     PutValueFileBack();
 }
@@ -138,7 +104,7 @@ void BM_WriteValue(benchmark::State& state)
 void BM_WriteValueNewKey(benchmark::State& state)
 {
     const Project& p = TheProject();
-    Compare(state, PutValueFileBack, [&] { return WriteValue(p.Value(), "IDS_NEW_ONE", "a new text"); },
+    bench::Compare(state, PutValueFileBack, [&] { return WriteValue(p.Value(), "IDS_NEW_ONE", "a new text"); },
             [&] { return ReadAndRewrite(p.valueFile); });
     PutValueFileBack();
 }
@@ -159,21 +125,21 @@ bool Batch(const Project& p)
 void BM_Batch3000Edits(benchmark::State& state)
 {
     const Project& p = TheProject();
-    Compare(state, PutValueFileBack, [&] { return Batch(p); }, [&] { return ReadAndRewrite(p.valueFile); });
+    bench::Compare(state, PutValueFileBack, [&] { return Batch(p); }, [&] { return ReadAndRewrite(p.valueFile); });
     PutValueFileBack();
 }
 
 void BM_ReadMissInCrOnly(benchmark::State& state)
 {
     const Project& p = TheProject();
-    Compare(state, Nothing, [&] { return ReadValue(CString(p.crOnlyFile.string()), "missing").IsEmpty(); },
+    bench::Compare(state, Nothing, [&] { return ReadValue(CString(p.crOnlyFile.string()), "missing").IsEmpty(); },
             [&] { return ReadAndCount(p.crOnlyFile, '\r'); });
 }
 
 void BM_ReadMissInLongLine(benchmark::State& state)
 {
     const Project& p = TheProject();
-    Compare(state, Nothing, [&] { return ReadValue(CString(p.longLineFile.string()), "missing").IsEmpty(); },
+    bench::Compare(state, Nothing, [&] { return ReadValue(CString(p.longLineFile.string()), "missing").IsEmpty(); },
             [&] { return ReadAndCount(p.longLineFile, '\n'); });
 }
 

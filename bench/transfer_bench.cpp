@@ -1,9 +1,7 @@
 // The ">>" run at scale: 1,000 identifiers appended to, or overwritten in, a 100,000-entry
-// target, against reading and atomically rewriting both target files once, in the same run.
+// target, against reading and atomically rewriting both target files once. Each iteration runs
+// the transfer and the baseline in turn, so both meet the same load and disk.
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -25,18 +23,6 @@ std::string Identifier(const std::string& prefix, int i)
     char digits[16];
     std::snprintf(digits, sizeof digits, "%05d", i);
     return prefix + digits;
-}
-
-// The target put back before each timed run, flushed, so that no timed flush (ours or the
-// baseline's) also pays for writing back what the reset left dirty.
-void WriteFlushed(const fs::path& file, const std::string& bytes)
-{
-    bench::WriteAll(file, bytes);
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // One scratch folder with a target, a source of other identifiers and a source of the target's
@@ -62,10 +48,12 @@ struct Projects {
     }
     fs::path DefaultFile() const { return target / "String Tables" / "Default.shl"; }
     fs::path ValueFile() const { return target / "String Tables" / kLanguage / "value.shl"; }
+    // Flushed, so that no timed flush (ours or the baseline's) also pays for writing back what
+    // the reset left dirty.
     void PutTargetBack() const
     {
-        WriteFlushed(DefaultFile(), targetDefault);
-        WriteFlushed(ValueFile(), targetValue);
+        bench::WriteAllFlushed(DefaultFile(), targetDefault);
+        bench::WriteAllFlushed(ValueFile(), targetValue);
     }
 };
 
@@ -92,20 +80,22 @@ TransferRequest Request(const fs::path& source, const std::string& sourceLanguag
     return request;
 }
 
+// The run and its baseline in turn, each on the target as it was put back (untimed).
 void RunCase(benchmark::State& state, const TransferRequest& request, EntryAction expected)
 {
     const Projects& p = TheProjects();
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.PutTargetBack();
-        state.ResumeTiming();
-        const TransferResult result = RunTransfer(request, {});
-        if (result.failed || result.entries.size() != static_cast<size_t>(kSelected) ||
-            result.entries.back().action != expected) {
-            state.SkipWithError(("the run did not do its work: " + result.reason).c_str());
-            break;
-        }
-    }
+    bench::Compare(
+        state, [&] { p.PutTargetBack(); },
+        [&] {
+            const TransferResult result = RunTransfer(request, {});
+            return !result.failed && result.entries.size() == static_cast<size_t>(kSelected) &&
+                   result.entries.back().action == expected;
+        },
+        [&] {
+            const std::string def = bench::FastRead(p.DefaultFile());
+            const std::string val = bench::FastRead(p.ValueFile());
+            return bench::AtomicRewrite(p.ValueFile(), val) && bench::AtomicRewrite(p.DefaultFile(), def);
+        });
     p.PutTargetBack();
 }
 
@@ -120,25 +110,8 @@ void BM_Overwrite1000(benchmark::State& state)
             EntryAction::Overwritten);
 }
 
-void BM_Baseline_ReadRewriteTarget(benchmark::State& state)
-{
-    const Projects& p = TheProjects();
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.PutTargetBack();
-        state.ResumeTiming();
-        const std::string def = bench::FastRead(p.DefaultFile());
-        const std::string val = bench::FastRead(p.ValueFile());
-        if (!bench::AtomicRewrite(p.ValueFile(), val) || !bench::AtomicRewrite(p.DefaultFile(), def)) {
-            state.SkipWithError("the baseline rewrite failed");
-            break;
-        }
-    }
-}
-
-BENCHMARK(BM_Baseline_ReadRewriteTarget)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CopyNew1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Overwrite1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CopyNew1000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(BM_Overwrite1000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 }  // namespace
 
@@ -151,7 +124,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* name : {"BM_CopyNew1000", "BM_Overwrite1000"})
-        reporter.PrintRatio(name, "BM_Baseline_ReadRewriteTarget",
-                            "read + atomic rewrite of both target files", 3.0);
+        reporter.PrintCounter(name, "x_baseline", "read + atomic rewrite of both target files", 3.0);
     return 0;
 }
