@@ -9,31 +9,31 @@ namespace profile {
 
 namespace {
 
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ULL;
+constexpr std::uint64_t kMultiplier = 0xD6E8FEB86659FD93ULL;
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t x)
+// Full 64x64 -> 128-bit product folded to 64 bits: every input bit reaches every output bit,
+// so names that differ only in their last digits still spread over the whole table.
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
 {
-    h = (h ^ x) * kMultiplier;
-    return h ^ (h >> 32);
+    const __uint128_t product = static_cast<__uint128_t>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
 }  // namespace
 
 std::uint64_t NoCaseHash(std::string_view name)
 {
-    std::uint64_t h = name.size() * kMultiplier;
+    std::uint64_t h = kSeed ^ name.size();
     size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, name.data() + i, 8);
-        h = Mix(h, platform::FoldCase8(chunk));
-    }
+    for (; i + 8 <= name.size(); i += 8)
+        h = Mix(h ^ platform::FoldCase8(platform::Load8(name.data() + i)), kMultiplier);
     if (i < name.size()) {
         std::uint64_t chunk = 0;
         std::memcpy(&chunk, name.data() + i, name.size() - i);
-        h = Mix(h, platform::FoldCase8(chunk));
+        h = Mix(h ^ platform::FoldCase8(chunk), kMultiplier);
     }
-    return h | 1;   // the low half is the tag, never 0
+    return Mix(h, kSeed) | 1;   // the low half is the tag, never 0
 }
 
 void NoCaseIndex::Rehash(size_t slotCount)
@@ -41,7 +41,7 @@ void NoCaseIndex::Rehash(size_t slotCount)
     m_slots.assign(slotCount, Slot{});
     const size_t mask = slotCount - 1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const std::uint64_t hash = NoCaseHash(m_entries[i].name);
+        const std::uint64_t hash = m_entries[i].hash;
         size_t at = static_cast<size_t>(hash >> 32) & mask;
         while (m_slots[at].tag != 0)
             at = (at + 1) & mask;
@@ -73,7 +73,7 @@ bool NoCaseIndex::Insert(std::string_view name, size_t value)
         at = (at + 1) & mask;
     }
     m_slots[at] = {tag, static_cast<std::uint32_t>(m_entries.size())};
-    m_entries.push_back({name, value});
+    m_entries.push_back({name, value, hash});
     return true;
 }
 

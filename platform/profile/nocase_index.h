@@ -27,6 +27,7 @@ private:
     struct Entry {
         std::string_view name;
         size_t value;
+        std::uint64_t hash;   // kept so that growing never reads the names again
     };
     // Small slots keep the probed table in cache: a hash tag and an index into m_entries.
     struct Slot {
