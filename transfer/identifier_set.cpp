@@ -3,6 +3,7 @@
 IdentifierSet::IdentifierSet(const std::vector<CString>& identifiers)
 {
     m_index.Reserve(identifiers.size());
+    profile::BatchedInserts listed(&m_index);
     for (size_t i = 0; i < identifiers.size(); ++i)
-        m_index.Insert(identifiers[i].view(), i);
+        listed.Add(identifiers[i].view(), i);
 }

@@ -33,58 +33,98 @@ std::uint64_t NoCaseHash(std::string_view name)
         std::memcpy(&chunk, name.data() + i, name.size() - i);
         h = Mix(h ^ platform::FoldCase8(chunk), kMultiplier);
     }
-    return Mix(h, kSeed) | 1;   // the low half is the tag, never 0
+    return Mix(h, kSeed);
 }
+
+namespace {
+
+std::uint32_t TagOf(std::string_view name)
+{
+    const auto tag = static_cast<std::uint32_t>(NoCaseHash(name) >> 32);
+    return tag != 0 ? tag : 1;
+}
+
+constexpr size_t kMinSlots = 64;
+
+}  // namespace
 
 void NoCaseIndex::Rehash(size_t slotCount)
 {
-    m_slots.assign(slotCount, Slot{});
+    std::vector<Slot> old(slotCount);
+    old.swap(m_slots);
     const size_t mask = slotCount - 1;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const std::uint64_t hash = m_entries[i].hash;
-        size_t at = static_cast<size_t>(hash >> 32) & mask;
+    for (const Slot& slot : old) {
+        if (slot.tag == 0)
+            continue;
+        size_t at = slot.tag & mask;
         while (m_slots[at].tag != 0)
             at = (at + 1) & mask;
-        m_slots[at] = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(i)};
+        m_slots[at] = slot;
     }
+}
+
+void NoCaseIndex::MakeRoomFor(size_t count)
+{
+    const size_t needed = m_entries.size() + count;
+    if (needed * 2 <= m_slots.size())
+        return;
+    size_t slots = m_slots.empty() ? kMinSlots : m_slots.size();
+    while (slots < needed * 2)
+        slots *= 2;
+    Rehash(slots);
 }
 
 void NoCaseIndex::Reserve(size_t count)
 {
-    size_t slots = m_slots.empty() ? 64 : m_slots.size();
-    while (slots < count * 2)
-        slots *= 2;
     m_entries.reserve(count);
-    if (slots != m_slots.size())
-        Rehash(slots);
+    if (count > m_entries.size())
+        MakeRoomFor(count - m_entries.size());
 }
 
-bool NoCaseIndex::Insert(std::string_view name, size_t value)
+bool NoCaseIndex::InsertTagged(std::uint32_t tag, std::string_view name, size_t value)
 {
-    if ((m_entries.size() + 1) * 2 > m_slots.size())
-        Rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
-    const std::uint64_t hash = NoCaseHash(name);
-    const auto tag = static_cast<std::uint32_t>(hash);
     const size_t mask = m_slots.size() - 1;
-    size_t at = static_cast<size_t>(hash >> 32) & mask;
+    size_t at = tag & mask;
     while (m_slots[at].tag != 0) {
         if (m_slots[at].tag == tag && EqualsNoCase(m_entries[m_slots[at].entry].name, name))
             return false;
         at = (at + 1) & mask;
     }
     m_slots[at] = {tag, static_cast<std::uint32_t>(m_entries.size())};
-    m_entries.push_back({name, value, hash});
+    m_entries.push_back({name, value});
     return true;
+}
+
+bool NoCaseIndex::Insert(std::string_view name, size_t value)
+{
+    MakeRoomFor(1);
+    return InsertTagged(TagOf(name), name, value);
+}
+
+void NoCaseIndex::InsertAll(const NamedValue* items, size_t count)
+{
+    constexpr size_t kAhead = 16;
+    MakeRoomFor(count);
+    const size_t mask = m_slots.size() - 1;
+    std::uint32_t tags[kAhead];
+    for (size_t base = 0; base < count; base += kAhead) {
+        const size_t n = count - base < kAhead ? count - base : kAhead;
+        for (size_t i = 0; i < n; ++i) {
+            tags[i] = TagOf(items[base + i].name);
+            __builtin_prefetch(&m_slots[tags[i] & mask]);
+        }
+        for (size_t i = 0; i < n; ++i)
+            InsertTagged(tags[i], items[base + i].name, items[base + i].value);
+    }
 }
 
 const size_t* NoCaseIndex::Find(std::string_view name) const
 {
     if (m_slots.empty())
         return nullptr;
-    const std::uint64_t hash = NoCaseHash(name);
-    const auto tag = static_cast<std::uint32_t>(hash);
+    const std::uint32_t tag = TagOf(name);
     const size_t mask = m_slots.size() - 1;
-    for (size_t at = static_cast<size_t>(hash >> 32) & mask; m_slots[at].tag != 0; at = (at + 1) & mask) {
+    for (size_t at = tag & mask; m_slots[at].tag != 0; at = (at + 1) & mask) {
         const Entry& entry = m_entries[m_slots[at].entry];
         if (m_slots[at].tag == tag && EqualsNoCase(entry.name, name))
             return &entry.value;

@@ -1,8 +1,10 @@
 // A hash index from names to numbers where names compare without regard to ASCII letter case:
 // open addressing over views into the text, the first name inserted kept. Sized for the
-// 100,000-name files the store meets, where a node-based map spends its time allocating.
+// 100,000-name files the store meets, where a node-based map spends its time allocating and a
+// table filled one name at a time waits on memory for every slot.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,11 +14,18 @@ namespace profile {
 
 std::uint64_t NoCaseHash(std::string_view name);
 
+struct NamedValue {
+    std::string_view name;
+    size_t value;
+};
+
 class NoCaseIndex {
 public:
     // Adds `name` -> `value` unless the name (in any letter case) is already there.
     // Returns false when it was there; the first value stays.
     bool Insert(std::string_view name, size_t value);
+    // Insert of each item in order. The items' slots are fetched from memory together.
+    void InsertAll(const NamedValue* items, size_t count);
     // The value of `name`, or nullptr.
     const size_t* Find(std::string_view name) const;
     // Room for `count` names without growing.
@@ -27,17 +36,49 @@ private:
     struct Entry {
         std::string_view name;
         size_t value;
-        std::uint64_t hash;   // kept so that growing never reads the names again
     };
-    // Small slots keep the probed table in cache: a hash tag and an index into m_entries.
+    // Small slots keep the probed table in cache. The tag is the hash's high half and also
+    // gives the slot's home, so that growing moves slots without reading any name again.
     struct Slot {
-        std::uint32_t tag = 0;     // 0: empty (real tags have the low bit set)
+        std::uint32_t tag = 0;     // 0: empty
         std::uint32_t entry = 0;
     };
     void Rehash(size_t slotCount);
+    void MakeRoomFor(size_t count);
+    bool InsertTagged(std::uint32_t tag, std::string_view name, size_t value);
 
     std::vector<Entry> m_entries;
     std::vector<Slot> m_slots;
+};
+
+// Collects names and inserts them into an index in batches (see NoCaseIndex::InsertAll), at the
+// latest when it goes; until then a name added is not yet in the index.
+class BatchedInserts {
+public:
+    explicit BatchedInserts(NoCaseIndex* index) : m_index(index) {}   // null: adds nothing
+    BatchedInserts(const BatchedInserts&) = delete;
+    BatchedInserts& operator=(const BatchedInserts&) = delete;
+    ~BatchedInserts() { Flush(); }
+
+    void Add(std::string_view name, size_t value)
+    {
+        if (!m_index)
+            return;
+        m_items[m_count++] = {name, value};
+        if (m_count == m_items.size())
+            Flush();
+    }
+    void Flush()
+    {
+        if (m_count != 0)
+            m_index->InsertAll(m_items.data(), m_count);
+        m_count = 0;
+    }
+
+private:
+    NoCaseIndex* m_index;
+    std::array<NamedValue, 16> m_items{};
+    size_t m_count = 0;
 };
 
 }  // namespace profile

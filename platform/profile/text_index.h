@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -32,7 +33,8 @@ public:
 
     // The first section named `name`, or npos.
     size_t FindSection(std::string_view name);
-    // The first key named `key` in section `section`; nullptr when there is none.
+    // The first key named `key` in section `section`; nullptr when there is none. The line
+    // stays valid until the next call.
     const KeyLine* FindKey(size_t section, std::string_view key);
     InsertPoint InsertPointOf(size_t section);
 
@@ -46,30 +48,49 @@ private:
         size_t headerStart = npos;   // npos: the lines before the first header
         size_t bodyStart = 0;
     };
+    // The key lookups of one section. The first scans without indexing; from the second on,
+    // key lines are indexed as a scan passes them, each line read by one indexing scan only.
     struct SectionKeys {
         unsigned lookups = 0;
         bool indexed = false;
-        NoCaseIndex byName;            // into `lines`
-        std::vector<KeyLine> lines;
+        NoCaseIndex byName;          // key name -> start of the first line of that name
+        size_t indexedTo = 0;        // the indexing scan has read the lines before this offset
+        bool indexComplete = false;  // ... and all of them, up to the next header
+        LineSpan last;               // the last non-blank line the indexing scan read
+        size_t keyLines = 0;         // counted by a first scan that read the whole section
         bool insertKnown = false;
         InsertPoint insert;
     };
 
+    struct HeaderLine {
+        LineSpan line;
+        std::string_view name;
+    };
+
     bool ScanNextSection();
-    void IndexKeys(size_t section, SectionKeys& keys);
-    // Scans `section` for `key` without indexing; on a miss records the insert point.
-    const KeyLine* ScanForKey(size_t section, std::string_view key, SectionKeys& keys);
+    // The first header line at or after m_scanPos, if any.
+    std::optional<HeaderLine> NextHeaderLine() const;
+    // Whether a non-blank line starts in [m_scanPos, end).
+    bool HasKeyLineBefore(size_t end) const;
+    LineSpan FirstLineOf(const Section& s) const;
+    void StartIndexing(size_t section, SectionKeys& keys);
+    // Scans `section` for `key` (when given) without indexing; on a miss records the insert
+    // point and the number of key lines.
+    const KeyLine* ScanForKey(size_t section, std::optional<std::string_view> key, SectionKeys& keys);
+    // Indexes the key lines from keys.indexedTo on until a first line of `key` (when given) or
+    // the end of the section.
+    const KeyLine* IndexUntil(std::optional<std::string_view> key, SectionKeys& keys);
+    const KeyLine* LineAt(size_t start);
 
     std::string_view m_text;
     std::vector<Section> m_sections;
     size_t m_scanPos = 0;
     bool m_scanDone = false;
-    bool m_sawHeader = false;
     unsigned m_sectionLookups = 0;
     bool m_sectionsIndexed = false;
     NoCaseIndex m_sectionMap;
     std::unordered_map<size_t, SectionKeys> m_keys;
-    KeyLine m_found;   // the result of an unindexed scan
+    KeyLine m_found;   // the result of the last FindKey
 };
 
 template <typename Fn>
