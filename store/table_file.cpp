@@ -1,6 +1,9 @@
 // TableFile: one string-table file read once, edited in memory, written in one rewrite.
 #include "store/table_file.h"
 
+#include <climits>
+#include <string_view>
+
 #include "store/string_tables.h"
 
 namespace {
@@ -88,6 +91,29 @@ std::vector<CString> TableFile::ListNumbered(const CString& section, const CStri
     return out;
 }
 
+namespace {
+
+std::vector<std::string_view> Views(const std::vector<CString>& names)
+{
+    std::vector<std::string_view> views;
+    views.reserve(names.size());
+    for (const CString& name : names)
+        views.push_back(name.view());
+    return views;
+}
+
+}  // namespace
+
+void TableFile::ExpectSections(const std::vector<CString>& sections) const
+{
+    m_loaded.document.ExpectSections(Views(sections));
+}
+
+void TableFile::ExpectKeys(const CString& section, const std::vector<CString>& keys) const
+{
+    m_loaded.document.ExpectKeys(section.view(), Views(keys));
+}
+
 std::vector<CString> ListEntries(const TableFile& defaultFile)
 {
     return defaultFile.ListNumbered(kDataSection, kEntryPrefix);
@@ -121,4 +147,25 @@ bool WriteComment(TableFile& defaultFile, const CString& identifier, const CStri
 bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& value)
 {
     return valueFile.Write(kDataSection, identifier, value);
+}
+
+void ExpectComments(const TableFile& defaultFile, const std::vector<CString>& identifiers)
+{
+    defaultFile.ExpectSections(identifiers);
+}
+
+void ExpectValues(const TableFile& valueFile, const std::vector<CString>& identifiers)
+{
+    valueFile.ExpectKeys(kDataSection, identifiers);
+}
+
+void ExpectEntryNumbers(const TableFile& defaultFile, int first, int count)
+{
+    std::vector<CString> keys;
+    for (int n = first < 0 ? 0 : first; count > 0; --count, ++n) {
+        keys.push_back(EntryKey(n));
+        if (n == INT_MAX)
+            break;
+    }
+    defaultFile.ExpectKeys(kDataSection, keys);
 }

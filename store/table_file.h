@@ -33,6 +33,11 @@ public:
 
     std::vector<CString> ListNumbered(const CString& section, const CString& prefix) const;
 
+    // Announces lookups about to come, so that one pass over the file answers them all (see
+    // profile::Document::ExpectSections). Answers do not change.
+    void ExpectSections(const std::vector<CString>& sections) const;
+    void ExpectKeys(const CString& section, const std::vector<CString>& keys) const;
+
 private:
     CString m_path;
     profile::LoadedFile m_loaded;     // as read at Open; `bytes` is what Restore puts back
@@ -50,3 +55,8 @@ bool EntryNumberUsed(const TableFile& defaultFile, int n);   // "Entry%d" reads 
 bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier);
 bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment);
 bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& value);
+// Announce what a run is about to read or write: the comments (or the texts) of `identifiers`,
+// and the entry numbers from `first` on that it may probe.
+void ExpectComments(const TableFile& defaultFile, const std::vector<CString>& identifiers);
+void ExpectValues(const TableFile& valueFile, const std::vector<CString>& identifiers);
+void ExpectEntryNumbers(const TableFile& defaultFile, int first, int count);

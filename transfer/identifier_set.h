@@ -7,6 +7,10 @@
 #include "platform/cstring.h"
 #include "platform/profile/nocase_index.h"
 
+// For each of `identifiers`, whether `listed` holds it. Only `identifiers` (a selection, usually
+// far shorter than the list) is indexed.
+std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed);
+
 // Refers to the given identifiers' text, which must outlive the set.
 class IdentifierSet {
 public:

@@ -55,16 +55,18 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     if (!files.ok())
         return Failed(result, files, request.nextEntry);
 
-    const IdentifierSet listed(request.targetIdentifiers);
+    files.Expect(request.selectedIdentifiers, request.nextEntry);
+    const std::vector<bool> listed = WhichListed(request.selectedIdentifiers, request.targetIdentifiers);
     Answers answers(ask);
     int next = request.nextEntry;
     result.entries.reserve(request.selectedIdentifiers.size());
 
-    for (const CString& identifier : request.selectedIdentifiers) {
+    for (size_t i = 0; i < request.selectedIdentifiers.size(); ++i) {
+        const CString& identifier = request.selectedIdentifiers[i];
         EntryOutcome& outcome = result.entries.emplace_back();
         outcome.identifier = identifier;
         bool overwrite = false;
-        switch (StepFor(listed.Contains(identifier), request.mode)) {
+        switch (StepFor(listed[i], request.mode)) {
         case TransferStep::AddNewEntry:
             outcome.entryNumber = files.AddNewEntry(identifier, next);
             if (outcome.entryNumber < 0)

@@ -1,5 +1,6 @@
 #include "transfer/transfer_files.h"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
@@ -60,6 +61,16 @@ bool TransferFiles::Refused(const TableFile& file, const CString& identifier)
 {
     return Fail(TransferFailure::Write, file,
                 "the identifier " + Quoted(identifier) + " cannot be stored in it: " + Why(file.error()));
+}
+
+void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEntry) const
+{
+    ExpectComments(m_sourceDefault, identifiers);
+    ExpectValues(m_sourceValue, identifiers);
+    ExpectComments(m_targetDefault, identifiers);
+    ExpectValues(m_targetValue, identifiers);
+    // Each identifier added takes one number when the numbers from `firstEntry` on are free.
+    ExpectEntryNumbers(m_targetDefault, firstEntry, static_cast<int>(std::min<size_t>(identifiers.size(), INT_MAX)));
 }
 
 CString TransferFiles::SourceText(const CString& identifier) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/cstring.h"
 #include "store/table_file.h"
@@ -19,6 +20,10 @@ public:
     TransferFailure failure() const { return m_failure; }
     const CString& failedFile() const { return m_failedFile; }
     const std::string& reason() const { return m_reason; }   // why, without the file's name
+
+    // Announces the identifiers the run will read and write and the entry numbers from
+    // `firstEntry` on it may probe, so that each file is read for all of them in one pass.
+    void Expect(const std::vector<CString>& identifiers, int firstEntry) const;
 
     CString SourceText(const CString& identifier) const;
     CString TargetText(const CString& identifier) const;

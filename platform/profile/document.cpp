@@ -203,6 +203,16 @@ std::vector<std::string> Document::ListNumbered(std::string_view section, std::s
     return values;
 }
 
+void Document::ExpectSections(const std::vector<std::string_view>& sections) const
+{
+    m_impl->index.ExpectSections(sections);
+}
+
+void Document::ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys) const
+{
+    m_impl->index.ExpectKeys(section, keys);
+}
+
 std::vector<std::pair<std::string, std::string>> Document::KeyNames() const
 {
     const Impl& d = *m_impl;

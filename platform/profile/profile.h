@@ -44,6 +44,12 @@ public:
     // first that reads empty. One pass over the section, whatever its size.
     std::vector<std::string> ListNumbered(std::string_view section, std::string_view prefix) const;
 
+    // Announces lookups about to come, of sections by name or of keys of one section, so that one
+    // pass over the text answers all of them instead of an index of every name in it. Answers do
+    // not change; names not announced are found as before.
+    void ExpectSections(const std::vector<std::string_view>& sections) const;
+    void ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys) const;
+
     // (section, key) of every key line of the text as read, in file order, duplicates included.
     std::vector<std::pair<std::string, std::string>> KeyNames() const;
 

@@ -13,6 +13,44 @@ bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
+bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, ParsedLine& parsed)
+{
+    while (cursor.Next(line)) {
+        parsed = ParseLine(text, line);
+        if (parsed.kind == LineKind::Header)
+            return false;
+        if (parsed.kind == LineKind::Key)
+            return true;
+    }
+    return false;
+}
+
+TextIndex::Expected::Expected(const std::vector<std::string_view>& list)
+    : names(list.begin(), list.end()), found(list.size(), npos)
+{
+    // `names` is complete before the index refers to it, so the views stay valid.
+    index.Reserve(names.size());
+    BatchedInserts add(&index);
+    for (size_t i = 0; i < names.size(); ++i)
+        add.Add(names[i], i);
+}
+
+void TextIndex::Expected::Saw(std::string_view name, size_t at)
+{
+    if (const size_t* slot = index.Find(name); slot && found[*slot] == npos)
+        found[*slot] = at;
+}
+
+void TextIndex::ExpectSections(const std::vector<std::string_view>& names)
+{
+    m_expectedSections = std::make_unique<Expected>(names);
+}
+
+void TextIndex::ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys)
+{
+    m_expectedKeys.push_back({std::string(section), std::make_unique<Expected>(keys)});
+}
+
 std::optional<TextIndex::HeaderLine> TextIndex::NextHeaderLine() const
 {
     // Only a line whose first non-blank byte is '[' can be a header, so the search jumps from
@@ -71,32 +109,46 @@ bool TextIndex::ScanNextSection()
     return true;
 }
 
+void TextIndex::ResolveSections()
+{
+    Expected& expected = *m_expectedSections;
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        expected.Saw(m_sections[i].name, i);
+    while (ScanNextSection())
+        expected.Saw(m_sections.back().name, m_sections.size() - 1);
+    expected.resolved = true;
+}
+
 size_t TextIndex::FindSection(std::string_view name)
 {
-    if (++m_sectionLookups >= 2 && !m_sectionsIndexed) {
-        m_sectionMap.Reserve(m_sections.size());
-        BatchedInserts seen(&m_sectionMap);
-        for (size_t i = 0; i < m_sections.size(); ++i)
-            seen.Add(m_sections[i].name, i);
-        m_sectionsIndexed = true;
+    if (m_expectedSections) {
+        if (const size_t* slot = m_expectedSections->Slot(name)) {
+            if (!m_expectedSections->resolved)
+                ResolveSections();
+            return m_expectedSections->found[*slot];
+        }
     }
-    if (m_sectionsIndexed) {
+    const bool indexed = ++m_sectionLookups >= 2;
+    size_t next = 0;
+    if (indexed) {
         if (const size_t* found = m_sectionMap.Find(name))
             return *found;
-    } else {
-        for (size_t i = 0; i < m_sections.size(); ++i)
-            if (EqualsNoCase(m_sections[i].name, name))
-                return i;
+        next = m_sectionsMapped;
     }
-    // Not among the sections read so far, so the first one of that name is still ahead.
-    BatchedInserts scanned(m_sectionsIndexed ? &m_sectionMap : nullptr);
-    while (ScanNextSection()) {
-        const size_t index = m_sections.size() - 1;
-        scanned.Add(m_sections[index].name, index);
+    // `name` is none of m_sections[0, next), so its first section is at `next` or later. Sections
+    // an announced pass has read are indexed only as a lookup passes them, like those still unread.
+    BatchedInserts mapped(indexed ? &m_sectionMap : nullptr);
+    for (;;) {
+        if (next == m_sections.size() && !ScanNextSection())
+            return npos;
+        const size_t index = next++;
+        if (indexed) {
+            mapped.Add(m_sections[index].name, index);
+            m_sectionsMapped = next;
+        }
         if (EqualsNoCase(m_sections[index].name, name))
             return index;
     }
-    return npos;
 }
 
 LineSpan TextIndex::FirstLineOf(const Section& s) const
@@ -114,19 +166,18 @@ const KeyLine* TextIndex::LineAt(size_t start)
     return &m_found;
 }
 
-const KeyLine* TextIndex::ScanForKey(size_t section, std::optional<std::string_view> key, SectionKeys& keys)
+const KeyLine* TextIndex::ScanForKey(size_t section, std::optional<std::string_view> key, SectionKeys& keys,
+                                     Expected* expected)
 {
     const Section& s = m_sections[section];
     LineCursor cursor(m_text, s.bodyStart);
     LineSpan line;
+    ParsedLine parsed;
     LineSpan last = FirstLineOf(s);
     size_t count = 0;
-    while (cursor.Next(line)) {
-        const ParsedLine parsed = ParseLine(m_text, line);
-        if (parsed.kind == LineKind::Header)
-            break;
-        if (parsed.kind != LineKind::Key)
-            continue;
+    while (NextKeyLine(m_text, cursor, line, parsed)) {
+        if (expected)
+            expected->Saw(parsed.name, line.start);
         if (key && EqualsNoCase(parsed.name, *key)) {
             m_found = {line, parsed.equals};
             return &m_found;
@@ -159,12 +210,8 @@ const KeyLine* TextIndex::IndexUntil(std::optional<std::string_view> key, Sectio
     BatchedInserts scanned(&keys.byName);
     LineCursor cursor(m_text, keys.indexedTo);
     LineSpan line;
-    while (cursor.Next(line)) {
-        const ParsedLine parsed = ParseLine(m_text, line);
-        if (parsed.kind == LineKind::Header)
-            break;
-        if (parsed.kind != LineKind::Key)
-            continue;
+    ParsedLine parsed;
+    while (NextKeyLine(m_text, cursor, line, parsed)) {
         keys.last = line;
         scanned.Add(parsed.name, line.start);
         if (key && EqualsNoCase(parsed.name, *key)) {
@@ -179,9 +226,28 @@ const KeyLine* TextIndex::IndexUntil(std::optional<std::string_view> key, Sectio
     return nullptr;
 }
 
+TextIndex::Expected* TextIndex::ExpectedKeysOf(size_t section)
+{
+    // Lookups only ever name the first section of a name, so the name tells the section.
+    for (ExpectedKeys& e : m_expectedKeys)
+        if (EqualsNoCase(e.section, m_sections[section].name))
+            return e.keys.get();
+    return nullptr;
+}
+
 const KeyLine* TextIndex::FindKey(size_t section, std::string_view key)
 {
     SectionKeys& keys = m_keys[section];
+    if (Expected* expected = m_expectedKeys.empty() ? nullptr : ExpectedKeysOf(section)) {
+        if (const size_t* slot = expected->Slot(key)) {
+            if (!expected->resolved) {
+                ScanForKey(section, std::nullopt, keys, expected);
+                expected->resolved = true;
+            }
+            const size_t start = expected->found[*slot];
+            return start == npos ? nullptr : LineAt(start);
+        }
+    }
     if (++keys.lookups >= 2 && !keys.indexed)
         StartIndexing(section, keys);
     if (!keys.indexed)

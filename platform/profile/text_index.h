@@ -1,12 +1,17 @@
 // Lazy lookups over a profile file's text: sections and keys are found by a scan that stops at
 // the first match, and hash indexes are built only for what is looked up more than once, so one
-// read costs one partial pass and many reads cost one pass in all.
+// read costs one partial pass and many reads cost one pass in all. Names announced beforehand
+// are answered by one pass that checks each name read against them, instead of indexing every
+// name of a large file to answer a few.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/profile/line_syntax.h"
@@ -25,11 +30,19 @@ struct InsertPoint {
     bool needsBreak = false;   // that line is the file's last and has no break
 };
 
+// Moves `cursor` to the next key line of the section it is in and parses it; false at the end
+// of the section (a header line, or the end of the text).
+bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, ParsedLine& parsed);
+
 class TextIndex {
 public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     explicit TextIndex(std::string_view text) : m_text(text) {}
+
+    // Sections, and keys of a section, about to be looked up; the names are copied.
+    void ExpectSections(const std::vector<std::string_view>& names);
+    void ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys);
 
     // The first section named `name`, or npos.
     size_t FindSection(std::string_view name);
@@ -43,6 +56,24 @@ public:
     void ForEachKey(size_t section, Fn&& fn) const;
 
 private:
+    // Announced names, and where the one pass that resolves them all found each (npos: nowhere).
+    struct Expected {
+        explicit Expected(const std::vector<std::string_view>& list);
+        Expected(const Expected&) = delete;
+        Expected& operator=(const Expected&) = delete;
+        const size_t* Slot(std::string_view name) const { return index.Find(name); }
+        void Saw(std::string_view name, size_t at);
+
+        std::vector<std::string> names;
+        NoCaseIndex index;            // name -> position in `found`
+        std::vector<size_t> found;
+        bool resolved = false;
+    };
+    struct ExpectedKeys {
+        std::string section;
+        std::unique_ptr<Expected> keys;
+    };
+
     struct Section {
         std::string_view name;
         size_t headerStart = npos;   // npos: the lines before the first header
@@ -74,21 +105,26 @@ private:
     bool HasKeyLineBefore(size_t end) const;
     LineSpan FirstLineOf(const Section& s) const;
     void StartIndexing(size_t section, SectionKeys& keys);
-    // Scans `section` for `key` (when given) without indexing; on a miss records the insert
-    // point and the number of key lines.
-    const KeyLine* ScanForKey(size_t section, std::optional<std::string_view> key, SectionKeys& keys);
+    // Scans `section` for `key` (when given) without indexing, showing each key line to
+    // `expected` (when given); on a miss records the insert point and the number of key lines.
+    const KeyLine* ScanForKey(size_t section, std::optional<std::string_view> key, SectionKeys& keys,
+                              Expected* expected = nullptr);
     // Indexes the key lines from keys.indexedTo on until a first line of `key` (when given) or
     // the end of the section.
     const KeyLine* IndexUntil(std::optional<std::string_view> key, SectionKeys& keys);
     const KeyLine* LineAt(size_t start);
+    Expected* ExpectedKeysOf(size_t section);
+    void ResolveSections();
 
     std::string_view m_text;
     std::vector<Section> m_sections;
     size_t m_scanPos = 0;
     bool m_scanDone = false;
     unsigned m_sectionLookups = 0;
-    bool m_sectionsIndexed = false;
+    size_t m_sectionsMapped = 0;   // m_sections[0, this) are in m_sectionMap
     NoCaseIndex m_sectionMap;
+    std::unique_ptr<Expected> m_expectedSections;
+    std::vector<ExpectedKeys> m_expectedKeys;
     std::unordered_map<size_t, SectionKeys> m_keys;
     KeyLine m_found;   // the result of the last FindKey
 };
@@ -98,13 +134,9 @@ void TextIndex::ForEachKey(size_t section, Fn&& fn) const
 {
     LineCursor cursor(m_text, m_sections[section].bodyStart);
     LineSpan line;
-    while (cursor.Next(line)) {
-        const ParsedLine parsed = ParseLine(m_text, line);
-        if (parsed.kind == LineKind::Header)
-            break;
-        if (parsed.kind == LineKind::Key)
-            fn(parsed, line);
-    }
+    ParsedLine parsed;
+    while (NextKeyLine(m_text, cursor, line, parsed))
+        fn(std::as_const(parsed), std::as_const(line));
 }
 
 }  // namespace profile
