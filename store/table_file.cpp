@@ -18,7 +18,7 @@ TableFile TableFile::Open(const CString& path)
 {
     TableFile file;
     file.m_path = path;
-    file.m_loaded = profile::LoadFile(path.str());
+    file.m_loaded = profile::LoadFile(path.str(), false);
     file.m_onDisk = file.m_loaded.stamp;
     file.m_unreadable = !file.m_loaded.error.empty();
     file.m_error = file.m_loaded.error;
@@ -61,6 +61,8 @@ bool TableFile::Commit()
     m_onDisk = written;
     m_committed = true;
     // What is on disk now is the base of any further edits.
+    if (!m_asOpened)
+        m_asOpened = std::move(m_loaded.document);
     m_loaded.document = profile::Document::FromBytes(std::move(bytes));
     return true;
 }
@@ -70,8 +72,9 @@ bool TableFile::Restore()
     if (!m_committed)
         return true;
     profile::FileStamp restored;
+    std::string original = m_asOpened->OriginalBytes();
     std::string why = m_loaded.stamp.exists
-                          ? profile::ReplaceFile(m_loaded.path, m_loaded.bytes, &m_onDisk, &restored)
+                          ? profile::ReplaceFile(m_loaded.path, original, &m_onDisk, &restored)
                           : profile::RemoveCreatedFile(m_loaded.path, m_onDisk);
     if (!why.empty()) {
         m_error = std::move(why);
@@ -79,7 +82,7 @@ bool TableFile::Restore()
     }
     m_onDisk = restored;
     m_committed = false;
-    m_loaded.document = profile::Document::FromBytes(m_loaded.bytes);
+    m_loaded.document = profile::Document::FromBytes(std::move(original));
     return true;
 }
 

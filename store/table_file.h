@@ -2,6 +2,7 @@
 // store's rules, edits applied in memory, all of them written in one atomic rewrite.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ public:
 
 private:
     CString m_path;
-    profile::LoadedFile m_loaded;     // as read at Open; `bytes` is what Restore puts back
+    profile::LoadedFile m_loaded;     // as read at Open, then as last committed
+    // After the first Commit that wrote: the document as read at Open, whose original bytes are
+    // what Restore puts back (kept instead of a copy of the bytes, which a run seldom needs).
+    std::optional<profile::Document> m_asOpened;
     profile::FileStamp m_onDisk;      // the version on disk as we last read or wrote it
     bool m_committed = false;         // a Commit wrote since Open (or the last Restore)
     bool m_unreadable = false;        // Open found the file but could not read it

@@ -92,8 +92,14 @@ std::string Document::ToBytes() const
 {
     const Impl& d = *m_impl;
     if (d.edits.patches.empty())
-        return EncodeFile(d.encoding, d.text, d.oddByte);
+        return OriginalBytes();
     return EncodeFile(d.encoding, ApplyEdits(d.text, d.edits, d.lineBreak), d.oddByte);
+}
+
+std::string Document::OriginalBytes() const
+{
+    const Impl& d = *m_impl;
+    return EncodeFile(d.encoding, d.text, d.oddByte);
 }
 
 std::optional<std::string> Document::Get(std::string_view section, std::string_view key) const

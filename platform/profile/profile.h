@@ -30,6 +30,8 @@ public:
     ~Document();
 
     std::string ToBytes() const;
+    // The bytes the document was made from, byte for byte, whatever edits it holds.
+    std::string OriginalBytes() const;
 
     // The value of the first `key` in the first `section`, names compared without regard to
     // ASCII case, after the quote and NUL rules. nullopt on a miss (no section, no key, or a
