@@ -22,26 +22,52 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
 
 }  // namespace
 
+namespace {
+
+// The last 1 to 8 bytes of a name as one word, without a byte-by-byte copy: overlapping loads
+// when the name is long enough, three bytes of a short one otherwise. Equal names (in any
+// letter case, once folded) give equal words.
+std::uint64_t TailWord(const char* data, size_t size)
+{
+    if (size >= 8)
+        return platform::Load8(data + size - 8);
+    if (size >= 4) {
+        std::uint32_t low;
+        std::uint32_t high;
+        std::memcpy(&low, data, 4);
+        std::memcpy(&high, data + size - 4, 4);
+        return low | (static_cast<std::uint64_t>(high) << 32);
+    }
+    if (size == 0)
+        return 0;
+    const auto byte = [&](size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])); };
+    return byte(0) | (byte(size / 2) << 8) | (byte(size - 1) << 16);
+}
+
+}  // namespace
+
 std::uint64_t NoCaseHash(std::string_view name)
 {
     std::uint64_t h = kSeed ^ name.size();
-    size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8)
-        h = Mix(h ^ platform::FoldCase8(platform::Load8(name.data() + i)), kMultiplier);
-    if (i < name.size()) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, name.data() + i, name.size() - i);
-        h = Mix(h ^ platform::FoldCase8(chunk), kMultiplier);
-    }
+    const char* p = name.data();
+    size_t rest = name.size();
+    for (; rest > 8; p += 8, rest -= 8)
+        h = Mix(h ^ platform::FoldCase8(platform::Load8(p)), kMultiplier);
+    h = Mix(h ^ platform::FoldCase8(TailWord(name.data(), name.size())), kMultiplier);
     return Mix(h, kSeed);
 }
 
 namespace {
 
+std::uint32_t TagOf(std::uint64_t hash)
+{
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    return tag != 0 ? tag : 1;
+}
+
 std::uint32_t TagOf(std::string_view name)
 {
-    const auto tag = static_cast<std::uint32_t>(NoCaseHash(name) >> 32);
-    return tag != 0 ? tag : 1;
+    return TagOf(NoCaseHash(name));
 }
 
 constexpr size_t kMinSlots = 64;
@@ -120,9 +146,14 @@ void NoCaseIndex::InsertAll(const NamedValue* items, size_t count)
 
 const size_t* NoCaseIndex::Find(std::string_view name) const
 {
+    return m_slots.empty() ? nullptr : Find(name, NoCaseHash(name));
+}
+
+const size_t* NoCaseIndex::Find(std::string_view name, std::uint64_t hash) const
+{
     if (m_slots.empty())
         return nullptr;
-    const std::uint32_t tag = TagOf(name);
+    const std::uint32_t tag = TagOf(hash);
     const size_t mask = m_slots.size() - 1;
     for (size_t at = tag & mask; m_slots[at].tag != 0; at = (at + 1) & mask) {
         const Entry& entry = m_entries[m_slots[at].entry];

@@ -28,6 +28,8 @@ public:
     void InsertAll(const NamedValue* items, size_t count);
     // The value of `name`, or nullptr.
     const size_t* Find(std::string_view name) const;
+    // The same, with `hash` == NoCaseHash(name) known.
+    const size_t* Find(std::string_view name, std::uint64_t hash) const;
     // Room for `count` names without growing.
     void Reserve(size_t count);
     size_t size() const { return m_entries.size(); }

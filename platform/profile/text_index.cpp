@@ -33,11 +33,24 @@ TextIndex::Expected::Expected(const std::vector<std::string_view>& list)
     BatchedInserts add(&index);
     for (size_t i = 0; i < names.size(); ++i)
         add.Add(names[i], i);
+    size_t bits = 64;
+    while (bits < names.size() * 16)
+        bits *= 2;
+    filter.assign(bits / 64, 0);
+    filterMask = bits - 1;
+    for (const std::string& name : names) {
+        const size_t bit = static_cast<size_t>(NoCaseHash(name)) & filterMask;
+        filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
 }
 
 void TextIndex::Expected::Saw(std::string_view name, size_t at)
 {
-    if (const size_t* slot = index.Find(name); slot && found[*slot] == npos)
+    const std::uint64_t hash = NoCaseHash(name);
+    const size_t bit = static_cast<size_t>(hash) & filterMask;
+    if ((filter[bit / 64] >> (bit % 64) & 1) == 0)
+        return;
+    if (const size_t* slot = index.Find(name, hash); slot && found[*slot] == npos)
         found[*slot] = at;
 }
 
