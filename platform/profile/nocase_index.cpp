@@ -74,6 +74,15 @@ constexpr size_t kMinSlots = 64;
 
 }  // namespace
 
+NameFilter::NameFilter(size_t names)
+{
+    size_t bits = 64;
+    while (bits < names * 16)
+        bits *= 2;
+    m_bits.assign(bits / 64, 0);
+    m_mask = bits - 1;
+}
+
 void NoCaseIndex::Rehash(size_t slotCount)
 {
     std::vector<Slot> old(slotCount);

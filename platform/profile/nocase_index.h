@@ -53,6 +53,20 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// One bit per hash value (its low bits) of a set of names: a clear bit tells that a name is
+// none of them without probing an index, as most names read in a pass for a few are not.
+class NameFilter {
+public:
+    explicit NameFilter(size_t names);   // sized for this many names
+    void Add(std::uint64_t hash) { m_bits[Bit(hash) / 64] |= std::uint64_t{1} << (Bit(hash) % 64); }
+    bool MayHold(std::uint64_t hash) const { return (m_bits[Bit(hash) / 64] >> (Bit(hash) % 64) & 1) != 0; }
+
+private:
+    size_t Bit(std::uint64_t hash) const { return static_cast<size_t>(hash) & m_mask; }
+    std::vector<std::uint64_t> m_bits;
+    size_t m_mask;
+};
+
 // Collects names and inserts them into an index in batches (see NoCaseIndex::InsertAll), at the
 // latest when it goes; until then a name added is not yet in the index.
 class BatchedInserts {

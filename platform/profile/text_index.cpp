@@ -26,29 +26,21 @@ bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, Pars
 }
 
 TextIndex::Expected::Expected(const std::vector<std::string_view>& list)
-    : names(list.begin(), list.end()), found(list.size(), npos)
+    : names(list.begin(), list.end()), filter(list.size()), found(list.size(), npos)
 {
     // `names` is complete before the index refers to it, so the views stay valid.
     index.Reserve(names.size());
     BatchedInserts add(&index);
     for (size_t i = 0; i < names.size(); ++i)
         add.Add(names[i], i);
-    size_t bits = 64;
-    while (bits < names.size() * 16)
-        bits *= 2;
-    filter.assign(bits / 64, 0);
-    filterMask = bits - 1;
-    for (const std::string& name : names) {
-        const size_t bit = static_cast<size_t>(NoCaseHash(name)) & filterMask;
-        filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    }
+    for (const std::string& name : names)
+        filter.Add(NoCaseHash(name));
 }
 
 void TextIndex::Expected::Saw(std::string_view name, size_t at)
 {
     const std::uint64_t hash = NoCaseHash(name);
-    const size_t bit = static_cast<size_t>(hash) & filterMask;
-    if ((filter[bit / 64] >> (bit % 64) & 1) == 0)
+    if (!filter.MayHold(hash))
         return;
     if (const size_t* slot = index.Find(name, hash); slot && found[*slot] == npos)
         found[*slot] = at;

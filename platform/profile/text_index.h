@@ -67,10 +67,7 @@ private:
 
         std::vector<std::string> names;
         NoCaseIndex index;            // name -> position in `found`
-        // One bit per hash value (its low bits): most names read are no announced one, and one
-        // bit test tells so without probing the index.
-        std::vector<std::uint64_t> filter;
-        size_t filterMask = 0;
+        NameFilter filter;
         std::vector<size_t> found;
         bool resolved = false;
     };
