@@ -74,9 +74,13 @@ std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::s
         return x.kind == PatchKind::NewSectionKey && x.newSection < y.newSection;
     });
 
+    // Room for every added byte, so that the text is copied once: a key line is at most its key,
+    // '=', its value quoted, a line break and one before it; a new section's header likewise.
     size_t extra = 0;
     for (const Patch& p : edits.patches)
         extra += p.key.size() + p.value.size() + 8;
+    for (const std::string& section : edits.newSections)
+        extra += section.size() + 8;
     std::string out;
     out.reserve(text.size() + extra);
 
