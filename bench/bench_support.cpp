@@ -153,4 +153,17 @@ void RatioReporter::PrintCounter(const std::string& name, const std::string& cou
         PrintRatioLine(name, what, found->second, bound);
 }
 
+int RunAndPrintRatios(int argc, char** argv, std::initializer_list<Ratio> ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const Ratio& r : ratios)
+        reporter.PrintCounter(r.name, "x_baseline", r.what, r.bound);
+    return 0;
+}
+
 }  // namespace bench

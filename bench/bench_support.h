@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,5 +86,15 @@ private:
     std::map<std::string, double> m_times;
     std::map<std::string, double> m_counters;   // "name/counter"
 };
+
+// A benchmark whose "x_baseline" counter is printed after the run, against its bound.
+struct Ratio {
+    const char* name;
+    const char* what;   // what the baseline does
+    double bound;       // 0: none set
+};
+
+// The main of a benchmark program: runs what the command line selects, then prints each ratio.
+int RunAndPrintRatios(int argc, char** argv, std::initializer_list<Ratio> ratios);
 
 }  // namespace bench

@@ -151,13 +151,7 @@ BENCHMARK(BM_Batch3000Edits)->Unit(benchmark::kMillisecond)->UseManualTime()->Mi
 BENCHMARK(BM_ReadMissInCrOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_ReadMissInLongLine)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
-struct Ratio {
-    const char* name;
-    const char* what;
-    double bound;   // 0: none set
-};
-
-constexpr Ratio kRatios[] = {
+constexpr std::initializer_list<bench::Ratio> kRatios = {
     {"BM_ListEntries", "read Default.shl + count its lines", 3.0},
     {"BM_ReadValue", "read + atomic rewrite of value.shl", 2.0},
     {"BM_WriteValue", "read + atomic rewrite of value.shl", 2.0},
@@ -171,13 +165,5 @@ constexpr Ratio kRatios[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (const Ratio& r : kRatios)
-        reporter.PrintCounter(r.name, "x_baseline", r.what, r.bound);
-    return 0;
+    return bench::RunAndPrintRatios(argc, argv, kRatios);
 }

@@ -117,13 +117,6 @@ BENCHMARK(BM_Overwrite1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Min
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (const char* name : {"BM_CopyNew1000", "BM_Overwrite1000"})
-        reporter.PrintCounter(name, "x_baseline", "read + atomic rewrite of both target files", 3.0);
-    return 0;
+    constexpr const char* kBaseline = "read + atomic rewrite of both target files";
+    return bench::RunAndPrintRatios(argc, argv, {{"BM_CopyNew1000", kBaseline, 3.0}, {"BM_Overwrite1000", kBaseline, 3.0}});
 }
