@@ -58,7 +58,7 @@ bool FilesPresent(const CString& defaultFile, const CString& valueFile)
 
 std::vector<CString> ListEntries(const CString& defaultFile)
 {
-    const profile::LoadedFile loaded = profile::LoadFile(defaultFile.str(), false);
+    const profile::LoadedFile loaded = profile::LoadFile(defaultFile.str());
     std::vector<CString> entries;
     if (!loaded.error.empty())
         return entries;

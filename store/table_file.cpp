@@ -18,7 +18,7 @@ TableFile TableFile::Open(const CString& path)
 {
     TableFile file;
     file.m_path = path;
-    file.m_loaded = profile::LoadFile(path.str(), false);
+    file.m_loaded = profile::LoadFile(path.str());
     file.m_onDisk = file.m_loaded.stamp;
     file.m_unreadable = !file.m_loaded.error.empty();
     file.m_error = file.m_loaded.error;

@@ -66,12 +66,10 @@ private:
 struct LoadedFile {
     std::string path;       // the path as resolved (see platform/fs/path_case.h)
     Document document;
-    std::string bytes;      // the bytes read, for putting a file back
     FileStamp stamp;
     std::string error;      // non-empty: the file exists but could not be read
 };
-// Without `keepBytes`, `bytes` stays empty (a read that will not put the file back saves a copy).
-LoadedFile LoadFile(const std::string& path, bool keepBytes = true);
+LoadedFile LoadFile(const std::string& path);
 
 // Replaces the file's content atomically (temporary file in the same folder, flushed, the
 // original's permissions, renamed over it, folder flushed; a symbolic link's target is replaced).

@@ -7,32 +7,16 @@
 
 namespace profile {
 
-namespace {
-
-// One-shot reads and writes need not keep the bytes read; they skip the copy.
-LoadedFile Load(const std::string& path, bool keepBytes)
+LoadedFile LoadFile(const std::string& path)
 {
     LoadedFile loaded;
     loaded.path = platform::fs::ResolvePathCase(path);
     platform::fs::FileContent content = platform::fs::ReadWholeFile(loaded.path);
     loaded.stamp = content.stamp;
     loaded.error = std::move(content.error);
-    if (!loaded.error.empty())
-        return loaded;
-    if (keepBytes) {
-        loaded.document = Document::FromBytes(content.bytes);
-        loaded.bytes = std::move(content.bytes);
-    } else {
+    if (loaded.error.empty())
         loaded.document = Document::FromBytes(std::move(content.bytes));
-    }
     return loaded;
-}
-
-}  // namespace
-
-LoadedFile LoadFile(const std::string& path, bool keepBytes)
-{
-    return Load(path, keepBytes);
 }
 
 std::string ReplaceFile(const std::string& path, std::string_view bytes, const FileStamp* expected,
@@ -53,7 +37,7 @@ FileStamp StampOf(const std::string& path)
 
 std::optional<std::string> ReadString(std::string_view section, std::string_view key, const std::string& path)
 {
-    const LoadedFile loaded = Load(path, false);
+    const LoadedFile loaded = LoadFile(path);
     if (!loaded.error.empty())
         return std::nullopt;
     return loaded.document.Get(section, key);
@@ -62,7 +46,7 @@ std::optional<std::string> ReadString(std::string_view section, std::string_view
 std::string WriteString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path)
 {
-    LoadedFile loaded = Load(path, false);
+    LoadedFile loaded = LoadFile(path);
     if (!loaded.error.empty())
         return loaded.error;
     if (std::string why = loaded.document.Set(section, key, value); !why.empty())

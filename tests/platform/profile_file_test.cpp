@@ -108,7 +108,7 @@ TEST(ProfileFile, StampRefusesAFileChangedSinceRead)
     profile::LoadedFile loaded = profile::LoadFile(path);
     ASSERT_EQ(loaded.error, "");
     ASSERT_TRUE(loaded.stamp.exists);
-    EXPECT_EQ(loaded.bytes, "[Data]\nk=1\n");
+    EXPECT_EQ(loaded.document.ToBytes(), "[Data]\nk=1\n");
     EXPECT_EQ(loaded.stamp, profile::StampOf(path));
 
     WriteBytes(path, "[Data]\nk=other program\n");   // same folder entry, new content
