@@ -1,6 +1,6 @@
 #include "cli/help.h"
 
-#include "res/resource.h"
+#include "res/version.h"
 
 namespace cli {
 
@@ -71,7 +71,7 @@ Exit status:
 
 std::string VersionText()
 {
-    return std::string("vellomar-cli ") + VELLOMAR_FILE_VERSION + "\n";
+    return "vellomar-cli " + std::string(res::kVersion) + "\n";
 }
 
 }  // namespace cli

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/ascii_fold.h"
+#include "platform/byte_scan.h"
 #include "platform/string_resources.h"
 
 void CString::Format(const char* format, ...)

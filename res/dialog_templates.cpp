@@ -1,12 +1,14 @@
 // The program's dialog templates: the main dialog, the About box and the overwrite confirmation.
 #include <array>
 
-#include "platform/dialog_template.h"
 #include "res/resource.h"
+#include "res/string_table.h"
+#include "res/ui_resources.h"
+#include "res/version.h"
 
 namespace {
 
-using namespace platform;
+using namespace afx;
 
 constexpr unsigned kDisplayText = CS_SUNKEN | CS_BORDER;
 constexpr unsigned kListBox = CS_NOTIFY | CS_NOINTEGRALHEIGHT | CS_BORDER | CS_VSCROLL | CS_HSCROLL | CS_TABSTOP;
@@ -34,7 +36,7 @@ constexpr std::array kTransferControls{
 
 constexpr std::array kAboutControls{
     ControlTemplate{IDC_STATIC, ControlKind::Icon, "", {7, 10, 21, 20}, 0, IDR_MAINFRAME},
-    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Vellomar Version 1.1", {40, 10, 119, 8}, CS_NOPREFIX},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, res::kAboutVersionLine, {40, 10, 119, 8}, CS_NOPREFIX},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "(C) The Vellomar developers", {40, 40, 119, 8}},
     ControlTemplate{IDOK, ControlKind::DefPushButton, "OK", {178, 10, 32, 14}, CS_TABSTOP | CS_GROUP},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Copies string entries", {40, 20, 86, 8}},
@@ -65,14 +67,17 @@ constexpr std::array kTemplates{
 
 }  // namespace
 
-namespace platform {
+namespace res {
 
-const DialogTemplate* FindDialogTemplate(UINT id)
+std::span<const afx::DialogTemplate> DialogTemplates()
 {
-    for (const auto& t : kTemplates)
-        if (t.id == id)
-            return &t;
-    return nullptr;
+    return kTemplates;
 }
 
-}  // namespace platform
+void RegisterUiResources()
+{
+    RegisterStrings();
+    afx::SetResourceTables({DialogTemplates(), Icons()});
+}
+
+}  // namespace res

@@ -1,23 +1,23 @@
 // The application icon 128: our own picture of two string tables and the copy arrow, 16 colours.
 #include <array>
 
-#include "platform/dialog_template.h"
 #include "res/resource.h"
+#include "res/ui_resources.h"
 
 namespace {
 
 #include "res/vellomar_16.xpm"
 #include "res/vellomar_32.xpm"
 
-const platform::IconResource kMainIcon{vellomar_32_xpm, vellomar_16_xpm};
+const std::array kIcons{afx::IconEntry{IDR_MAINFRAME, {vellomar_32_xpm, vellomar_16_xpm}}};
 
 }  // namespace
 
-namespace platform {
+namespace res {
 
-const IconResource* FindIconResource(UINT id)
+std::span<const afx::IconEntry> Icons()
 {
-    return id == IDR_MAINFRAME ? &kMainIcon : nullptr;
+    return kIcons;
 }
 
-}  // namespace platform
+}  // namespace res

@@ -35,6 +35,3 @@ inline constexpr int IDC_IDENTIFIER = 1014;
 inline constexpr int IDC_SOURCE_STRING = 1015;
 inline constexpr int IDC_TARGET_STRING = 1016;
 
-// Version
-inline constexpr const char* VELLOMAR_FILE_VERSION = "1.1.0.0";
-inline constexpr const char* VELLOMAR_PRODUCT_VERSION = "1.1.0.0";

@@ -1,14 +1,14 @@
-// The version resource: file and product version 1.1.0.0.
-#include "platform/dialog_template.h"
-#include "res/resource.h"
+// The version resource: file and product version as the build sets them.
+#include "res/ui_resources.h"
+#include "res/version.h"
 
-namespace platform {
+namespace res {
 
-const VersionResource& GetVersionResource()
+const afx::VersionResource& Version()
 {
-    static const VersionResource version{VELLOMAR_FILE_VERSION, VELLOMAR_PRODUCT_VERSION, "Vellomar Utility",
-                                         "Copies string entries between project string tables"};
+    static const afx::VersionResource version{kVersion, kVersion, "Vellomar Utility",
+                                              "Copies string entries between project string tables"};
     return version;
 }
 
-}  // namespace platform
+}  // namespace res

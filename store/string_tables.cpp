@@ -6,7 +6,7 @@
 #include "platform/fs/dir_list.h"
 #include "platform/fs/file_read.h"
 #include "platform/fs/path_case.h"
-#include "platform/profile/profile.h"
+#include "profile/profile.h"
 
 namespace {
 

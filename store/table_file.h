@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "platform/profile/profile.h"
+#include "profile/profile.h"
 
 class TableFile {
 public:

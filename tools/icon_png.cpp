@@ -4,8 +4,9 @@
 #include <QImage>
 #include <cstdio>
 
-#include "platform/afx/gdi.h"
+#include "afx/gdi.h"
 #include "res/resource.h"
+#include "res/ui_resources.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vellomar_icon_png OUTDIR\n");
         return 2;
     }
+    res::RegisterUiResources();
     HICON icon = LoadIconResource(IDR_MAINFRAME);
     if (!icon) {
         std::fprintf(stderr, "vellomar_icon_png: the program has no icon %u\n", IDR_MAINFRAME);

@@ -12,11 +12,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/afx/afxwin.h"
-#include "platform/afx/dialog_window.h"
-#include "platform/afx/modal_hook.h"
-#include "platform/afx/window_text.h"
+#include "afx/afxwin.h"
+#include "afx/dialog_window.h"
+#include "afx/modal_hook.h"
+#include "afx/window_text.h"
 #include "res/resource.h"
+#include "res/ui_resources.h"
 #include "ui/transfer_dlg.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "platform/profile/nocase_index.h"
+#include "profile/nocase_index.h"
 
 // For each of `identifiers`, whether `listed` holds it. Only `identifiers` (a selection, usually
 // far shorter than the list) is indexed.

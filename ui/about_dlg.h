@@ -1,7 +1,7 @@
 // CAboutDlg: the About box, opened from the main dialog.
 #pragma once
 
-#include "platform/afx/afxwin.h"
+#include "afx/afxwin.h"
 
 class CAboutDlg : public CDialog {
 public:

@@ -1,10 +1,12 @@
 // The dialog program: its one application object, and the start of the framework.
-#include "platform/afx/win_app.h"
+#include "afx/win_app.h"
+#include "res/ui_resources.h"
 #include "ui/transfer_app.h"
 
 CTransferApp theApp;
 
 int main()
 {
+    res::RegisterUiResources();
     return AfxWinMain();
 }

@@ -2,7 +2,17 @@
 
 #include <array>
 
+#include "res/resource.h"
+#include "res/ui_resources.h"
 #include "ui/transfer_dlg.h"
+
+CTransferApp::CTransferApp()
+{
+    m_strExeName = "vellomar";
+    m_strAppName = std::string(res::Version().productName);
+    m_strAppVersion = std::string(res::Version().fileVersion);
+    m_nAppIconId = IDR_MAINFRAME;
+}
 
 const MessageMap* CTransferApp::GetMessageMap() const
 {

@@ -1,10 +1,11 @@
 // CTransferApp: the application object; it shows the main dialog and ends the program after.
 #pragma once
 
-#include "platform/afx/afxwin.h"
+#include "afx/afxwin.h"
 
 class CTransferApp : public CWinApp {
 public:
+    CTransferApp();
     BOOL InitInstance() override;
 
 protected:

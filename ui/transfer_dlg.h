@@ -2,7 +2,7 @@
 // shows the text of the one identifier selected, keeps the overwrite mode and runs ">>".
 #pragma once
 
-#include "platform/afx/afxwin.h"
+#include "afx/afxwin.h"
 #include "res/resource.h"
 
 class CTransferDlg : public CDialog {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "transfer/dialog/overwrite_dlg.h"
+#include "ui/overwrite_dlg.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_files.h"
 #include "ui/transfer_dlg.h"

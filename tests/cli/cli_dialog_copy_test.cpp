@@ -10,7 +10,8 @@
 
 #include "cli_process.h"
 #include "cli_workspace.h"
-#include "platform/afx/modal_hook.h"
+#include "afx/modal_hook.h"
+#include "res/ui_resources.h"
 #include "ui/transfer_dlg.h"
 
 namespace cli_test {
@@ -22,6 +23,8 @@ QApplication& Application()
     static char name[] = "cli_dialog_tests";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
+    static const bool registered = (res::RegisterUiResources(), true);
+    (void)registered;
     return app;
 }
 

@@ -6,10 +6,12 @@
 #include <map>
 #include <string>
 
+#include "tests/support/file_bytes.h"
+
 namespace cli_test {
 
-std::string ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 // Every file under `dir` by its relative path, with its bytes.
 using Snapshot = std::map<std::string, std::string>;

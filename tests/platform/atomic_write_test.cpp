@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/fs/atomic_write.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

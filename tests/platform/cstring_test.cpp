@@ -1,10 +1,11 @@
 // CString: formatting, comparisons with and without case, and the string table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "platform/cstring.h"
-#include "res/resource.h"
+#include "platform/string_resources.h"
 
 namespace {
 
@@ -29,12 +30,17 @@ TEST(CStringTest, Comparisons)
 
 TEST(CStringTest, LoadStringFromTheTable)
 {
+    static constexpr std::array table{platform::StringResource{102, "Vellomar"},
+                                      platform::StringResource{103, "other"}};
+    platform::SetStringTable(table);
     CString s("unchanged");
-    ASSERT_TRUE(s.LoadString(IDS_APP_CAPTION));
+    ASSERT_TRUE(s.LoadString(102));
     EXPECT_EQ(s, CString("Vellomar"));
     CString missing("kept");
     EXPECT_FALSE(missing.LoadString(65000));
     EXPECT_EQ(missing, CString("kept"));
+    platform::SetStringTable({});
+    EXPECT_FALSE(s.LoadString(102));
 }
 
 }  // namespace

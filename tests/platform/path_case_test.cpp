@@ -5,8 +5,7 @@
 
 #include "platform/fs/dir_list.h"
 #include "platform/fs/path_case.h"
-#include "platform/profile/profile.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -41,19 +40,6 @@ TEST(PathCase, UnmatchedTailStaysAsGiven)
     EXPECT_EQ(ResolvePathCase(dir / "String Tables/New/value.shl"), dir / "string tables/New/value.shl");
     EXPECT_EQ(ResolvePathCase(dir / "String Tables//x"), dir / "string tables//x");
     EXPECT_EQ(ResolvePathCase(""), "");
-}
-
-TEST(PathCase, WritesGoIntoTheFileOfOtherCase)
-{
-    TempDir dir;
-    WriteBytes(dir / "string tables/default.shl", "[Data]\r\nEntry0=A\r\n");
-    const std::string asked = dir / "String Tables/Default.shl";
-    EXPECT_EQ(profile::ReadString("Data", "Entry0", asked), "A");
-    ASSERT_EQ(profile::WriteString("Data", "Entry1", "B", asked), "");
-    EXPECT_EQ(ReadBytes(dir / "string tables/default.shl"), "[Data]\r\nEntry0=A\r\nEntry1=B\r\n");
-    EXPECT_FALSE(fs::exists(dir.path() / "String Tables"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "string tables"), fs::directory_iterator()), 1);
-    EXPECT_TRUE(profile::StampOf(asked).exists);
 }
 
 TEST(DirList, FoldersAndLinksToFolders)

@@ -5,7 +5,7 @@
 
 #include "platform/fs/atomic_write.h"
 #include "store/string_tables.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "store/string_tables.h"
 #include "store/table_file.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/fs/atomic_write.h"
-#include "tests/transfer/project_fixture.h"
+#include "tests/support/project_fixture.h"
 #include "transfer/transfer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "res/resource.h"
-#include "tests/ui/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "ui/about_dlg.h"
 #include "ui/transfer_dlg.h"
 

@@ -11,20 +11,20 @@
 #include <QListWidget>
 #include <QScreen>
 
-#include "platform/afx/controls.h"
+#include "afx/controls.h"
 #include "res/resource.h"
-#include "tests/ui/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "ui/about_dlg.h"
 #include "ui/transfer_dlg.h"
 
 namespace ui_test {
 namespace {
 
-using platform::ControlKind;
+using afx::ControlKind;
 
-QRect Pixels(const platform::DialogRect& r, platform::DialogBaseUnits units)
+QRect Pixels(const afx::DialogRect& r, afx::DialogBaseUnits units)
 {
-    const platform::PixelRect p = platform::DialogToPixels(r, units);
+    const afx::PixelRect p = afx::DialogToPixels(r, units);
     return {p.x, p.y, p.width, p.height};
 }
 
@@ -53,8 +53,8 @@ void ExpectTemplateLayout(CDialog& dialog, std::vector<int> exchanged = {})
 {
     afx::DialogWindow* window = dialog.Window();
     ASSERT_NE(window, nullptr);
-    const platform::DialogTemplate& t = window->Template();
-    const platform::DialogBaseUnits units = afx::BaseUnitsOf(window->font());
+    const afx::DialogTemplate& t = window->Template();
+    const afx::DialogBaseUnits units = afx::BaseUnitsOf(window->font());
     EXPECT_GT(units.cx, 0);
     EXPECT_GT(units.cy, 0);
     EXPECT_EQ(window->size(), Pixels(t.place, units).size());
@@ -63,7 +63,7 @@ void ExpectTemplateLayout(CDialog& dialog, std::vector<int> exchanged = {})
     ASSERT_EQ(window->Controls().size(), t.controls.size());
 
     for (size_t i = 0; i < t.controls.size(); ++i) {
-        const platform::ControlTemplate& c = t.controls[i];
+        const afx::ControlTemplate& c = t.controls[i];
         QWidget* widget = window->Controls()[i];
         const QRect expected = Pixels(c.place, units);
         const std::string what = "control " + std::to_string(i) + " \"" + std::string(c.text) + "\"";
@@ -79,7 +79,7 @@ void ExpectTemplateLayout(CDialog& dialog, std::vector<int> exchanged = {})
             break;
         case ControlKind::StaticText:
             EXPECT_EQ(widget->height(), expected.height()) << what;
-            if (c.style & (platform::CS_BORDER | platform::CS_SUNKEN)) {
+            if (c.style & (afx::CS_BORDER | afx::CS_SUNKEN)) {
                 EXPECT_EQ(widget->width(), expected.width()) << what;
             } else {   // a label may grow to its caption into free room, never shrink
                 EXPECT_GE(widget->width(), expected.width()) << what;
@@ -88,8 +88,8 @@ void ExpectTemplateLayout(CDialog& dialog, std::vector<int> exchanged = {})
         default:
             EXPECT_EQ(widget->size(), expected.size()) << what;
         }
-        EXPECT_EQ((widget->focusPolicy() & Qt::TabFocus) != 0, (c.style & platform::CS_TABSTOP) != 0) << what;
-        EXPECT_EQ(widget->isEnabled(), (c.style & platform::CS_DISABLED) == 0) << what;
+        EXPECT_EQ((widget->focusPolicy() & Qt::TabFocus) != 0, (c.style & afx::CS_TABSTOP) != 0) << what;
+        EXPECT_EQ(widget->isEnabled(), (c.style & afx::CS_DISABLED) == 0) << what;
         const bool replaced = std::find(exchanged.begin(), exchanged.end(), c.id) != exchanged.end();
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             EXPECT_EQ(button->text().toStdString(), std::string(c.text)) << what;

@@ -8,9 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "platform/afx/controls.h"
+#include "afx/controls.h"
 #include "res/resource.h"
-#include "tests/ui/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "ui/transfer_app.h"
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"

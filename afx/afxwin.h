@@ -1,0 +1,15 @@
+// The framework's whole face for dialog code: application, windows, dialogs, data exchange,
+// list and combo boxes, message maps, drawing and the folder chooser.
+#pragma once
+
+#include "afx/data_exchange.h"
+#include "afx/dialog.h"
+#include "afx/folder_browser.h"
+#include "afx/gdi.h"
+#include "afx/list_box.h"
+#include "afx/message_map.h"
+#include "afx/messages.h"
+#include "afx/win_app.h"
+#include "afx/wnd.h"
+#include "platform/cstring.h"
+#include "platform/wintypes.h"

@@ -1,0 +1,77 @@
+// The Qt widgets behind the template's control kinds, where Qt's own behave otherwise than the
+// platform's controls: static text, the automatic three-state check box, the list box, the icon.
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QListWidget>
+#include <QString>
+
+#include "afx/gdi.h"
+
+namespace afx {
+
+// "&x" shows x underlined, "&&" one ampersand, a lone trailing "&" nothing.
+struct MnemonicText {
+    QString text;
+    std::vector<int> underlined;   // positions in `text`
+};
+MnemonicText ParseMnemonics(const QString& withPrefixes);
+
+// Left-aligned static text: not editable, not selectable, takes no focus, cut at its edges;
+// words wrap (a word wider than the field breaks anywhere) unless it is one line.
+class StaticText : public QFrame {
+public:
+    StaticText(bool wordWrap, bool noPrefix, QWidget* parent);
+    void SetText(const QString& text);
+    const QString& Text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    bool m_wordWrap;
+    bool m_noPrefix;
+};
+
+// The automatic three-state check box: each click goes unchecked -> checked -> grayed ->
+// unchecked, where Qt's own goes unchecked -> grayed -> checked.
+class ThreeStateCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    int State() const;                 // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+    void SetState(int state);
+
+protected:
+    void nextCheckState() override;
+};
+
+// A list box: single selection the user cannot empty, or the platform's extended selection;
+// no horizontal extent, so text wider than the list is cut at its right edge.
+class ListBoxWidget : public QListWidget {
+public:
+    ListBoxWidget(bool extendedSelection, QWidget* parent);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void updateGeometries() override;
+
+private:
+    bool m_extended;
+};
+
+// A static icon: sized to the icon, as the platform sizes it whatever the template says.
+class IconView : public QWidget {
+public:
+    IconView(HICON icon, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HICON m_icon;
+};
+
+}  // namespace afx

@@ -1,0 +1,64 @@
+// The top-level Qt window of one dialog: its controls built from the template in dialog units,
+// and the dialog manager's keyboard and focus rules (tab order, Enter, Escape, default button),
+// each user action passed to the CDialog as the notification the platform would send.
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+#include <vector>
+
+#include "afx/gdi.h"
+#include "afx/dialog_template.h"
+#include "afx/dialog_units.h"
+
+class CDialog;
+class QPushButton;
+
+namespace afx {
+
+// The dialog font: the desktop's default sans-serif at the template's point size (the
+// template's own face, "MS Sans Serif", does not exist here).
+QFont DialogFont(const afx::DialogTemplate& dialogTemplate);
+afx::DialogBaseUnits BaseUnitsOf(const QFont& font);
+
+class DialogWindow : public QWidget {
+public:
+    DialogWindow(CDialog& dialog, const afx::DialogTemplate& dialogTemplate, QWidget* owner);
+    ~DialogWindow() override;
+
+    QWidget* Control(int id) const;
+    // The controls in template order (labels included).
+    const std::vector<QWidget*>& Controls() const { return m_controls; }
+    const afx::DialogTemplate& Template() const { return m_template; }
+    afx::DialogBaseUnits BaseUnits() const { return m_units; }
+    QWidget* FirstTabStop() const;
+
+    // Over the owner's window, or on the screen when there is none; kept on the screen.
+    void Centre();
+    void SetIcons(HICON big, HICON small);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void BuildControls();
+    void WidenLabels();
+    QWidget* BuildControl(const afx::ControlTemplate& control);
+    void FocusChanged(QWidget* now);
+    void MakeDefault(QPushButton* button);
+
+    CDialog& m_dialog;
+    const afx::DialogTemplate& m_template;
+    QWidget* m_owner;
+    afx::DialogBaseUnits m_units;
+    std::vector<QWidget*> m_controls;
+    std::vector<QWidget*> m_tabStops;
+    QPushButton* m_templateDefault = nullptr;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+};
+
+}  // namespace afx

@@ -1,0 +1,175 @@
+#include "profile/nocase_index.h"
+
+#include <cstring>
+
+#include "platform/byte_scan.h"
+#include "platform/cstring.h"
+
+namespace profile {
+
+namespace {
+
+constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ULL;
+constexpr std::uint64_t kMultiplier = 0xD6E8FEB86659FD93ULL;
+
+// Full 64x64 -> 128-bit product folded to 64 bits: every input bit reaches every output bit,
+// so names that differ only in their last digits still spread over the whole table.
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
+{
+    const __uint128_t product = static_cast<__uint128_t>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+}  // namespace
+
+namespace {
+
+// The last 1 to 8 bytes of a name as one word, without a byte-by-byte copy: overlapping loads
+// when the name is long enough, three bytes of a short one otherwise. Equal names (in any
+// letter case, once folded) give equal words.
+std::uint64_t TailWord(const char* data, size_t size)
+{
+    if (size >= 8)
+        return platform::Load8(data + size - 8);
+    if (size >= 4) {
+        std::uint32_t low;
+        std::uint32_t high;
+        std::memcpy(&low, data, 4);
+        std::memcpy(&high, data + size - 4, 4);
+        return low | (static_cast<std::uint64_t>(high) << 32);
+    }
+    if (size == 0)
+        return 0;
+    const auto byte = [&](size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])); };
+    return byte(0) | (byte(size / 2) << 8) | (byte(size - 1) << 16);
+}
+
+}  // namespace
+
+std::uint64_t NoCaseHash(std::string_view name)
+{
+    std::uint64_t h = kSeed ^ name.size();
+    const char* p = name.data();
+    size_t rest = name.size();
+    for (; rest > 8; p += 8, rest -= 8)
+        h = Mix(h ^ platform::FoldCase8(platform::Load8(p)), kMultiplier);
+    h = Mix(h ^ platform::FoldCase8(TailWord(name.data(), name.size())), kMultiplier);
+    return Mix(h, kSeed);
+}
+
+namespace {
+
+std::uint32_t TagOf(std::uint64_t hash)
+{
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    return tag != 0 ? tag : 1;
+}
+
+std::uint32_t TagOf(std::string_view name)
+{
+    return TagOf(NoCaseHash(name));
+}
+
+constexpr size_t kMinSlots = 64;
+
+}  // namespace
+
+NameFilter::NameFilter(size_t names)
+{
+    size_t bits = 64;
+    while (bits < names * 16)
+        bits *= 2;
+    m_bits.assign(bits / 64, 0);
+    m_mask = bits - 1;
+}
+
+void NoCaseIndex::Rehash(size_t slotCount)
+{
+    std::vector<Slot> old(slotCount);
+    old.swap(m_slots);
+    const size_t mask = slotCount - 1;
+    for (const Slot& slot : old) {
+        if (slot.tag == 0)
+            continue;
+        size_t at = slot.tag & mask;
+        while (m_slots[at].tag != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
+    }
+}
+
+void NoCaseIndex::MakeRoomFor(size_t count)
+{
+    const size_t needed = m_entries.size() + count;
+    if (needed * 2 <= m_slots.size())
+        return;
+    size_t slots = m_slots.empty() ? kMinSlots : m_slots.size();
+    while (slots < needed * 2)
+        slots *= 2;
+    Rehash(slots);
+}
+
+void NoCaseIndex::Reserve(size_t count)
+{
+    m_entries.reserve(count);
+    if (count > m_entries.size())
+        MakeRoomFor(count - m_entries.size());
+}
+
+bool NoCaseIndex::InsertTagged(std::uint32_t tag, std::string_view name, size_t value)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t at = tag & mask;
+    while (m_slots[at].tag != 0) {
+        if (m_slots[at].tag == tag && EqualsNoCase(m_entries[m_slots[at].entry].name, name))
+            return false;
+        at = (at + 1) & mask;
+    }
+    m_slots[at] = {tag, static_cast<std::uint32_t>(m_entries.size())};
+    m_entries.push_back({name, value});
+    return true;
+}
+
+bool NoCaseIndex::Insert(std::string_view name, size_t value)
+{
+    MakeRoomFor(1);
+    return InsertTagged(TagOf(name), name, value);
+}
+
+void NoCaseIndex::InsertAll(const NamedValue* items, size_t count)
+{
+    constexpr size_t kAhead = 16;
+    MakeRoomFor(count);
+    const size_t mask = m_slots.size() - 1;
+    std::uint32_t tags[kAhead];
+    for (size_t base = 0; base < count; base += kAhead) {
+        const size_t n = count - base < kAhead ? count - base : kAhead;
+        for (size_t i = 0; i < n; ++i) {
+            tags[i] = TagOf(items[base + i].name);
+            __builtin_prefetch(&m_slots[tags[i] & mask]);
+        }
+        for (size_t i = 0; i < n; ++i)
+            InsertTagged(tags[i], items[base + i].name, items[base + i].value);
+    }
+}
+
+const size_t* NoCaseIndex::Find(std::string_view name) const
+{
+    return m_slots.empty() ? nullptr : Find(name, NoCaseHash(name));
+}
+
+const size_t* NoCaseIndex::Find(std::string_view name, std::uint64_t hash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const std::uint32_t tag = TagOf(hash);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = tag & mask; m_slots[at].tag != 0; at = (at + 1) & mask) {
+        const Entry& entry = m_entries[m_slots[at].entry];
+        if (m_slots[at].tag == tag && EqualsNoCase(entry.name, name))
+            return &entry.value;
+    }
+    return nullptr;
+}
+
+}  // namespace profile

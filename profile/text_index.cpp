@@ -1,0 +1,277 @@
+#include "profile/text_index.h"
+
+#include <cstring>
+
+#include "platform/byte_scan.h"
+#include "platform/cstring.h"
+
+namespace profile {
+
+namespace {
+
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, ParsedLine& parsed)
+{
+    while (cursor.Next(line)) {
+        parsed = ParseLine(text, line);
+        if (parsed.kind == LineKind::Header)
+            return false;
+        if (parsed.kind == LineKind::Key)
+            return true;
+    }
+    return false;
+}
+
+TextIndex::Expected::Expected(const std::vector<std::string_view>& list)
+    : names(list.begin(), list.end()), filter(list.size()), found(list.size(), npos)
+{
+    // `names` is complete before the index refers to it, so the views stay valid.
+    index.Reserve(names.size());
+    BatchedInserts add(&index);
+    for (size_t i = 0; i < names.size(); ++i)
+        add.Add(names[i], i);
+    for (const std::string& name : names)
+        filter.Add(NoCaseHash(name));
+}
+
+void TextIndex::Expected::Saw(std::string_view name, size_t at)
+{
+    const std::uint64_t hash = NoCaseHash(name);
+    if (!filter.MayHold(hash))
+        return;
+    if (const size_t* slot = index.Find(name, hash); slot && found[*slot] == npos)
+        found[*slot] = at;
+}
+
+void TextIndex::ExpectSections(const std::vector<std::string_view>& names)
+{
+    m_expectedSections = std::make_unique<Expected>(names);
+}
+
+void TextIndex::ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys)
+{
+    m_expectedKeys.push_back({std::string(section), std::make_unique<Expected>(keys)});
+}
+
+std::optional<TextIndex::HeaderLine> TextIndex::NextHeaderLine() const
+{
+    // Only a line whose first non-blank byte is '[' can be a header, so the search jumps from
+    // '[' to '[' instead of reading every line; a '[' inside a line skips the rest of it.
+    const char* data = m_text.data();
+    size_t from = m_scanPos;
+    while (from < m_text.size()) {
+        const void* hit = std::memchr(data + from, '[', m_text.size() - from);
+        if (!hit)
+            break;
+        const auto at = static_cast<size_t>(static_cast<const char*>(hit) - data);
+        size_t start = at;
+        while (start > m_scanPos && IsBlank(data[start - 1]) && !IsBreak(data[start - 1]))
+            --start;
+        if (start == m_scanPos || IsBreak(data[start - 1])) {
+            LineSpan line;
+            LineCursor(m_text, start).Next(line);
+            const ParsedLine parsed = ParseLine(m_text, line);
+            if (parsed.kind == LineKind::Header)
+                return HeaderLine{line, parsed.name};
+            from = line.next;
+        } else {
+            from = at + platform::FindEither(data + at, m_text.size() - at, '\r', '\n');
+        }
+    }
+    return std::nullopt;
+}
+
+bool TextIndex::HasKeyLineBefore(size_t end) const
+{
+    for (size_t i = m_scanPos; i < end; ++i)
+        if (m_text[i] != '\n' && !IsBlank(m_text[i]))
+            return true;
+    return false;
+}
+
+bool TextIndex::ScanNextSection()
+{
+    if (m_scanDone)
+        return false;
+    const std::optional<HeaderLine> header = NextHeaderLine();
+    const size_t headerStart = header ? header->line.start : m_text.size();
+    if (m_sections.empty() && HasKeyLineBefore(headerStart)) {
+        // Lines before the first header form a section with an empty name.
+        m_sections.push_back({std::string_view(), npos, 0});
+        m_scanPos = headerStart;
+        return true;
+    }
+    if (!header) {
+        m_scanPos = m_text.size();
+        m_scanDone = true;
+        return false;
+    }
+    m_sections.push_back({header->name, header->line.start, header->line.next});
+    m_scanPos = header->line.next;
+    return true;
+}
+
+void TextIndex::ResolveSections()
+{
+    Expected& expected = *m_expectedSections;
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        expected.Saw(m_sections[i].name, i);
+    while (ScanNextSection())
+        expected.Saw(m_sections.back().name, m_sections.size() - 1);
+    expected.resolved = true;
+}
+
+size_t TextIndex::FindSection(std::string_view name)
+{
+    if (m_expectedSections) {
+        if (const size_t* slot = m_expectedSections->Slot(name)) {
+            if (!m_expectedSections->resolved)
+                ResolveSections();
+            return m_expectedSections->found[*slot];
+        }
+    }
+    const bool indexed = ++m_sectionLookups >= 2;
+    size_t next = 0;
+    if (indexed) {
+        if (const size_t* found = m_sectionMap.Find(name))
+            return *found;
+        next = m_sectionsMapped;
+    }
+    // `name` is none of m_sections[0, next), so its first section is at `next` or later. Sections
+    // an announced pass has read are indexed only as a lookup passes them, like those still unread.
+    BatchedInserts mapped(indexed ? &m_sectionMap : nullptr);
+    for (;;) {
+        if (next == m_sections.size() && !ScanNextSection())
+            return npos;
+        const size_t index = next++;
+        if (indexed) {
+            mapped.Add(m_sections[index].name, index);
+            m_sectionsMapped = next;
+        }
+        if (EqualsNoCase(m_sections[index].name, name))
+            return index;
+    }
+}
+
+LineSpan TextIndex::FirstLineOf(const Section& s) const
+{
+    LineSpan line{s.bodyStart, s.bodyStart, s.bodyStart};
+    if (s.headerStart != npos)
+        LineCursor(m_text, s.headerStart).Next(line);
+    return line;
+}
+
+const KeyLine* TextIndex::LineAt(size_t start)
+{
+    LineCursor(m_text, start).Next(m_found.line);
+    m_found.equals = ParseLine(m_text, m_found.line).equals;
+    return &m_found;
+}
+
+const KeyLine* TextIndex::ScanForKey(size_t section, std::optional<std::string_view> key, SectionKeys& keys,
+                                     Expected* expected)
+{
+    const Section& s = m_sections[section];
+    LineCursor cursor(m_text, s.bodyStart);
+    LineSpan line;
+    ParsedLine parsed;
+    LineSpan last = FirstLineOf(s);
+    size_t count = 0;
+    while (NextKeyLine(m_text, cursor, line, parsed)) {
+        if (expected)
+            expected->Saw(parsed.name, line.start);
+        if (key && EqualsNoCase(parsed.name, *key)) {
+            m_found = {line, parsed.equals};
+            return &m_found;
+        }
+        last = line;
+        ++count;
+    }
+    keys.keyLines = count;
+    keys.insert = {last.next, !last.hasBreak()};
+    keys.insertKnown = true;
+    return nullptr;
+}
+
+void TextIndex::StartIndexing(size_t section, SectionKeys& keys)
+{
+    const Section& s = m_sections[section];
+    keys.indexed = true;
+    keys.indexedTo = s.bodyStart;
+    keys.last = FirstLineOf(s);
+    // A first scan that read the whole section knows how many names the index will hold.
+    if (keys.insertKnown)
+        keys.byName.Reserve(keys.keyLines);
+}
+
+const KeyLine* TextIndex::IndexUntil(std::optional<std::string_view> key, SectionKeys& keys)
+{
+    if (keys.indexComplete)
+        return nullptr;
+    // The key is not among the lines indexed so far, so its first line is still ahead.
+    BatchedInserts scanned(&keys.byName);
+    LineCursor cursor(m_text, keys.indexedTo);
+    LineSpan line;
+    ParsedLine parsed;
+    while (NextKeyLine(m_text, cursor, line, parsed)) {
+        keys.last = line;
+        scanned.Add(parsed.name, line.start);
+        if (key && EqualsNoCase(parsed.name, *key)) {
+            keys.indexedTo = line.next;
+            m_found = {line, parsed.equals};
+            return &m_found;
+        }
+    }
+    keys.indexComplete = true;
+    keys.insert = {keys.last.next, !keys.last.hasBreak()};
+    keys.insertKnown = true;
+    return nullptr;
+}
+
+TextIndex::Expected* TextIndex::ExpectedKeysOf(size_t section)
+{
+    // Lookups only ever name the first section of a name, so the name tells the section.
+    for (ExpectedKeys& e : m_expectedKeys)
+        if (EqualsNoCase(e.section, m_sections[section].name))
+            return e.keys.get();
+    return nullptr;
+}
+
+const KeyLine* TextIndex::FindKey(size_t section, std::string_view key)
+{
+    SectionKeys& keys = m_keys[section];
+    if (Expected* expected = m_expectedKeys.empty() ? nullptr : ExpectedKeysOf(section)) {
+        if (const size_t* slot = expected->Slot(key)) {
+            if (!expected->resolved) {
+                ScanForKey(section, std::nullopt, keys, expected);
+                expected->resolved = true;
+            }
+            const size_t start = expected->found[*slot];
+            return start == npos ? nullptr : LineAt(start);
+        }
+    }
+    if (++keys.lookups >= 2 && !keys.indexed)
+        StartIndexing(section, keys);
+    if (!keys.indexed)
+        return ScanForKey(section, key, keys);
+    if (const size_t* start = keys.byName.Find(key))
+        return LineAt(*start);
+    return IndexUntil(key, keys);
+}
+
+InsertPoint TextIndex::InsertPointOf(size_t section)
+{
+    SectionKeys& keys = m_keys[section];
+    if (!keys.insertKnown) {
+        if (keys.indexed)
+            IndexUntil(std::nullopt, keys);
+        else
+            ScanForKey(section, std::nullopt, keys);
+    }
+    return keys.insert;
+}
+
+}  // namespace profile

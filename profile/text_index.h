@@ -1,0 +1,144 @@
+// Lazy lookups over a profile file's text: sections and keys are found by a scan that stops at
+// the first match, and hash indexes are built only for what is looked up more than once, so one
+// read costs one partial pass and many reads cost one pass in all. Names announced beforehand
+// are answered by one pass that checks each name read against them, instead of indexing every
+// name of a large file to answer a few.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "profile/line_syntax.h"
+#include "profile/nocase_index.h"
+
+namespace profile {
+
+struct KeyLine {
+    LineSpan line;
+    size_t equals = std::string_view::npos;   // npos: a key line without '='
+};
+
+// Where a new key of a section goes: after the break of its last non-blank line.
+struct InsertPoint {
+    size_t offset = 0;
+    bool needsBreak = false;   // that line is the file's last and has no break
+};
+
+// Moves `cursor` to the next key line of the section it is in and parses it; false at the end
+// of the section (a header line, or the end of the text).
+bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, ParsedLine& parsed);
+
+class TextIndex {
+public:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    explicit TextIndex(std::string_view text) : m_text(text) {}
+
+    // Sections, and keys of a section, about to be looked up; the names are copied.
+    void ExpectSections(const std::vector<std::string_view>& names);
+    void ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys);
+
+    // The first section named `name`, or npos.
+    size_t FindSection(std::string_view name);
+    // The first key named `key` in section `section`; nullptr when there is none. The line
+    // stays valid until the next call.
+    const KeyLine* FindKey(size_t section, std::string_view key);
+    InsertPoint InsertPointOf(size_t section);
+
+    // Calls fn(const ParsedLine&, const LineSpan&) for each key line of `section`, in order.
+    template <typename Fn>
+    void ForEachKey(size_t section, Fn&& fn) const;
+
+private:
+    // Announced names, and where the one pass that resolves them all found each (npos: nowhere).
+    struct Expected {
+        explicit Expected(const std::vector<std::string_view>& list);
+        Expected(const Expected&) = delete;
+        Expected& operator=(const Expected&) = delete;
+        const size_t* Slot(std::string_view name) const { return index.Find(name); }
+        void Saw(std::string_view name, size_t at);
+
+        std::vector<std::string> names;
+        NoCaseIndex index;            // name -> position in `found`
+        NameFilter filter;
+        std::vector<size_t> found;
+        bool resolved = false;
+    };
+    struct ExpectedKeys {
+        std::string section;
+        std::unique_ptr<Expected> keys;
+    };
+
+    struct Section {
+        std::string_view name;
+        size_t headerStart = npos;   // npos: the lines before the first header
+        size_t bodyStart = 0;
+    };
+    // The key lookups of one section. The first scans without indexing; from the second on,
+    // key lines are indexed as a scan passes them, each line read by one indexing scan only.
+    struct SectionKeys {
+        unsigned lookups = 0;
+        bool indexed = false;
+        NoCaseIndex byName;          // key name -> start of the first line of that name
+        size_t indexedTo = 0;        // the indexing scan has read the lines before this offset
+        bool indexComplete = false;  // ... and all of them, up to the next header
+        LineSpan last;               // the last non-blank line the indexing scan read
+        size_t keyLines = 0;         // counted by a first scan that read the whole section
+        bool insertKnown = false;
+        InsertPoint insert;
+    };
+
+    struct HeaderLine {
+        LineSpan line;
+        std::string_view name;
+    };
+
+    bool ScanNextSection();
+    // The first header line at or after m_scanPos, if any.
+    std::optional<HeaderLine> NextHeaderLine() const;
+    // Whether a non-blank line starts in [m_scanPos, end).
+    bool HasKeyLineBefore(size_t end) const;
+    LineSpan FirstLineOf(const Section& s) const;
+    void StartIndexing(size_t section, SectionKeys& keys);
+    // Scans `section` for `key` (when given) without indexing, showing each key line to
+    // `expected` (when given); on a miss records the insert point and the number of key lines.
+    const KeyLine* ScanForKey(size_t section, std::optional<std::string_view> key, SectionKeys& keys,
+                              Expected* expected = nullptr);
+    // Indexes the key lines from keys.indexedTo on until a first line of `key` (when given) or
+    // the end of the section.
+    const KeyLine* IndexUntil(std::optional<std::string_view> key, SectionKeys& keys);
+    const KeyLine* LineAt(size_t start);
+    Expected* ExpectedKeysOf(size_t section);
+    void ResolveSections();
+
+    std::string_view m_text;
+    std::vector<Section> m_sections;
+    size_t m_scanPos = 0;
+    bool m_scanDone = false;
+    unsigned m_sectionLookups = 0;
+    size_t m_sectionsMapped = 0;   // m_sections[0, this) are in m_sectionMap
+    NoCaseIndex m_sectionMap;
+    std::unique_ptr<Expected> m_expectedSections;
+    std::vector<ExpectedKeys> m_expectedKeys;
+    std::unordered_map<size_t, SectionKeys> m_keys;
+    KeyLine m_found;   // the result of the last FindKey
+};
+
+template <typename Fn>
+void TextIndex::ForEachKey(size_t section, Fn&& fn) const
+{
+    LineCursor cursor(m_text, m_sections[section].bodyStart);
+    LineSpan line;
+    ParsedLine parsed;
+    while (NextKeyLine(m_text, cursor, line, parsed))
+        fn(std::as_const(parsed), std::as_const(line));
+}
+
+}  // namespace profile

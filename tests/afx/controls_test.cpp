@@ -1,0 +1,298 @@
+// The framework's controls over the real main-dialog template: notifications only for what the
+// user does, the platform's selection rules, bytes kept through display, the three-state order,
+// message boxes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <array>
+
+#include "afx/controls.h"
+#include "res/resource.h"
+#include "tests/support/gui_support.h"
+
+namespace ui_test {
+namespace {
+
+// Template 102 with a map that records every notification it is sent.
+class ProbeDialog : public CDialog {
+public:
+    ProbeDialog() : CDialog(IDD_TRANSFER_DIALOG) {}
+
+    CListBox m_source;
+    CListBox m_target;
+    CComboBox m_language;
+    int m_nCheck = 0;
+    CString m_strValue;
+    std::vector<std::pair<int, UINT>> notes;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_SOURCE_STRINGS, m_source);
+        DDX_Control(pDX, IDC_TARGET_STRINGS, m_target);
+        DDX_Control(pDX, IDC_SOURCE_LANGUAGE, m_language);
+        DDX_Text(pDX, IDC_STRING_VALUE, m_strValue);
+        DDX_Check(pDX, IDC_OVERWRITE, m_nCheck);
+    }
+    const MessageMap* GetMessageMap() const override
+    {
+        static const std::array entries{
+            ListSelChangeEntry(IDC_SOURCE_STRINGS, &ProbeDialog::OnSource),
+            ListSelChangeEntry(IDC_TARGET_STRINGS, &ProbeDialog::OnTarget),
+            ComboSelChangeEntry(IDC_SOURCE_LANGUAGE, &ProbeDialog::OnLanguage),
+            ButtonClickedEntry(IDC_OVERWRITE, &ProbeDialog::OnCheck),
+        };
+        static const MessageMap map{CDialog::GetMessageMap(), entries};
+        return &map;
+    }
+
+private:
+    void OnSource() { notes.emplace_back(IDC_SOURCE_STRINGS, LBN_SELCHANGE); }
+    void OnTarget() { notes.emplace_back(IDC_TARGET_STRINGS, LBN_SELCHANGE); }
+    void OnLanguage() { notes.emplace_back(IDC_SOURCE_LANGUAGE, CBN_SELCHANGE); }
+    void OnCheck()
+    {
+        UpdateData(TRUE);
+        notes.emplace_back(IDC_OVERWRITE, BN_CLICKED);
+    }
+};
+
+std::vector<int> Selected(const CListBox& list)
+{
+    std::vector<int> indices(static_cast<size_t>(std::max(0, list.GetSelCount())));
+    const int n = list.GetSelItems(static_cast<int>(indices.size()), indices.data());
+    indices.resize(static_cast<size_t>(std::max(0, n)));
+    return indices;
+}
+
+TEST(Mnemonics, AmpersandMarksTheNextLetterAndDoubledShowsOne)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+        std::vector<int> underlined;
+    };
+    const Case cases[] = {
+        {"Set &Source Project Directory", "Set Source Project Directory", {4}},
+        {"Tom && Jerry", "Tom & Jerry", {}},
+        {"&a&&&b", "a&b", {0, 2}},
+        {"trailing &", "trailing ", {}},
+        {"C:\\R&D\\Setup", "C:\\RD\\Setup", {4}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        const afx::MnemonicText parsed = afx::ParseMnemonics(QString::fromUtf8(c.typed));
+        EXPECT_EQ(parsed.text.toStdString(), c.shown) << c.typed;
+        EXPECT_EQ(parsed.underlined, c.underlined) << c.typed;
+    }
+}
+
+TEST(ThreeStateCheckBox, ClicksGoUncheckedCheckedGrayedAndBack)
+{
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        auto* box = ControlOf<QCheckBox>(dialog, IDC_OVERWRITE);
+        ASSERT_NE(box, nullptr);
+        std::vector<int> states;
+        for (int i = 0; i < 3; ++i) {
+            Click(box);
+            states.push_back(dialog.m_nCheck);
+        }
+        EXPECT_EQ(states, (std::vector<int>{BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}));
+        box->setFocus();
+        Key(box, Qt::Key_Space);
+        EXPECT_EQ(dialog.m_nCheck, BST_CHECKED);
+        EXPECT_EQ(dialog.notes.size(), 4u);
+        // From the member into the box, and the box raises no notification for it.
+        dialog.m_nCheck = BST_INDETERMINATE;
+        dialog.UpdateData(FALSE);
+        EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+        EXPECT_EQ(dialog.notes.size(), 4u);
+    };
+    script.Run(dialog);
+}
+
+TEST(ListBox, ExtendedSelectionByMouseAndKeysNotifiesOnlyUserChanges)
+{
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        for (const char* item : {"A", "B", "C", "D", "E"})
+            dialog.m_source.AddString(item);
+        QWidget* list = dialog.m_source.GetSafeHwnd();
+        ClickItem(list, 3);
+        ClickItem(list, 1, Qt::ShiftModifier);
+        EXPECT_EQ(Selected(dialog.m_source), (std::vector<int>{1, 2, 3}));
+        ClickItem(list, 2, Qt::ControlModifier);
+        EXPECT_EQ(Selected(dialog.m_source), (std::vector<int>{1, 3}));
+        ClickItem(list, 0);
+        Key(list, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(Selected(dialog.m_source), (std::vector<int>{0, 1}));
+        const size_t byUser = dialog.notes.size();
+        EXPECT_GE(byUser, 4u);
+        for (const auto& note : dialog.notes)
+            EXPECT_EQ(note, std::make_pair(static_cast<int>(IDC_SOURCE_STRINGS), LBN_SELCHANGE));
+
+        // The same changes from code raise nothing.
+        dialog.m_source.SetSel(4, TRUE);
+        dialog.m_source.SetSel(-1, FALSE);
+        EXPECT_EQ(dialog.m_source.GetSelCount(), 0);
+        dialog.m_source.SetSel(-1, TRUE);
+        EXPECT_EQ(dialog.m_source.GetSelCount(), 5);
+        dialog.m_source.ResetContent();
+        EXPECT_EQ(dialog.m_source.GetCount(), 0);
+        EXPECT_EQ(dialog.notes.size(), byUser);
+    };
+    script.Run(dialog);
+}
+
+TEST(ListBox, SingleSelectionCannotBeEmptiedByTheUser)
+{
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        for (const char* item : {"A", "B"})
+            dialog.m_target.AddString(item);
+        QWidget* list = dialog.m_target.GetSafeHwnd();
+        ClickItem(list, 1);
+        ClickItem(list, 1, Qt::ControlModifier);
+        EXPECT_EQ(dialog.m_target.GetCurSel(), 1);
+        EXPECT_EQ(dialog.m_target.GetSelCount(), LB_ERR);   // not an extended list
+        dialog.m_target.SetCurSel(-1);
+        EXPECT_EQ(dialog.m_target.GetCurSel(), LB_ERR);
+        for (const auto& note : dialog.notes)
+            EXPECT_EQ(note.first, IDC_TARGET_STRINGS);
+        EXPECT_FALSE(dialog.notes.empty());
+    };
+    script.Run(dialog);
+}
+
+TEST(ListBox, ExactSearchIgnoresCaseAndWrapsRoundTheList)
+{
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        for (const char* item : {"IDS_ONE", "ids_two", "IDS_TWO", "IDS_TWOFOLD"})
+            dialog.m_target.AddString(item);
+        struct Case {
+            int startAfter;
+            const char* text;
+            int expected;
+        };
+        const Case cases[] = {
+            {-1, "IDS_TWO", 1},      // first match from the top, whatever the case
+            {1, "IDS_TWO", 2},       // after item 1
+            {2, "ids_two", 1},       // wraps round past the end
+            {-1, "IDS_TW", LB_ERR},  // a prefix is no match
+            {-1, "IDS_THREE", LB_ERR},
+            {3, "ids_one", 0},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(dialog.m_target.FindStringExact(c.startAfter, c.text), c.expected) << c.text;
+    };
+    script.Run(dialog);
+}
+
+TEST(Controls, BytesComeBackAsTheyWentInWhateverIsShown)
+{
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        const CString latin1("Gr\xFC\xDF" "e & Co");   // Windows-1252
+        const CString utf8("Gr\xC3\xBC\xC3\x9F" "e");  // UTF-8
+        dialog.m_source.AddString(latin1);
+        dialog.m_source.AddString(utf8);
+        auto* list = ControlOf<QListWidget>(dialog, IDC_SOURCE_STRINGS);
+        EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("Grüße & Co"));
+        EXPECT_EQ(list->item(1)->text(), QString::fromUtf8("Grüße"));
+        CString back;
+        dialog.m_source.GetText(0, back);
+        EXPECT_EQ(back, latin1);
+        EXPECT_EQ(dialog.m_source.FindStringExact(-1, "GR\xFC\xDF" "E & CO"), 0);
+
+        dialog.m_language.AddString(latin1);
+        EXPECT_EQ(dialog.m_language.GetCurSel(), CB_ERR);   // adding selects nothing
+        dialog.m_language.SetCurSel(0);
+        dialog.m_language.GetLBText(0, back);
+        EXPECT_EQ(back, latin1);
+
+        dialog.m_strValue = latin1;
+        dialog.UpdateData(FALSE);
+        dialog.m_strValue.Empty();
+        dialog.UpdateData(TRUE);
+        EXPECT_EQ(dialog.m_strValue, latin1);
+        auto* field = dynamic_cast<afx::StaticText*>(dialog.Window()->Control(IDC_STRING_VALUE));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->Text(), QString::fromUtf8("Grüße & Co"));
+        EXPECT_TRUE(dialog.notes.empty());
+    };
+    script.Run(dialog);
+}
+
+TEST(ComboBox, KeysNotifyAndCodeDoesNot)
+{
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        for (const char* item : {"0007-German", "0009-English"})
+            dialog.m_language.AddString(item);
+        dialog.m_language.SetCurSel(0);
+        EXPECT_TRUE(dialog.notes.empty());
+        auto* combo = ControlOf<QComboBox>(dialog, IDC_SOURCE_LANGUAGE);
+        combo->setFocus();
+        Key(combo, Qt::Key_Down);
+        EXPECT_EQ(dialog.m_language.GetCurSel(), 1);
+        EXPECT_EQ(dialog.notes, (std::vector<std::pair<int, UINT>>{{IDC_SOURCE_LANGUAGE, CBN_SELCHANGE}}));
+        dialog.m_language.ResetContent();
+        EXPECT_EQ(dialog.m_language.GetCurSel(), CB_ERR);
+        EXPECT_EQ(dialog.notes.size(), 1u);
+    };
+    script.Run(dialog);
+}
+
+TEST(MessageBox, ShowsTextCaptionAndButtonsAndAnswersThePressedOne)
+{
+    EnsureApplication();
+    ProbeDialog dialog;
+    ModalScript script;
+    int answer = 0;
+    QString shownText;
+    QString shownCaption;
+    int buttons = 0;
+    script.body = [&](CDialog&) {
+        // No hook inside: the real box, answered by a key as a person would.
+        afx::ScopedModalHook none(nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownText = box->text();
+            shownCaption = box->windowTitle();
+            buttons = static_cast<int>(box->buttons().size());
+            QTest::keyClick(box, Qt::Key_Return);   // the default button: the second, No
+        });
+        answer = dialog.MessageBox("Proceed <b>now</b>?", "Vellomar", MB_YESNO | MB_DEFBUTTON2);
+    };
+    script.Run(dialog);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(shownText.toStdString(), "Proceed <b>now</b>?");
+    EXPECT_EQ(shownCaption.toStdString(), "Vellomar");
+    EXPECT_EQ(buttons, 2);
+}
+
+TEST(Dialog, MissingTemplateEndsAtOnce)
+{
+    EnsureApplication();
+    CDialog dialog(4242);
+    EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+}  // namespace
+}  // namespace ui_test

@@ -1,0 +1,127 @@
+// Several edits to one document: later reads see earlier writes, and one rewrite holds them all.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "profile/profile.h"
+
+namespace {
+
+using profile::Document;
+
+TEST(ProfileBatch, ReadsSeeEarlierWritesAndTheBytesHoldThemAll)
+{
+    Document doc = Document::FromBytes("[Data]\r\nEntry0=A\r\n\r\n[A]\r\nComment=first\r\n");
+    ASSERT_EQ(doc.Set("Data", "Entry1", "B"), "");
+    ASSERT_EQ(doc.Set("B", "Comment", "second"), "");
+    ASSERT_EQ(doc.Set("C", "Comment", "third"), "");
+    ASSERT_EQ(doc.Set("Data", "Entry2", "C"), "");
+    ASSERT_EQ(doc.Set("a", "comment", "changed"), "");
+    ASSERT_EQ(doc.Set("b", "COMMENT", "second again"), "");   // same key as before, other case
+
+    EXPECT_EQ(doc.Get("DATA", "entry1"), "B");
+    EXPECT_EQ(doc.Get("B", "Comment"), "second again");
+    EXPECT_EQ(doc.Get("A", "Comment"), "changed");
+    EXPECT_EQ(doc.ListNumbered("Data", "Entry"), (std::vector<std::string>{"A", "B", "C"}));
+
+    EXPECT_EQ(doc.ToBytes(),
+              "[Data]\r\nEntry0=A\r\nEntry1=B\r\nEntry2=C\r\n\r\n[A]\r\nComment=changed\r\n"
+              "[B]\r\nComment=second again\r\n[C]\r\nComment=third\r\n");
+}
+
+TEST(ProfileBatch, ManyEditsKeepEveryOtherKey)
+{
+    std::string file = "[Data]\n";
+    for (int i = 0; i < 2000; ++i)
+        file += "K" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+    Document doc = Document::FromBytes(file);
+    for (int i = 0; i < 2000; i += 3)
+        ASSERT_EQ(doc.Set("Data", "K" + std::to_string(i), "w" + std::to_string(i)), "");
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(doc.Set("Data", "New" + std::to_string(i), "n" + std::to_string(i)), "");
+
+    const Document reread = Document::FromBytes(doc.ToBytes());
+    for (int i = 0; i < 2000; ++i) {
+        const std::string expected = (i % 3 == 0 ? "w" : "v") + std::to_string(i);
+        ASSERT_EQ(reread.Get("Data", "K" + std::to_string(i)), expected) << i;
+        ASSERT_EQ(doc.Get("Data", "K" + std::to_string(i)), expected) << i;
+    }
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(reread.Get("Data", "new" + std::to_string(i)), "n" + std::to_string(i));
+}
+
+TEST(ProfileBatch, RepeatedReadsStillSeeTheFirstDuplicate)
+{
+    // The first read of a section scans; later ones go through an index built then.
+    const Document doc = Document::FromBytes("[S]\nA=1\nb\na=2\nB=3\n[s]\nA=4\nC=5\n[T]\nA=6\n");
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(doc.Get("s", "a"), "1");
+        EXPECT_EQ(doc.Get("S", "B"), std::nullopt);
+        EXPECT_EQ(doc.Get("S", "C"), std::nullopt);
+        EXPECT_EQ(doc.Get("T", "a"), "6");
+        EXPECT_EQ(doc.Get("U", "A"), std::nullopt);
+    }
+}
+
+TEST(ProfileBatch, CopiesAreIndependent)
+{
+    Document doc = Document::FromBytes("[S]\nA=1\n");
+    ASSERT_TRUE(doc.Get("S", "A"));   // builds the lazy index before the copy
+    Document copy = doc;
+    ASSERT_EQ(copy.Set("S", "A", "2"), "");
+    EXPECT_EQ(doc.Get("S", "A"), "1");
+    EXPECT_EQ(copy.Get("S", "A"), "2");
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_TRUE(copy.Modified());
+    EXPECT_EQ(copy.ToBytes(), "[S]\nA=2\n");
+}
+
+struct NumberedCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> expected;
+};
+
+class Numbered : public ::testing::TestWithParam<NumberedCase> {};
+
+TEST_P(Numbered, ListsUpToTheFirstEmpty)
+{
+    const NumberedCase& c = GetParam();
+    const Document doc = Document::FromBytes(c.file);
+    EXPECT_EQ(doc.ListNumbered("Data", "Entry"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, Numbered, ::testing::Values(
+    NumberedCase{"FiveEntries", "[Data]\nEntry0=a\nEntry1=b\nEntry2=c\nEntry3=d\nEntry4=e\nEntry6=g\n",
+                 {"a", "b", "c", "d", "e"}},
+    NumberedCase{"EmptyValueEnds", "[Data]\nEntry0=a\nEntry1=\nEntry2=c\n", {"a"}},
+    NumberedCase{"EmptyQuotedValueEnds", "[Data]\nEntry0=a\nEntry1=\"\"\nEntry2=c\n", {"a"}},
+    NumberedCase{"KeyWithoutEqualsEnds", "[Data]\nEntry0=a\nEntry1\nEntry1=b\n", {"a"}},
+    NumberedCase{"AnyOrderAndCase", "[data]\nENTRY1=b\nentry0=a\n", {"a", "b"}},
+    NumberedCase{"FirstDuplicateWins", "[Data]\nEntry0=a\nEntry0=z\nEntry1=b\n", {"a", "b"}},
+    NumberedCase{"LeadingZerosAreOtherKeys", "[Data]\nEntry00=a\nEntry01=b\n", {}},
+    NumberedCase{"OnlyFirstDataSection", "[Data]\nEntry0=a\n[Data]\nEntry1=b\n", {"a"}},
+    NumberedCase{"NoDataSection", "[Other]\nEntry0=a\n", {}},
+    NumberedCase{"HugeNumberIgnored", "[Data]\nEntry0=a\nEntry99999999999999999999=b\nEntry1=c\n", {"a", "c"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ProfileBatch, NumberedSeesWrites)
+{
+    Document doc = Document::FromBytes("[Data]\nEntry0=a\nEntry1\nEntry2=c\n");
+    ASSERT_EQ(doc.Set("Data", "Entry1", "b"), "");
+    EXPECT_EQ(doc.ListNumbered("Data", "Entry"), (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_EQ(doc.Set("Data", "Entry0", ""), "");
+    EXPECT_TRUE(doc.ListNumbered("Data", "Entry").empty());
+    Document fresh;
+    ASSERT_EQ(fresh.Set("Data", "Entry0", "x"), "");
+    EXPECT_EQ(fresh.ListNumbered("Data", "Entry"), (std::vector<std::string>{"x"}));
+}
+
+TEST(ProfileBatch, KeyNamesListEveryKeyLine)
+{
+    const Document doc = Document::FromBytes("top=1\n[S]\nA=1\nB\n\n[T]\nA=2\n[S]\nA=3\n");
+    using Names = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(doc.KeyNames(), (Names{{"", "top"}, {"S", "A"}, {"S", "B"}, {"T", "A"}, {"S", "A"}}));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "tests/support/gui_support.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+#include "res/ui_resources.h"
+
+namespace ui_test {
+namespace {
+
+// The program's templates, icon and strings are there before any test looks at them, as the
+// program's main hands them over before anything else.
+const bool g_resourcesRegistered = (res::RegisterUiResources(), true);
+
+}  // namespace
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = [] {
+        auto* app = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        return app;
+    }();
+    (void)application;
+}
+
+void MakeProject(const std::filesystem::path& dir, const ProjectLayout& layout)
+{
+    const std::filesystem::path tables = dir / "String Tables";
+    std::filesystem::create_directories(tables);
+    if (layout.identifiers) {
+        std::string text = "[Data]\r\n";
+        for (size_t i = 0; i < layout.identifiers->size(); ++i)
+            text += "Entry" + std::to_string(i) + "=" + (*layout.identifiers)[i] + "\r\n";
+        testing_support::WriteBytes(tables / "Default.shl", text);
+    }
+    for (const auto& [language, texts] : layout.languages) {
+        std::filesystem::create_directories(tables / language);
+        if (!texts)
+            continue;
+        std::string text = "[Data]\r\n";
+        for (const auto& [identifier, value] : *texts)
+            text += identifier + "=" + value + "\r\n";
+        testing_support::WriteBytes(tables / language / "value.shl", text);
+    }
+}
+
+INT_PTR ModalScript::Run(CDialog& dialog, int resultAfterBody)
+{
+    EnsureApplication();
+    m_main = &dialog;
+    m_resultAfterBody = resultAfterBody;
+    afx::ScopedModalHook hook([this](const afx::ModalRequest& request) { return Answer(request); });
+    return dialog.DoModal();
+}
+
+afx::ModalAnswer ModalScript::Answer(const afx::ModalRequest& request)
+{
+    using Kind = afx::ModalRequest::Kind;
+    switch (request.kind) {
+    case Kind::FolderBrowser: {
+        chooserTitles.push_back(request.caption.str());
+        chooserOwners.push_back(request.owner);
+        std::optional<std::string> folder;
+        if (!folders.empty()) {
+            folder = folders.front();
+            folders.pop_front();
+        }
+        afx::ModalAnswer answer;
+        if (folder)
+            answer.folder = CString(*folder);
+        return answer;
+    }
+    case Kind::MessageBox:
+        messages.push_back({request.text.str(), request.caption.str(), request.type});
+        return {button, std::nullopt};
+    case Kind::Dialog:
+        break;
+    }
+    if (request.dialog == m_main) {
+        Activate(request.dialog->Window());
+        if (body)
+            body(*request.dialog);
+        return {m_resultAfterBody, std::nullopt};
+    }
+    nestedTemplates.push_back(request.dialog->TemplateId());
+    return {nested ? nested(*request.dialog) : IDOK, std::nullopt};
+}
+
+void Activate(QWidget* window)
+{
+    if (!window)
+        return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    (void)QTest::qWaitForWindowActive(window, 1000);
+}
+
+void ClickItem(QWidget* widget, int row, Qt::KeyboardModifiers modifiers)
+{
+    auto* list = qobject_cast<QListWidget*>(widget);
+    if (!list || row < 0 || row >= list->count())
+        return;
+    const QRect place = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
+}
+
+void Click(QWidget* widget)
+{
+    if (widget)
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (widget)
+        QTest::keyClick(widget, key, modifiers);
+}
+
+}  // namespace ui_test

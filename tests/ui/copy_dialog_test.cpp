@@ -1,0 +1,384 @@
+// ">>" driven through the real main dialog on the offscreen platform: folders chosen through the
+// answered chooser, items clicked, the check box clicked, the confirmation dialogs answered by
+// keys, buttons and results; then the target files' bytes, the lists and the fields.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <filesystem>
+
+#include "afx/controls.h"
+#include "res/resource.h"
+#include "tests/support/project_fixture.h"
+#include "tests/support/gui_support.h"
+#include "ui/overwrite_dlg.h"
+#include "ui/transfer_dlg.h"
+#include "ui/transfer_state.h"
+
+namespace {
+
+using namespace transfer_test;
+using ui_test::ClickItem;
+using ui_test::ControlOf;
+namespace fs = std::filesystem;
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// The members the Parts name, reachable from a test.
+class TestTransferDlg : public CTransferDlg {
+public:
+    using CTransferDlg::AddNewEntry;
+    using CTransferDlg::OverwriteEntry;
+};
+
+// What one confirmation dialog showed, as the user saw it.
+struct Asked {
+    std::string identifier, source, target;
+    std::string shownIdentifier, shownSource, shownTarget;
+};
+
+class CopyDialog : public ::testing::Test {
+protected:
+    void SetUp() override { ui_test::EnsureApplication(); }
+
+    void Run(std::function<void()> body)
+    {
+        script.body = [body = std::move(body)](CDialog&) { body(); };
+        script.Run(dialog);
+    }
+    void Press(int id) { ui_test::Click(ControlOf<QPushButton>(dialog, id)); }
+    void LoadBoth()
+    {
+        script.folders.push_back(ws.source.dir().string());
+        Press(IDC_SET_SOURCE_DIR);
+        script.folders.push_back(ws.target.dir().string());
+        Press(IDC_SET_TARGET_DIR);
+    }
+    QWidget* SourceList() { return dialog.GetDlgItem(IDC_SOURCE_STRINGS)->GetSafeHwnd(); }
+    // Clicks the check box until it stands at `mode` (unchecked, checked, grayed).
+    void SetMode(OverwriteMode mode)
+    {
+        for (int i = 0; i < static_cast<int>(mode); ++i)
+            ui_test::Click(ControlOf<QCheckBox>(dialog, IDC_OVERWRITE));
+    }
+    std::vector<std::string> TargetItems()
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < dialog.m_lbTargetStrings.GetCount(); ++i) {
+            CString text;
+            dialog.m_lbTargetStrings.GetText(i, text);
+            items.push_back(text.str());
+        }
+        return items;
+    }
+    static std::string Shown(CDialog& d, int id)
+    {
+        return dynamic_cast<afx::StaticText*>(d.Window()->Control(id))->Text().toStdString();
+    }
+    // Each confirmation is recorded, then answered by `answer` (which may press keys on it).
+    void AnswerConfirmations(std::function<int(CDialog&, size_t)> answer)
+    {
+        script.nested = [this, answer = std::move(answer)](CDialog& d) {
+            auto* confirm = dynamic_cast<COverwriteDlg*>(&d);
+            if (!confirm)
+                return IDCANCEL;
+            asked.push_back({confirm->m_strIdentifier.str(), confirm->m_strSourceString.str(),
+                             confirm->m_strTargetString.str(), Shown(d, IDC_IDENTIFIER),
+                             Shown(d, IDC_SOURCE_STRING), Shown(d, IDC_TARGET_STRING)});
+            return answer(d, asked.size() - 1);
+        };
+    }
+
+    Workspace ws;
+    CWinApp app;
+    TestTransferDlg dialog;
+    ui_test::ModalScript script;
+    std::vector<Asked> asked;
+};
+
+const std::string kSourceDefault = DefaultShl({{"IDS_NEW1", "first new"},
+                                               {"IDS_NEW2", "second new"},
+                                               {"IDS_SAME", "source comment"}});
+const std::string kSourceValue = ValueShl({{"IDS_NEW1", "New one"}, {"IDS_NEW2", "New two"}, {"IDS_SAME", "Same text"}});
+
+std::vector<std::pair<std::string, std::string>> SevenEntries()
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 7; ++i)
+        entries.emplace_back("T" + std::to_string(i), "c" + std::to_string(i));
+    return entries;
+}
+
+TEST_F(CopyDialog, AppendsInListOrderAfterSevenEntriesAndReloads)
+{
+    ws.source.Write(kSourceDefault, kSourceValue);
+    const std::string targetDefault = DefaultShl(SevenEntries());
+    ws.target.Write(targetDefault, ValueShl({{"T0", "zero"}}));
+    Run([&] {
+        LoadBoth();
+        EXPECT_EQ(g_nNextEntry, 7);
+        ClickItem(SourceList(), 1);                        // picked bottom-up
+        ClickItem(SourceList(), 0, Qt::ControlModifier);
+        ASSERT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 2);
+        Press(IDC_COPY);
+
+        EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0", "T1", "T2", "T3", "T4", "T5", "T6",
+                                                           "IDS_NEW1", "IDS_NEW2"}));
+        EXPECT_EQ(g_nNextEntry, 9);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
+    });
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_TRUE(script.nestedTemplates.empty());
+    std::string expected = targetDefault;
+    expected.insert(expected.find("\r\n\r\n") + 2, "Entry7=IDS_NEW1\r\nEntry8=IDS_NEW2\r\n");
+    EXPECT_EQ(ws.target.DefaultBytes(), expected + Join({"[IDS_NEW1]", "Comment=first new", "[IDS_NEW2]",
+                                                         "Comment=second new"}));
+    EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "T0=zero", "IDS_NEW1=New one", "IDS_NEW2=New two"}));
+}
+
+// Overwrite mode, the target listing the identifier in other letter case: its spelling stays,
+// and the run changes neither the "String Value:" field nor the check box.
+TEST_F(CopyDialog, OverwriteKeepsTargetSpellingTheFieldAndTheCheckBox)
+{
+    ws.source.Write(kSourceDefault, kSourceValue);
+    ws.target.Write(DefaultShl({{"ids_same", "old"}}), ValueShl({{"ids_same", "Old text"}}));
+    Run([&] {
+        LoadBoth();
+        SetMode(Overwrite);
+        ClickItem(SourceList(), 2);
+        ASSERT_EQ(dialog.m_strStringValue.str(), "Same text");
+        Press(IDC_COPY);
+
+        EXPECT_EQ(TargetItems(), std::vector<std::string>{"ids_same"});
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
+        EXPECT_EQ(Shown(dialog, IDC_STRING_VALUE), "Same text");
+        EXPECT_EQ(ControlOf<QCheckBox>(dialog, IDC_OVERWRITE)->checkState(), Qt::Checked);
+    });
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl({{"ids_same", "source comment"}}));
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"ids_same", "Same text"}}));
+}
+
+// Prompt: one confirmation per differing identifier, in list order, none for equal texts; only
+// "&Overwrite" (clicked, or Enter on the focused button) overwrites; Escape, the close box and
+// any other result keep.
+TEST_F(CopyDialog, PromptAsksEachDifferingIdentifierAndOnlyOverwriteOverwrites)
+{
+    const std::vector<std::string> ids = {"IDS_ENTER", "IDS_SAME", "IDS_ESCAPE", "IDS_CLOSE", "IDS_OTHER", "IDS_CLICK"};
+    std::vector<std::pair<std::string, std::string>> comments, sourceTexts, targetTexts;
+    for (const auto& id : ids) {
+        comments.emplace_back(id, "new " + id);
+        sourceTexts.emplace_back(id, id == "IDS_SAME" ? "same" : "source " + id);
+        targetTexts.emplace_back(id, id == "IDS_SAME" ? "same" : "target " + id);
+    }
+    std::vector<std::pair<std::string, std::string>> oldComments = comments;
+    for (auto& c : oldComments)
+        c.second = "old";
+    ws.source.Write(DefaultShl(comments), ValueShl(sourceTexts));
+    ws.target.Write(DefaultShl(oldComments), ValueShl(targetTexts));
+
+    QPoint mainCentre, firstCentre;
+    AnswerConfirmations([&](CDialog& d, size_t n) {
+        ui_test::Activate(d.Window());
+        auto* ok = ControlOf<QPushButton>(d, IDOK);
+        auto* cancel = ControlOf<QPushButton>(d, IDCANCEL);
+        EXPECT_EQ(ok->text(), "&Overwrite");
+        EXPECT_EQ(cancel->text(), "Do &NOT overwrite");
+        EXPECT_TRUE(ok->hasFocus());
+        if (n == 0) {
+            mainCentre = dialog.Window()->frameGeometry().center();
+            firstCentre = d.Window()->frameGeometry().center();
+        }
+        switch (n) {
+        case 0:
+            ui_test::Key(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case 1:
+            ui_test::Key(QApplication::focusWidget(), Qt::Key_Escape);
+            break;
+        case 2:
+            d.Window()->close();
+            break;
+        case 3:
+            return IDABORT;
+        default:
+            ui_test::Click(ok);
+            break;
+        }
+        return IDOK;   // ignored when the dialog was ended above
+    });
+    Run([&] {
+        LoadBoth();
+        SetMode(Prompt);
+        ClickItem(SourceList(), 0);
+        ClickItem(SourceList(), 5, Qt::ShiftModifier);
+        Press(IDC_COPY);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
+        EXPECT_EQ(ControlOf<QCheckBox>(dialog, IDC_OVERWRITE)->checkState(), Qt::PartiallyChecked);
+    });
+
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(script.nestedTemplates, std::vector<UINT>(5, IDD_OVERWRITE_CONFIRM));
+    ASSERT_EQ(asked.size(), 5u);
+    const std::vector<std::string> askedIds = {"IDS_ENTER", "IDS_ESCAPE", "IDS_CLOSE", "IDS_OTHER", "IDS_CLICK"};
+    for (size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].identifier, askedIds[i]);
+        EXPECT_EQ(asked[i].source, "source " + askedIds[i]);
+        EXPECT_EQ(asked[i].target, "target " + askedIds[i]);
+        EXPECT_EQ(asked[i].shownIdentifier, askedIds[i]);
+        EXPECT_EQ(asked[i].shownSource, asked[i].source);
+        EXPECT_EQ(asked[i].shownTarget, asked[i].target);
+    }
+    EXPECT_LE((mainCentre - firstCentre).manhattanLength(), 2) << "the confirmation is centred over the main dialog";
+
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const bool overwritten = ids[i] == "IDS_ENTER" || ids[i] == "IDS_CLICK";
+        if (overwritten) {
+            targetTexts[i] = sourceTexts[i];
+            oldComments[i] = comments[i];
+        }
+    }
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl(targetTexts));
+    EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl(oldComments));
+}
+
+TEST_F(CopyDialog, NoSelectionShowsText103AndWritesNothing)
+{
+    ws.source.Write(kSourceDefault, kSourceValue);
+    ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
+    Run([&] {
+        LoadBoth();
+        Press(IDC_COPY);
+    });
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text, "You have to select at least one item before copying");
+    EXPECT_EQ(script.messages[0].caption, "Vellomar");
+    EXPECT_EQ(script.messages[0].type, MB_OK);
+    EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl({{"T0", "c0"}}));
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"T0", "zero"}}));
+}
+
+// Language folders that differ in letter case alone: text 106; No writes nothing and keeps the
+// selection, Yes goes on.
+TEST_F(CopyDialog, LanguagesDifferingInCaseAsk106)
+{
+    ws.source = Project(ws.source.dir(), "0009-english");
+    ws.source.Write(kSourceDefault, kSourceValue);
+    const std::string def = DefaultShl({{"T0", "c0"}});
+    const std::string val = ValueShl({{"T0", "zero"}});
+    ws.target.Write(def, val);
+    Run([&] {
+        LoadBoth();
+        ClickItem(SourceList(), 0);
+        script.button = IDNO;
+        Press(IDC_COPY);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 1);
+        EXPECT_EQ(ws.target.DefaultBytes(), def);
+        EXPECT_EQ(ws.target.ValueBytes(), val);
+
+        script.button = IDYES;
+        Press(IDC_COPY);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
+        EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0", "IDS_NEW1"}));
+    });
+    ASSERT_EQ(script.messages.size(), 2u);
+    for (const auto& m : script.messages) {
+        EXPECT_EQ(m.text, "The Source and Target languages are different!  Proceed?");
+        EXPECT_EQ(m.caption, "Vellomar");
+        EXPECT_EQ(m.type, MB_YESNO);
+    }
+    EXPECT_EQ(ws.target.ValueBytes(), val + "IDS_NEW1=New one\r\n");
+}
+
+// A target that cannot be written: a message naming the file and why, both files as they were,
+// the target list reloaded and the source selection cleared all the same.
+struct WriteFailureCase {
+    const char* name;
+    bool readOnlyDefault;   // else the language folder goes away after the load
+    const char* failedFile;
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CopyDialogFailure : public CopyDialog, public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(CopyDialogFailure, IsReportedAndWritesNothing)
+{
+    const WriteFailureCase& c = GetParam();
+    ws.source.Write(kSourceDefault, kSourceValue);
+    const std::string def = DefaultShl({{"T0", "c0"}});
+    const std::string val = ValueShl({{"T0", "zero"}});
+    ws.target.Write(def, val);
+    fs::path failedFile;
+    Run([&] {
+        LoadBoth();
+        if (c.readOnlyDefault) {
+            failedFile = ws.target.DefaultPath();
+            fs::permissions(failedFile, fs::perms::owner_read);
+        } else {
+            failedFile = ws.target.ValuePath();
+            fs::remove_all(failedFile.parent_path());
+        }
+        ClickItem(SourceList(), 0);
+        Press(IDC_COPY);
+        EXPECT_EQ(TargetItems(), std::vector<std::string>{"T0"});
+        EXPECT_EQ(g_nNextEntry, 1);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
+    });
+    ASSERT_FALSE(script.messages.empty());
+    const auto& m = script.messages[0];
+    EXPECT_EQ(m.caption, "Vellomar");
+    EXPECT_EQ(m.type, MB_OK | MB_ICONERROR);
+    EXPECT_TRUE(m.text.starts_with("Nothing was copied: the file \"" + failedFile.string() + "\" could not be written ("))
+        << m.text;
+    EXPECT_NE(m.text.find("Both target files are as they were before."), std::string::npos) << m.text;
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    if (c.readOnlyDefault) {
+        EXPECT_EQ(ws.target.ValueBytes(), val);
+    } else {
+        EXPECT_FALSE(fs::exists(failedFile.parent_path()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyDialogFailure,
+                         ::testing::Values(WriteFailureCase{"ReadOnlyDefault", true, "Default.shl"},
+                                           WriteFailureCase{"LanguageFolderGone", false, "value.shl"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The single-entry members: one transaction each, through the same core as ">>".
+TEST_F(CopyDialog, AddNewEntryAndOverwriteEntryWriteOneEntry)
+{
+    ws.source.Write(kSourceDefault, kSourceValue);
+    ws.target.Write(Join({"[Data]", "Entry0=T0", "Entry2=T2", "", "[IDS_SAME]", "Comment=old"}),
+                    ValueShl({{"IDS_SAME", "Old"}}));
+    Run([&] {
+        LoadBoth();
+        ASSERT_EQ(g_nNextEntry, 1);
+        CString added("IDS_NEW1");
+        dialog.AddNewEntry(added);
+        EXPECT_EQ(g_nNextEntry, 2);
+        added = "IDS_NEW2";
+        dialog.AddNewEntry(added);   // 2 is used beyond the gap
+        EXPECT_EQ(g_nNextEntry, 4);
+        CString existing("IDS_SAME");
+        dialog.OverwriteEntry(existing);
+    });
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(ws.target.DefaultBytes(),
+              Join({"[Data]", "Entry0=T0", "Entry2=T2", "Entry1=IDS_NEW1", "Entry3=IDS_NEW2", "", "[IDS_SAME]",
+                    "Comment=source comment", "[IDS_NEW1]", "Comment=first new", "[IDS_NEW2]", "Comment=second new"}));
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"IDS_SAME", "Same text"}, {"IDS_NEW1", "New one"}, {"IDS_NEW2", "New two"}}));
+}
+
+}  // namespace
