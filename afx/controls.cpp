@@ -123,8 +123,7 @@ ListBoxWidget::ListBoxWidget(bool extendedSelection, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QItemSelectionModel::SelectionFlags ListBoxWidget::selectionCommand(const QModelIndex& index,
-                                                                   const QEvent* event) const
+QItemSelectionModel::SelectionFlags ListBoxWidget::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
     // Qt lets ctrl-click empty a single-selection list, and a click below the items empty an
     // extended one; the platform's lists keep their selection in both cases.

@@ -14,7 +14,7 @@ namespace afx {
 // "&x" shows x underlined, "&&" one ampersand, a lone trailing "&" nothing.
 struct MnemonicText {
     QString text;
-    std::vector<int> underlined;   // positions in `text`
+    std::vector<int> underlined;  // positions in `text`
 };
 MnemonicText ParseMnemonics(const QString& withPrefixes);
 
@@ -40,7 +40,7 @@ private:
 class ThreeStateCheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
-    int State() const;                 // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+    int State() const;  // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
     void SetState(int state);
 
 protected:
@@ -54,8 +54,7 @@ public:
     ListBoxWidget(bool extendedSelection, QWidget* parent);
 
 protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
     void updateGeometries() override;
 
 private:

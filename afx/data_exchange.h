@@ -9,7 +9,7 @@ class CDataExchange {
 public:
     CDataExchange(CDialog* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
 
-    BOOL m_bSaveAndValidate;   // TRUE: controls -> members
+    BOOL m_bSaveAndValidate;  // TRUE: controls -> members
     CDialog* m_pDlgWnd;
 };
 

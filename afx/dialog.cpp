@@ -9,7 +9,8 @@
 #include "afx/modal_hook.h"
 #include "afx/win_app.h"
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent)
+{}
 
 CDialog::~CDialog()
 {
@@ -136,7 +137,8 @@ BOOL CDialog::OnInitDialog()
     return TRUE;
 }
 
-void CDialog::DoDataExchange(CDataExchange*) {}
+void CDialog::DoDataExchange(CDataExchange*)
+{}
 
 void CDialog::OnOK()
 {

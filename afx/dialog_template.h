@@ -14,8 +14,8 @@ inline constexpr int IDC_STATIC = -1;
 enum class ControlKind {
     PushButton,
     DefPushButton,
-    StaticText,      // label or display text
-    DropDownList,    // combo box without an edit field
+    StaticText,    // label or display text
+    DropDownList,  // combo box without an edit field
     ListBox,
     AutoThreeState,  // check box: unchecked -> checked -> grayed -> unchecked
     Icon,
@@ -28,8 +28,8 @@ enum ControlStyle : unsigned {
     CS_DISABLED = 1u << 2,
     CS_BORDER = 1u << 3,
     CS_SUNKEN = 1u << 4,
-    CS_NOWORDWRAP = 1u << 5,    // static text on one line, cut at the right edge
-    CS_NOPREFIX = 1u << 6,      // static text shows "&" as typed
+    CS_NOWORDWRAP = 1u << 5,  // static text on one line, cut at the right edge
+    CS_NOPREFIX = 1u << 6,    // static text shows "&" as typed
     CS_VSCROLL = 1u << 7,
     CS_HSCROLL = 1u << 8,
     CS_SORT = 1u << 9,
@@ -47,7 +47,7 @@ enum DialogStyle : unsigned {
     DS_MINIMIZEBOX = 1u << 4,
     DS_MAXIMIZEBOX = 1u << 5,
     DS_CENTER = 1u << 6,
-    DS_APPWINDOW = 1u << 7,     // the extended style that gives a task-bar button
+    DS_APPWINDOW = 1u << 7,  // the extended style that gives a task-bar button
 };
 
 struct DialogRect {
@@ -60,9 +60,9 @@ struct DialogRect {
 struct ControlTemplate {
     int id = IDC_STATIC;
     ControlKind kind = ControlKind::StaticText;
-    std::string_view text;       // for ControlKind::Icon unused; see iconId
+    std::string_view text;  // for ControlKind::Icon unused; see iconId
     DialogRect place;
-    unsigned style = 0;          // ControlStyle bits
+    unsigned style = 0;  // ControlStyle bits
     UINT iconId = 0;
 };
 
@@ -72,14 +72,14 @@ struct DialogTemplate {
     std::string_view fontName;
     int pointSize = 8;
     DialogRect place;
-    unsigned style = 0;          // DialogStyle bits
+    unsigned style = 0;  // DialogStyle bits
     std::span<const ControlTemplate> controls;
 };
 
 // The application's icon images as XPM text (ours, 16 colours).
 struct IconResource {
-    std::span<const char* const> large;   // 32 x 32
-    std::span<const char* const> small;   // 16 x 16
+    std::span<const char* const> large;  // 32 x 32
+    std::span<const char* const> small;  // 16 x 16
 };
 
 struct IconEntry {

@@ -28,8 +28,7 @@ int AverageCharWidth(int widthOfAllLetters)
 
 PixelRect DialogToPixels(const DialogRect& r, DialogBaseUnits units)
 {
-    return {MulDiv(r.x, units.cx, 4), MulDiv(r.y, units.cy, 8), MulDiv(r.cx, units.cx, 4),
-            MulDiv(r.cy, units.cy, 8)};
+    return {MulDiv(r.x, units.cx, 4), MulDiv(r.y, units.cy, 8), MulDiv(r.cx, units.cx, 4), MulDiv(r.cy, units.cy, 8)};
 }
 
 }  // namespace afx

@@ -11,8 +11,8 @@ namespace afx {
 int MulDiv(int number, int numerator, int denominator);
 
 struct DialogBaseUnits {
-    int cx = 0;   // average character width of the dialog font, in pixels
-    int cy = 0;   // its character height, in pixels
+    int cx = 0;  // average character width of the dialog font, in pixels
+    int cy = 0;  // its character height, in pixels
 };
 
 // The average width the platform takes for a font: the width of "A".."Z" and "a".."z" set

@@ -67,8 +67,7 @@ QFrame::Shape FrameShape(const afx::ControlTemplate& control)
 }  // namespace
 
 DialogWindow::DialogWindow(CDialog& dialog, const afx::DialogTemplate& dialogTemplate, QWidget* owner)
-    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), m_dialog(dialog), m_template(dialogTemplate),
-      m_owner(owner)
+    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), m_dialog(dialog), m_template(dialogTemplate), m_owner(owner)
 {
     using namespace platform;
     Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -192,8 +191,7 @@ QWidget* DialogWindow::BuildControl(const afx::ControlTemplate& control)
         if (!Has(control, afx::CS_VSCROLL))
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (Has(control, afx::CS_NOTIFY))
-            connect(list, &QListWidget::itemSelectionChanged, this,
-                    [this, id] { m_dialog.Notify(id, LBN_SELCHANGE); });
+            connect(list, &QListWidget::itemSelectionChanged, this, [this, id] { m_dialog.Notify(id, LBN_SELCHANGE); });
         return list;
     }
     case ControlKind::Icon: {

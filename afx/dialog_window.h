@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "afx/gdi.h"
 #include "afx/dialog_template.h"
 #include "afx/dialog_units.h"
+#include "afx/gdi.h"
 
 class CDialog;
 class QPushButton;

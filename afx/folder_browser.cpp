@@ -23,8 +23,7 @@ std::optional<CString> BrowseForFolder(CWnd* owner, const CString& title)
     if (start.isEmpty() || !QDir(start).exists())
         start = QDir::homePath();
     const QString chosen = QFileDialog::getExistingDirectory(owner ? owner->GetSafeHwnd() : nullptr,
-                                                             afx::ToDisplay(title), start,
-                                                             QFileDialog::ShowDirsOnly);
+                                                             afx::ToDisplay(title), start, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;
     // The file system's own bytes for the name, not a re-encoding of what is shown.

@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "afx/wnd.h"
 #include "afx/dialog_template.h"
+#include "afx/wnd.h"
 
 struct IconHandle {
     QImage large;
@@ -38,8 +38,7 @@ HICON LoadIconResource(UINT id)
     const afx::IconResource* resource = afx::FindIconResource(id);
     if (!resource)
         return nullptr;
-    auto icon = std::make_unique<IconHandle>(
-        IconHandle{FromXpm(resource->large, 32), FromXpm(resource->small, 16)});
+    auto icon = std::make_unique<IconHandle>(IconHandle{FromXpm(resource->large, 32), FromXpm(resource->small, 16)});
     return loaded.emplace(id, std::move(icon)).first->second.get();
 }
 

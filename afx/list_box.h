@@ -8,14 +8,14 @@
 class CListBox : public CWnd {
 public:
     void ResetContent();
-    int AddString(const CString& item);       // the new item's index
+    int AddString(const CString& item);  // the new item's index
     int GetCount() const;
-    int GetCurSel() const;                    // single selection: the item, or LB_ERR
-    int SetCurSel(int index);                 // -1 removes the selection
-    int GetSelCount() const;                  // extended selection; LB_ERR for single selection
+    int GetCurSel() const;     // single selection: the item, or LB_ERR
+    int SetCurSel(int index);  // -1 removes the selection
+    int GetSelCount() const;   // extended selection; LB_ERR for single selection
     // Up to `maxItems` selected indices, ascending, into `indices`; answers how many.
     int GetSelItems(int maxItems, int* indices) const;
-    int GetSel(int index) const;              // > 0 when selected
+    int GetSel(int index) const;  // > 0 when selected
     // Extended selection: selects or deselects item `index`, every item for -1.
     int SetSel(int index, BOOL select = TRUE);
     int GetText(int index, CString& text) const;  // the item's length, or LB_ERR
@@ -29,8 +29,8 @@ public:
     void ResetContent();
     int AddString(const CString& item);
     int GetCount() const;
-    int GetCurSel() const;                    // CB_ERR when nothing is selected
-    int SetCurSel(int index);                 // -1 clears the selection
+    int GetCurSel() const;     // CB_ERR when nothing is selected
+    int SetCurSel(int index);  // -1 clears the selection
     void GetLBText(int index, CString& text) const;
     int FindStringExact(int startAfter, const CString& text) const;
 };

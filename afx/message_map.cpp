@@ -29,9 +29,7 @@ bool CCmdTarget::DispatchMessage(UINT message, UINT code, int id, WPARAM wParam,
             LRESULT answer = 0;
             std::visit(Overloaded{
                            [&](AFX_PMSG handler) { (this->*handler)(); },
-                           [&](AFX_PMSG_HICON handler) {
-                               answer = reinterpret_cast<LRESULT>((this->*handler)());
-                           },
+                           [&](AFX_PMSG_HICON handler) { answer = reinterpret_cast<LRESULT>((this->*handler)()); },
                            [&](AFX_PMSG_SYSCMD handler) { (this->*handler)(static_cast<UINT>(wParam), lParam); },
                        },
                        entry.handler);

@@ -11,15 +11,15 @@
 
 class CCmdTarget;
 
-using AFX_PMSG = void (CCmdTarget::*)();                   // commands, paint
-using AFX_PMSG_HICON = HICON (CCmdTarget::*)();            // query drag icon
+using AFX_PMSG = void (CCmdTarget::*)();                     // commands, paint
+using AFX_PMSG_HICON = HICON (CCmdTarget::*)();              // query drag icon
 using AFX_PMSG_SYSCMD = void (CCmdTarget::*)(UINT, LPARAM);  // window-menu command
 using MessageHandler = std::variant<AFX_PMSG, AFX_PMSG_HICON, AFX_PMSG_SYSCMD>;
 
 struct MessageMapEntry {
     UINT message = 0;
-    UINT code = 0;   // WM_COMMAND only
-    int id = 0;      // WM_COMMAND only
+    UINT code = 0;  // WM_COMMAND only
+    int id = 0;     // WM_COMMAND only
     MessageHandler handler;
 };
 
@@ -37,7 +37,7 @@ MessageMapEntry NotifyEntry(UINT code, int id, void (T::*handler)())
 template <class T>
 MessageMapEntry CommandEntry(int id, void (T::*handler)())
 {
-    return NotifyEntry(BN_CLICKED, id, handler);   // a command carries code 0, as a click does
+    return NotifyEntry(BN_CLICKED, id, handler);  // a command carries code 0, as a click does
 }
 template <class T>
 MessageMapEntry ButtonClickedEntry(int id, void (T::*handler)())

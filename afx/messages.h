@@ -55,5 +55,11 @@ inline constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high)
 {
     return static_cast<WPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
-inline constexpr unsigned LOWORD(WPARAM w) { return static_cast<unsigned>(w & 0xFFFFu); }
-inline constexpr unsigned HIWORD(WPARAM w) { return static_cast<unsigned>((w >> 16) & 0xFFFFu); }
+inline constexpr unsigned LOWORD(WPARAM w)
+{
+    return static_cast<unsigned>(w & 0xFFFFu);
+}
+inline constexpr unsigned HIWORD(WPARAM w)
+{
+    return static_cast<unsigned>((w >> 16) & 0xFFFFu);
+}

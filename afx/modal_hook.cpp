@@ -14,7 +14,8 @@ ModalHook& Hook()
 
 }  // namespace
 
-ScopedModalHook::ScopedModalHook(ModalHook hook) : m_previous(std::exchange(Hook(), std::move(hook))) {}
+ScopedModalHook::ScopedModalHook(ModalHook hook) : m_previous(std::exchange(Hook(), std::move(hook)))
+{}
 
 ScopedModalHook::~ScopedModalHook()
 {

@@ -16,17 +16,17 @@ struct ModalRequest {
     enum class Kind { Dialog, MessageBox, FolderBrowser };
     Kind kind = Kind::Dialog;
     CWnd* owner = nullptr;
-    CDialog* dialog = nullptr;   // Dialog: built, initialised, centred and shown
-    CString text;                // MessageBox
-    CString caption;             // MessageBox caption, FolderBrowser title
-    UINT type = 0;               // MessageBox type (MB_OK, MB_YESNO...)
+    CDialog* dialog = nullptr;  // Dialog: built, initialised, centred and shown
+    CString text;               // MessageBox
+    CString caption;            // MessageBox caption, FolderBrowser title
+    UINT type = 0;              // MessageBox type (MB_OK, MB_YESNO...)
 };
 
 struct ModalAnswer {
     // Dialog: the result when the hook has not ended the dialog itself (ending it from the hook,
     // say by clicking its OK button, wins). MessageBox: the button pressed.
     int result = 0;
-    std::optional<CString> folder;   // FolderBrowser: the chosen folder; none = cancelled
+    std::optional<CString> folder;  // FolderBrowser: the chosen folder; none = cancelled
 };
 
 using ModalHook = std::function<ModalAnswer(const ModalRequest&)>;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QIcon>
 
-
 namespace {
 
 CWinApp* g_app = nullptr;

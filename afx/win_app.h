@@ -35,7 +35,8 @@ protected:
 CWinApp* AfxGetApp();
 
 // Hosting OLE controls in dialogs: no template holds one and Qt has none, so this has no effect.
-inline void AfxEnableControlContainer() {}
+inline void AfxEnableControlContainer()
+{}
 
 // Starts the program: the toolkit (given no command line), then the application's
 // InitInstance; answers the exit status.

@@ -180,8 +180,8 @@ void CWnd::GetWindowRect(CRect* rect) const
         return;
     *rect = {};
     if (m_hWnd) {
-        const QRect frame = m_hWnd->isWindow() ? m_hWnd->frameGeometry()
-                                               : QRect(m_hWnd->mapToGlobal(QPoint(0, 0)), m_hWnd->size());
+        const QRect frame =
+            m_hWnd->isWindow() ? m_hWnd->frameGeometry() : QRect(m_hWnd->mapToGlobal(QPoint(0, 0)), m_hWnd->size());
         *rect = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
     }
 }
@@ -247,5 +247,4 @@ void CWnd::OnPaint()
 }
 
 void CWnd::OnClose()
-{
-}
+{}

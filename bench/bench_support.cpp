@@ -13,8 +13,7 @@ namespace bench {
 ScratchDir::ScratchDir(const std::string& tag)
 {
     std::random_device rd;
-    m_path = std::filesystem::temp_directory_path() /
-             ("vellomar-bench-" + tag + "-" + std::to_string(rd()));
+    m_path = std::filesystem::temp_directory_path() / ("vellomar-bench-" + tag + "-" + std::to_string(rd()));
     std::filesystem::create_directories(m_path);
 }
 
@@ -31,8 +30,7 @@ static std::string Identifier(const std::string& prefix, int i)
     return prefix + digits;
 }
 
-void WriteProject(const std::filesystem::path& dir, const std::string& language, int entries,
-                  const std::string& prefix)
+void WriteProject(const std::filesystem::path& dir, const std::string& language, int entries, const std::string& prefix)
 {
     const auto tables = dir / "String Tables";
     std::filesystem::create_directories(tables / language);

@@ -84,14 +84,14 @@ public:
 
 private:
     std::map<std::string, double> m_times;
-    std::map<std::string, double> m_counters;   // "name/counter"
+    std::map<std::string, double> m_counters;  // "name/counter"
 };
 
 // A benchmark whose "x_baseline" counter is printed after the run, against its bound.
 struct Ratio {
     const char* name;
-    const char* what;   // what the baseline does
-    double bound;       // 0: none set
+    const char* what;  // what the baseline does
+    double bound;      // 0: none set
 };
 
 // The main of a benchmark program: runs what the command line selects, then prints each ratio.

@@ -68,7 +68,8 @@ bool ReadAndRewrite(const fs::path& file)
     return bench::AtomicRewrite(file, bench::FastRead(file));
 }
 
-void Nothing() {}
+void Nothing()
+{}
 
 void PutValueFileBack()
 {
@@ -78,9 +79,9 @@ void PutValueFileBack()
 void BM_ListEntries(benchmark::State& state)
 {
     const Project& p = TheProject();
-    bench::Compare(state, Nothing,
-            [&] { return ListEntries(p.Default()).size() == static_cast<size_t>(kEntries); },
-            [&] { return ReadAndCount(p.defaultFile, '\n'); });
+    bench::Compare(
+        state, Nothing, [&] { return ListEntries(p.Default()).size() == static_cast<size_t>(kEntries); },
+        [&] { return ReadAndCount(p.defaultFile, '\n'); });
 }
 
 void BM_ReadValue(benchmark::State& state)
@@ -88,24 +89,27 @@ void BM_ReadValue(benchmark::State& state)
     // The last identifier: the whole file stands before it.
     const Project& p = TheProject();
     const CString id(Identifier(kEntries - 1));
-    bench::Compare(state, Nothing, [&] { return !ReadValue(p.Value(), id).IsEmpty(); },
-            [&] { return ReadAndRewrite(p.valueFile); });
+    bench::Compare(
+        state, Nothing, [&] { return !ReadValue(p.Value(), id).IsEmpty(); },
+        [&] { return ReadAndRewrite(p.valueFile); });
 }
 
 void BM_WriteValue(benchmark::State& state)
 {
     const Project& p = TheProject();
     const CString id(Identifier(kEntries - 1));
-    bench::Compare(state, PutValueFileBack, [&] { return WriteValue(p.Value(), id, "changed"); },
-            [&] { return ReadAndRewrite(p.valueFile); });
+    bench::Compare(
+        state, PutValueFileBack, [&] { return WriteValue(p.Value(), id, "changed"); },
+        [&] { return ReadAndRewrite(p.valueFile); });
     PutValueFileBack();
 }
 
 void BM_WriteValueNewKey(benchmark::State& state)
 {
     const Project& p = TheProject();
-    bench::Compare(state, PutValueFileBack, [&] { return WriteValue(p.Value(), "IDS_NEW_ONE", "a new text"); },
-            [&] { return ReadAndRewrite(p.valueFile); });
+    bench::Compare(
+        state, PutValueFileBack, [&] { return WriteValue(p.Value(), "IDS_NEW_ONE", "a new text"); },
+        [&] { return ReadAndRewrite(p.valueFile); });
     PutValueFileBack();
 }
 
@@ -125,22 +129,25 @@ bool Batch(const Project& p)
 void BM_Batch3000Edits(benchmark::State& state)
 {
     const Project& p = TheProject();
-    bench::Compare(state, PutValueFileBack, [&] { return Batch(p); }, [&] { return ReadAndRewrite(p.valueFile); });
+    bench::Compare(
+        state, PutValueFileBack, [&] { return Batch(p); }, [&] { return ReadAndRewrite(p.valueFile); });
     PutValueFileBack();
 }
 
 void BM_ReadMissInCrOnly(benchmark::State& state)
 {
     const Project& p = TheProject();
-    bench::Compare(state, Nothing, [&] { return ReadValue(CString(p.crOnlyFile.string()), "missing").IsEmpty(); },
-            [&] { return ReadAndCount(p.crOnlyFile, '\r'); });
+    bench::Compare(
+        state, Nothing, [&] { return ReadValue(CString(p.crOnlyFile.string()), "missing").IsEmpty(); },
+        [&] { return ReadAndCount(p.crOnlyFile, '\r'); });
 }
 
 void BM_ReadMissInLongLine(benchmark::State& state)
 {
     const Project& p = TheProject();
-    bench::Compare(state, Nothing, [&] { return ReadValue(CString(p.longLineFile.string()), "missing").IsEmpty(); },
-            [&] { return ReadAndCount(p.longLineFile, '\n'); });
+    bench::Compare(
+        state, Nothing, [&] { return ReadValue(CString(p.longLineFile.string()), "missing").IsEmpty(); },
+        [&] { return ReadAndCount(p.longLineFile, '\n'); });
 }
 
 BENCHMARK(BM_ListEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);

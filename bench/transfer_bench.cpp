@@ -63,8 +63,8 @@ const Projects& TheProjects()
     return projects;
 }
 
-TransferRequest Request(const fs::path& source, const std::string& sourceLanguage,
-                        const std::string& prefix, OverwriteMode mode)
+TransferRequest Request(const fs::path& source, const std::string& sourceLanguage, const std::string& prefix,
+                        OverwriteMode mode)
 {
     const Projects& p = TheProjects();
     TransferRequest request;
@@ -118,5 +118,6 @@ BENCHMARK(BM_Overwrite1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Min
 int main(int argc, char** argv)
 {
     constexpr const char* kBaseline = "read + atomic rewrite of both target files";
-    return bench::RunAndPrintRatios(argc, argv, {{"BM_CopyNew1000", kBaseline, 3.0}, {"BM_Overwrite1000", kBaseline, 3.0}});
+    return bench::RunAndPrintRatios(argc, argv,
+                                    {{"BM_CopyNew1000", kBaseline, 3.0}, {"BM_Overwrite1000", kBaseline, 3.0}});
 }

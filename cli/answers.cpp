@@ -18,10 +18,8 @@ struct AnswerWord {
 };
 
 constexpr std::array kOverwriteAnswers{
-    AnswerWord{"overwrite", OverwriteAnswer::Overwrite},
-    AnswerWord{"keep", OverwriteAnswer::Keep},
-    AnswerWord{"all", OverwriteAnswer::OverwriteAll},
-    AnswerWord{"none", OverwriteAnswer::KeepAll},
+    AnswerWord{"overwrite", OverwriteAnswer::Overwrite}, AnswerWord{"keep", OverwriteAnswer::Keep},
+    AnswerWord{"all", OverwriteAnswer::OverwriteAll},    AnswerWord{"none", OverwriteAnswer::KeepAll},
     AnswerWord{"quit", OverwriteAnswer::Quit},
 };
 
@@ -44,8 +42,8 @@ bool IsWordOrInitial(const std::string& folded, std::string_view word)
 
 template <typename Answer>
 Answer AskUntilUnderstood(Console& console, const std::string& prompt,
-                          const std::function<std::optional<Answer>(std::string_view)>& parse,
-                          Answer atEnd, std::string_view expected)
+                          const std::function<std::optional<Answer>(std::string_view)>& parse, Answer atEnd,
+                          std::string_view expected)
 {
     for (;;) {
         console.err << prompt << std::flush;
@@ -55,7 +53,7 @@ Answer AskUntilUnderstood(Console& console, const std::string& prompt,
             return atEnd;
         }
         if (!console.inIsTerminal)
-            console.err << *line << '\n';   // a log of a scripted run shows what was answered
+            console.err << *line << '\n';  // a log of a scripted run shows what was answered
         if (const auto answer = parse(*line))
             return *answer;
         if (!console.inIsTerminal)
@@ -91,18 +89,20 @@ OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& qu
     using platform::DisplayUtf8;
     const std::string prompt = "\"" + DisplayUtf8(question.identifier.view()) +
                                "\" is in the target with another text.\n"
-                               "  source: " + DisplayUtf8(question.sourceText.view()) + "\n"
-                               "  target: " + DisplayUtf8(question.targetText.view()) + "\n"
+                               "  source: " +
+                               DisplayUtf8(question.sourceText.view()) +
+                               "\n"
+                               "  target: " +
+                               DisplayUtf8(question.targetText.view()) +
+                               "\n"
                                "Overwrite it? [o]verwrite, [k]eep, [a]ll the rest, [n]one of the rest, [q]uit: ";
-    return AskUntilUnderstood<OverwriteAnswer>(console, prompt, ParseOverwriteAnswer,
-                                               OverwriteAnswer::Quit,
+    return AskUntilUnderstood<OverwriteAnswer>(console, prompt, ParseOverwriteAnswer, OverwriteAnswer::Quit,
                                                "overwrite, keep, all, none or quit");
 }
 
 bool AskProceed(Console& console, std::string_view question)
 {
-    return AskUntilUnderstood<bool>(console, std::string(question) + " [y]es, [n]o: ", ParseYesNo,
-                                    false, "yes or no");
+    return AskUntilUnderstood<bool>(console, std::string(question) + " [y]es, [n]o: ", ParseYesNo, false, "yes or no");
 }
 
 }  // namespace cli

@@ -24,9 +24,12 @@ constexpr std::array kCommands{
     CommandDef{"copy", Command::Copy, 2, true},
 };
 
-constexpr unsigned Bit(Command command) { return 1u << static_cast<unsigned>(command); }
-constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) |
-                                 Bit(Command::Show) | Bit(Command::Diff) | Bit(Command::Copy);
+constexpr unsigned Bit(Command command)
+{
+    return 1u << static_cast<unsigned>(command);
+}
+constexpr unsigned kAnyCommand =
+    Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) | Bit(Command::Diff) | Bit(Command::Copy);
 constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
 
 // Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
@@ -81,8 +84,8 @@ const CommandDef& FindCommand(const std::string& name)
     for (const auto& command : kCommands)
         if (command.name == name)
             return command;
-    UsageError("unknown command " + Quoted(name) +
-               "; the commands are languages, list, show, diff and copy" + kSeeHelp);
+    UsageError("unknown command " + Quoted(name) + "; the commands are languages, list, show, diff and copy" +
+               kSeeHelp);
 }
 
 std::optional<Request> InformationRequest(const std::vector<std::string>& words)
@@ -104,8 +107,7 @@ bool LooksLikeOption(const std::string& word)
 }
 
 // Splits the words into operands and options, before the command is known.
-void Scan(const std::vector<std::string>& words, std::vector<std::string>& operands,
-          std::vector<GivenOption>& options)
+void Scan(const std::vector<std::string>& words, std::vector<std::string>& operands, std::vector<GivenOption>& options)
 {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -143,8 +145,7 @@ void Apply(const CommandDef& command, const std::vector<GivenOption>& options, A
     for (std::size_t i = 0; i < options.size(); ++i) {
         const OptionDef& def = *options[i].def;
         if (!(def.commands & Bit(command.command)))
-            UsageError("option " + Quoted(def.name) + " does not apply to " +
-                       Quoted(command.name) + kSeeHelp);
+            UsageError("option " + Quoted(def.name) + " does not apply to " + Quoted(command.name) + kSeeHelp);
         for (std::size_t j = 0; j < i; ++j)
             if (options[j].def == &def)
                 UsageError("option " + Quoted(def.name) + " is given twice; give it once");
@@ -163,8 +164,8 @@ void CheckOperands(const CommandDef& command, const Arguments& args)
                    (command.folders == 1 ? " needs a project folder" : " needs SOURCE and TARGET project folders") +
                    kSeeHelp);
     if (!command.takesIdentifiers && count > command.folders)
-        UsageError(Quoted(command.name) + " takes one folder; " +
-                   Quoted(args.operands[command.folders]) + " is one too many" + kSeeHelp);
+        UsageError(Quoted(command.name) + " takes one folder; " + Quoted(args.operands[command.folders]) +
+                   " is one too many" + kSeeHelp);
     if (command.command == Command::Show && count == command.folders)
         UsageError("\"show\" needs at least one identifier after the folder" + kSeeHelp);
 }

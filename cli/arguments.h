@@ -12,7 +12,7 @@ enum class Command { Languages, List, Show, Diff, Copy };
 
 struct Arguments {
     Command command = Command::List;
-    std::vector<std::string> operands;   // folders first, then identifiers
+    std::vector<std::string> operands;  // folders first, then identifiers
     std::optional<std::string> language;
     std::optional<std::string> sourceLanguage;
     std::optional<std::string> targetLanguage;

@@ -48,14 +48,14 @@ std::vector<CString> Selected(const Arguments& args, const ProjectSide& source, 
 // The question ">>" asks before copying between two languages (text 106).
 void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
 {
-    const std::string languages = "the source language " + Quoted(sides.source.language) +
-                                  " and the target language " + Quoted(sides.target.language);
+    const std::string languages = "the source language " + Quoted(sides.source.language) + " and the target language " +
+                                  Quoted(sides.target.language);
     if (!console.inIsTerminal)
-        throw CliError(ExitCode::NeedsConfirmation,
-                       languages + " differ and there is no terminal to ask on; give --yes to "
-                                   "copy anyway; nothing was written");
-    console.err << "Copying from " << Quoted(sides.source.language) << " into "
-                << Quoted(sides.target.language) << ".\n";
+        throw CliError(ExitCode::NeedsConfirmation, languages +
+                                                        " differ and there is no terminal to ask on; give --yes to "
+                                                        "copy anyway; nothing was written");
+    console.err << "Copying from " << Quoted(sides.source.language) << " into " << Quoted(sides.target.language)
+                << ".\n";
     if (!AskProceed(console, LoadText(IDS_LANGUAGES_DIFFER).str()))
         throw CliError(ExitCode::Cancelled, "not confirmed: nothing was written");
 }
@@ -63,7 +63,7 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
 [[noreturn]] void ThrowTargetChanged(const CString& file)
 {
     throw CliError(ExitCode::TargetChanged, Quoted(file) + " changed on disk while copy ran; nothing "
-                                                             "was written; run the copy again");
+                                                           "was written; run the copy again");
 }
 
 [[noreturn]] void ThrowRunFailure(const TransferResult& result, const SourceAndTarget& sides)
@@ -71,8 +71,7 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
     const std::string file = Quoted(result.failedFile);
     switch (result.failure) {
     case TransferFailure::Read:
-        throw CliError(ExitCode::ReadFailed,
-                       "cannot read " + file + ": " + result.reason + "; nothing was written");
+        throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
     case TransferFailure::WriteNotUndone:
         throw CliError(ExitCode::WriteNotUndone,
                        "cannot write " + file + ": " + result.reason + "; check both target files");
@@ -82,8 +81,7 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
     }
     if (sides.target.ChangedOnDisk(result.failedFile))
         ThrowTargetChanged(result.failedFile);
-    throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason +
-                                              "; nothing was written");
+    throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason + "; nothing was written");
 }
 
 }  // namespace
@@ -91,8 +89,8 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
 ExitCode RunCopy(const Arguments& args, Console& console)
 {
     const OverwriteMode mode = ModeFrom(args.mode);
-    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language,
-                                           args.sourceLanguage, args.targetLanguage);
+    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
+                                           args.targetLanguage);
     TransferRequest request;
     request.sourceDefaultFile = sides.source.defaultFile;
     request.sourceValueFile = sides.source.valueFile;

@@ -18,9 +18,12 @@ enum class Status { New, Same, Different };
 constexpr const char* StatusName(Status status)
 {
     switch (status) {
-    case Status::New: return "new";
-    case Status::Same: return "same";
-    case Status::Different: return "different";
+    case Status::New:
+        return "new";
+    case Status::Same:
+        return "same";
+    case Status::Different:
+        return "different";
     }
     return "";
 }
@@ -36,13 +39,12 @@ struct Comparison {
 
 ExitCode RunDiff(const Arguments& args, Console& console)
 {
-    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language,
-                                           args.sourceLanguage, args.targetLanguage);
+    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
+                                           args.targetLanguage);
     const std::vector<std::string> names(args.operands.begin() + 2, args.operands.end());
-    const auto compared = names.empty()
-                              ? sides.source.identifiers
-                              : SelectInListOrder(sides.source.identifiers, names,
-                                                  sides.source.defaultTable.path().str());
+    const auto compared =
+        names.empty() ? sides.source.identifiers
+                      : SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
 
     // Listed in the target means what it means to ">>": the same name in any letter case.
     const IdentifierSet targetListed(sides.target.identifiers);
@@ -67,9 +69,12 @@ ExitCode RunDiff(const Arguments& args, Console& console)
         json.EndObject().Key("entries").BeginArray();
         for (const auto& c : comparisons) {
             json.BeginObject()
-                .Key("identifier").String(c.identifier.view())
-                .Key("status").String(StatusName(c.status))
-                .Key("sourceText").String(c.sourceText.view());
+                .Key("identifier")
+                .String(c.identifier.view())
+                .Key("status")
+                .String(StatusName(c.status))
+                .Key("sourceText")
+                .String(c.sourceText.view());
             if (c.status != Status::New)
                 json.Key("targetText").String(c.targetText.view());
             json.EndObject();

@@ -20,8 +20,10 @@ ExitCode RunLanguages(const Arguments& args, Console& console)
         json.BeginObject().Key("folder").String(directory).Key("languages").BeginArray();
         for (std::size_t i = 0; i < languages.size(); ++i)
             json.BeginObject()
-                .Key("name").String(languages[i].view())
-                .Key("default").Bool(static_cast<int>(i) == defaultIndex)
+                .Key("name")
+                .String(languages[i].view())
+                .Key("default")
+                .Bool(static_cast<int>(i) == defaultIndex)
                 .EndObject();
         json.EndArray().Key("default");
         if (defaultIndex < 0)
@@ -32,8 +34,7 @@ ExitCode RunLanguages(const Arguments& args, Console& console)
         return ExitCode::Ok;
     }
     for (std::size_t i = 0; i < languages.size(); ++i)
-        console.out << Display(languages[i]) << (static_cast<int>(i) == defaultIndex ? "  (default)" : "")
-                    << '\n';
+        console.out << Display(languages[i]) << (static_cast<int>(i) == defaultIndex ? "  (default)" : "") << '\n';
     return ExitCode::Ok;
 }
 

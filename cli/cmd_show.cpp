@@ -24,9 +24,12 @@ ExitCode RunShow(const Arguments& args, Console& console)
         const CString text = ReadValue(side.valueTable, identifier);
         if (args.json) {
             json.BeginObject()
-                .Key("identifier").String(identifier.view())
-                .Key("comment").String(comment.view())
-                .Key("text").String(text.view())
+                .Key("identifier")
+                .String(identifier.view())
+                .Key("comment")
+                .String(comment.view())
+                .Key("text")
+                .String(text.view())
                 .EndObject();
         } else {
             console.out << Display(identifier) << "\n    comment: " << Display(comment)

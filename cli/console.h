@@ -12,7 +12,7 @@ struct Console {
     std::ostream& out;
     std::ostream& err;
     std::istream& in;
-    bool inIsTerminal = false;   // a person types the answers; piped input is a script's
+    bool inIsTerminal = false;  // a person types the answers; piped input is a script's
 
     // One line of input without its line break (and a CR before it); nullopt at the end.
     std::optional<std::string> ReadLine();

@@ -12,9 +12,9 @@ namespace {
 
 struct ActionWords {
     EntryAction action;
-    const char* name;      // in JSON and in a plan's listing
-    const char* done;      // in the listing of a run
-    const char* planned;   // in a plan's counts
+    const char* name;     // in JSON and in a plan's listing
+    const char* done;     // in the listing of a run
+    const char* planned;  // in a plan's counts
 };
 
 constexpr std::array kActions{
@@ -37,9 +37,12 @@ const ActionWords& WordsFor(EntryAction action)
 constexpr const char* ModeName(OverwriteMode mode)
 {
     switch (mode) {
-    case Skip: return "skip";
-    case Overwrite: return "overwrite";
-    case Prompt: return "ask";
+    case Skip:
+        return "skip";
+    case Overwrite:
+        return "overwrite";
+    case Prompt:
+        return "ask";
     }
     return "";
 }
@@ -75,8 +78,8 @@ void PrintCopyText(std::ostream& out, const CopyReport& report)
         const ActionWords& words = WordsFor(entry.action);
         ReportLine line{report.dryRun ? words.name : words.done, entry.identifier, {}, {}};
         if (entry.action == EntryAction::Added)
-            line.label = (report.dryRun ? "append" : "added") + std::string(" as entry ") +
-                         std::to_string(entry.entryNumber);
+            line.label =
+                (report.dryRun ? "append" : "added") + std::string(" as entry ") + std::to_string(entry.entryNumber);
         if (ShowsTexts(entry.action))
             line.texts = {{"source", entry.sourceText}, {"target", entry.targetText}};
         lines.push_back(std::move(line));
@@ -85,8 +88,7 @@ void PrintCopyText(std::ostream& out, const CopyReport& report)
 
     std::vector<std::pair<std::size_t, std::string>> counts;
     for (const auto& words : kActions) {
-        const bool possible = report.dryRun ? words.action != EntryAction::Kept
-                                            : words.action != EntryAction::Ask;
+        const bool possible = report.dryRun ? words.action != EntryAction::Kept : words.action != EntryAction::Ask;
         if (!possible)
             continue;
         const std::size_t count = CountOf(report.result, words.action);
@@ -102,25 +104,30 @@ void PrintCopyJson(std::ostream& out, const CopyReport& report)
 {
     JsonWriter json;
     json.BeginObject()
-        .Key("dryRun").Bool(report.dryRun)
-        .Key("mode").String(ModeName(report.mode))
-        .Key("source").BeginObject();
+        .Key("dryRun")
+        .Bool(report.dryRun)
+        .Key("mode")
+        .String(ModeName(report.mode))
+        .Key("source")
+        .BeginObject();
     WriteSideMembers(json, report.source);
     json.EndObject().Key("target").BeginObject();
     WriteSideMembers(json, report.target);
     json.EndObject()
-        .Key("languagesDiffer").Bool(report.source.language.Compare(report.target.language) != 0)
-        .Key("entries").BeginArray();
+        .Key("languagesDiffer")
+        .Bool(report.source.language.Compare(report.target.language) != 0)
+        .Key("entries")
+        .BeginArray();
     for (const auto& entry : report.result.entries) {
         json.BeginObject()
-            .Key("identifier").String(entry.identifier.view())
-            .Key("action").String(WordsFor(entry.action).name);
+            .Key("identifier")
+            .String(entry.identifier.view())
+            .Key("action")
+            .String(WordsFor(entry.action).name);
         if (entry.action == EntryAction::Added)
             json.Key("entry").Number(entry.entryNumber);
-        if (ShowsTexts(entry.action) || entry.action == EntryAction::Overwritten ||
-            entry.action == EntryAction::Kept)
-            json.Key("sourceText").String(entry.sourceText.view())
-                .Key("targetText").String(entry.targetText.view());
+        if (ShowsTexts(entry.action) || entry.action == EntryAction::Overwritten || entry.action == EntryAction::Kept)
+            json.Key("sourceText").String(entry.sourceText.view()).Key("targetText").String(entry.targetText.view());
         json.EndObject();
     }
     json.EndArray().Key("counts").BeginObject();

@@ -6,19 +6,22 @@ namespace cli {
 
 enum class ExitCode : int {
     Ok = 0,
-    Internal = 1,          // a fault of this program
-    Usage = 2,             // bad arguments, nothing selected, an answer not understood
-    Project = 3,           // no such folder, no "String Tables", no such language, no files
+    Internal = 1,  // a fault of this program
+    Usage = 2,     // bad arguments, nothing selected, an answer not understood
+    Project = 3,   // no such folder, no "String Tables", no such language, no files
     UnknownIdentifier = 4,
     ReadFailed = 5,
-    WriteFailed = 6,       // nothing written
-    TargetChanged = 7,     // the target changed on disk while we worked: nothing written
-    Cancelled = 8,         // quit, or no to the languages question: nothing written
-    NeedsConfirmation = 9, // languages differ, no terminal to ask and no --yes: nothing written
-    WriteNotUndone = 10,   // "Default.shl" failed after "value.shl" was rewritten, and that
-                           // rewrite could not be undone: the one outcome that needs a person
+    WriteFailed = 6,        // nothing written
+    TargetChanged = 7,      // the target changed on disk while we worked: nothing written
+    Cancelled = 8,          // quit, or no to the languages question: nothing written
+    NeedsConfirmation = 9,  // languages differ, no terminal to ask and no --yes: nothing written
+    WriteNotUndone = 10,    // "Default.shl" failed after "value.shl" was rewritten, and that
+                            // rewrite could not be undone: the one outcome that needs a person
 };
 
-inline int ToInt(ExitCode code) { return static_cast<int>(code); }
+inline int ToInt(ExitCode code)
+{
+    return static_cast<int>(code);
+}
 
 }  // namespace cli

@@ -9,13 +9,27 @@ std::string JsonQuote(std::string_view utf8)
     std::string out = "\"";
     for (const char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (const auto byte = static_cast<unsigned char>(c); byte < 0x20) {
                 constexpr std::string_view kHex = "0123456789abcdef";
@@ -64,10 +78,26 @@ void JsonWriter::Close(char bracket)
     m_text += bracket;
 }
 
-JsonWriter& JsonWriter::BeginObject() { Open('{'); return *this; }
-JsonWriter& JsonWriter::EndObject() { Close('}'); return *this; }
-JsonWriter& JsonWriter::BeginArray() { Open('['); return *this; }
-JsonWriter& JsonWriter::EndArray() { Close(']'); return *this; }
+JsonWriter& JsonWriter::BeginObject()
+{
+    Open('{');
+    return *this;
+}
+JsonWriter& JsonWriter::EndObject()
+{
+    Close('}');
+    return *this;
+}
+JsonWriter& JsonWriter::BeginArray()
+{
+    Open('[');
+    return *this;
+}
+JsonWriter& JsonWriter::EndArray()
+{
+    Close(']');
+    return *this;
+}
 
 JsonWriter& JsonWriter::Key(std::string_view name)
 {

@@ -33,7 +33,7 @@ private:
     void Close(char bracket);
 
     std::string m_text;
-    std::vector<bool> m_hasMembers;   // one per open object or array
+    std::vector<bool> m_hasMembers;  // one per open object or array
     bool m_afterKey = false;
 };
 

@@ -56,8 +56,8 @@ CString ChooseLanguage(const std::vector<CString>& languages, const std::optiona
     }
     if (otherCase == 1)
         return *match;
-    throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) +
-                                          "; its languages are " + JoinedNames(languages));
+    throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) + "; its languages are " +
+                                          JoinedNames(languages));
 }
 
 void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
@@ -66,8 +66,7 @@ void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& 
     stamp = platform::fs::StampOf(platform::fs::ResolvePathCase(path.str()));
     table = TableFile::Open(path);
     if (!table.ok())
-        throw CliError(ExitCode::ReadFailed,
-                       "cannot read " + Quoted(table.path().view()) + ": " + table.error());
+        throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(table.path().view()) + ": " + table.error());
 }
 
 }  // namespace
@@ -76,13 +75,11 @@ std::vector<CString> ProjectLanguages(const std::string& directory, const std::s
 {
     const std::string whatToGive = "; give the project folder that holds the .ipr file";
     if (!IsFolder(directory))
-        throw CliError(ExitCode::Project,
-                       (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) +
-                           " does not exist" + whatToGive);
+        throw CliError(ExitCode::Project, (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) +
+                                              " does not exist" + whatToGive);
     auto languages = ListLanguages(CString(directory));
     if (languages.empty() && !IsFolder(directory + "/String Tables"))
-        throw CliError(ExitCode::Project,
-                       Named(role, directory) + " has no \"String Tables\" folder" + whatToGive);
+        throw CliError(ExitCode::Project, Named(role, directory) + " has no \"String Tables\" folder" + whatToGive);
     return languages;
 }
 
@@ -108,8 +105,7 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     return side;
 }
 
-SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory,
-                                    const std::string& targetDirectory,
+SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
                                     const std::optional<std::string>& targetLanguage)

@@ -25,7 +25,7 @@ struct ProjectSide {
     CString valueFile;
     TableFile defaultTable;
     TableFile valueTable;
-    platform::fs::FileStamp defaultStamp;   // as each file stood just before it was read
+    platform::fs::FileStamp defaultStamp;  // as each file stood just before it was read
     platform::fs::FileStamp valueStamp;
     std::vector<CString> identifiers;  // the entry list of "Default.shl"
 
@@ -48,8 +48,7 @@ struct SourceAndTarget {
 
 // Both sides of diff and copy, each in the language its options give (--language for both) or
 // else in its default language.
-SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory,
-                                    const std::string& targetDirectory,
+SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
                                     const std::optional<std::string>& targetLanguage);

@@ -18,7 +18,7 @@ std::string Display(const CString& fileText);
 struct ReportLine {
     std::string label;
     CString identifier;
-    std::string note;                                     // after the identifier, may be empty
+    std::string note;                                    // after the identifier, may be empty
     std::vector<std::pair<std::string, CString>> texts;  // indented lines under it
 };
 

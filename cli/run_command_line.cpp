@@ -13,11 +13,16 @@ namespace {
 ExitCode Dispatch(const Arguments& args, Console& console)
 {
     switch (args.command) {
-    case Command::Languages: return RunLanguages(args, console);
-    case Command::List: return RunList(args, console);
-    case Command::Show: return RunShow(args, console);
-    case Command::Diff: return RunDiff(args, console);
-    case Command::Copy: return RunCopy(args, console);
+    case Command::Languages:
+        return RunLanguages(args, console);
+    case Command::List:
+        return RunList(args, console);
+    case Command::Show:
+        return RunShow(args, console);
+    case Command::Diff:
+        return RunDiff(args, console);
+    case Command::Copy:
+        return RunCopy(args, console);
     }
     return ExitCode::Internal;
 }

@@ -61,11 +61,10 @@ std::string UnknownNamesMessage(const std::vector<std::string>& unknown, const s
 
 }  // namespace
 
-std::vector<CString> SelectInListOrder(const std::vector<CString>& listed,
-                                       const std::vector<std::string>& names,
+std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const std::vector<std::string>& names,
                                        const std::string& listedIn)
 {
-    std::unordered_map<std::string, bool> used;   // folded name -> named a listed item
+    std::unordered_map<std::string, bool> used;  // folded name -> named a listed item
     for (const auto& name : names)
         used.emplace(Folded(name), false);
 
@@ -80,8 +79,7 @@ std::vector<CString> SelectInListOrder(const std::vector<CString>& listed,
     for (const auto& item : listed) {
         // Both forms are tried so that each matching name is marked as used.
         const bool byBytes = take(item.view());
-        const bool byDisplay = !platform::IsValidUtf8(item.view()) &&
-                               take(platform::DisplayUtf8(item.view()));
+        const bool byDisplay = !platform::IsValidUtf8(item.view()) && take(platform::DisplayUtf8(item.view()));
         if (byBytes || byDisplay)
             selected.push_back(item);
     }
@@ -91,7 +89,7 @@ std::vector<CString> SelectInListOrder(const std::vector<CString>& listed,
         auto& found = used.at(Folded(name));
         if (!found) {
             unknown.push_back(name);
-            found = true;   // reported once, however often it was given
+            found = true;  // reported once, however often it was given
         }
     }
     if (!unknown.empty())

@@ -14,8 +14,7 @@ namespace cli {
 // The items of `listed` that `names` name (see NamesIdentifier), in list order; an item named
 // twice is taken once, an identifier listed twice is taken twice. Throws CliError
 // (UnknownIdentifier) naming the names that match nothing; `listedIn` is the file listed.
-std::vector<CString> SelectInListOrder(const std::vector<CString>& listed,
-                                       const std::vector<std::string>& names,
+std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const std::vector<std::string>& names,
                                        const std::string& listedIn);
 
 // The names in `path` ("-": `standardInput`), one a line: a UTF-8 byte-order mark, a CR before

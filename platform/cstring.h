@@ -11,9 +11,9 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* text) : m_text(text ? text : "") {}  // NOLINT: implicit, as in the framework
-    CString(std::string text) : m_text(std::move(text)) {}    // NOLINT
-    CString(std::string_view text) : m_text(text) {}          // NOLINT
+    CString(const char* text) : m_text(text ? text : "") {}  // NOLINT(google-explicit-constructor): implicit, as in the framework
+    CString(std::string text) : m_text(std::move(text)) {}   // NOLINT(google-explicit-constructor)
+    CString(std::string_view text) : m_text(text) {}         // NOLINT(google-explicit-constructor)
 
     int GetLength() const { return static_cast<int>(m_text.size()); }
     const char* GetString() const { return m_text.c_str(); }
@@ -33,8 +33,16 @@ public:
     const std::string& str() const { return m_text; }
     std::string_view view() const { return m_text; }
 
-    CString& operator+=(const CString& other) { m_text += other.m_text; return *this; }
-    friend CString operator+(CString a, const CString& b) { a += b; return a; }
+    CString& operator+=(const CString& other)
+    {
+        m_text += other.m_text;
+        return *this;
+    }
+    friend CString operator+(CString a, const CString& b)
+    {
+        a += b;
+        return a;
+    }
     friend bool operator==(const CString& a, const CString& b) = default;
     friend std::strong_ordering operator<=>(const CString& a, const CString& b) = default;
 

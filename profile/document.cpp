@@ -13,13 +13,11 @@ struct Document::Impl {
     explicit Impl(DecodedText decoded)
         : encoding(decoded.encoding), text(std::move(decoded.text)), oddByte(std::move(decoded.oddByte)),
           lineBreak(LineBreakOf(text)), index(text)
-    {
-    }
+    {}
     Impl(const Impl& other)
-        : encoding(other.encoding), text(other.text), oddByte(other.oddByte),
-          lineBreak(LineBreakOf(text)), index(text), edits(other.edits)
-    {
-    }
+        : encoding(other.encoding), text(other.text), oddByte(other.oddByte), lineBreak(LineBreakOf(text)), index(text),
+          edits(other.edits)
+    {}
     Impl& operator=(const Impl&) = delete;
 
     std::string CheckWritable(std::string_view section, std::string_view key, std::string_view value) const;
@@ -52,8 +50,7 @@ std::optional<size_t> NumberAfter(std::string_view name, std::string_view prefix
 
 }  // namespace
 
-std::string Document::Impl::CheckWritable(std::string_view section, std::string_view key,
-                                          std::string_view value) const
+std::string Document::Impl::CheckWritable(std::string_view section, std::string_view key, std::string_view value) const
 {
     std::string why = CheckSectionName(section);
     if (why.empty())
@@ -68,7 +65,8 @@ std::string Document::Impl::CheckWritable(std::string_view section, std::string_
     return why;
 }
 
-Document::Document() : m_impl(std::make_unique<Impl>(DecodedText{})) {}
+Document::Document() : m_impl(std::make_unique<Impl>(DecodedText{}))
+{}
 
 Document Document::FromBytes(std::string bytes)
 {
@@ -79,7 +77,8 @@ Document Document::FromBytes(std::string bytes)
 
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
-Document::Document(const Document& other) : m_impl(std::make_unique<Impl>(*other.m_impl)) {}
+Document::Document(const Document& other) : m_impl(std::make_unique<Impl>(*other.m_impl))
+{}
 Document& Document::operator=(const Document& other)
 {
     if (this != &other)
@@ -179,8 +178,9 @@ std::vector<std::string> Document::ListNumbered(std::string_view section, std::s
         d.index.ForEachKey(s, [&](const ParsedLine& parsed, const LineSpan& line) {
             ++keyLines;
             if (const auto n = NumberAfter(parsed.name, prefix)) {
-                const std::string_view value =
-                    parsed.equals == std::string_view::npos ? std::string_view() : ReadValue(d.text, line, parsed.equals);
+                const std::string_view value = parsed.equals == std::string_view::npos
+                                                   ? std::string_view()
+                                                   : ReadValue(d.text, line, parsed.equals);
                 hits.push_back({*n, {true, value}});
             }
         });

@@ -20,10 +20,10 @@ struct Patch {
     PatchKind kind = PatchKind::ReplaceValue;
     size_t offset = 0;
     size_t end = 0;
-    bool needsBreak = false;     // InsertKey after a last line without a break
-    size_t newSection = 0;       // NewSectionKey: index into DocumentEdits::newSections
+    bool needsBreak = false;  // InsertKey after a last line without a break
+    size_t newSection = 0;    // NewSectionKey: index into DocumentEdits::newSections
     std::string key;
-    std::string value;           // as asked for; quoted when written
+    std::string value;  // as asked for; quoted when written
 };
 
 struct DocumentEdits {
@@ -31,7 +31,7 @@ struct DocumentEdits {
     std::vector<std::string> newSections;
     // Lower-cased section, then lower-cased key, to the patch that set it.
     std::unordered_map<std::string, std::unordered_map<std::string, size_t>> overlay;
-    std::unordered_map<std::string, size_t> newSectionByName;   // lower-cased
+    std::unordered_map<std::string, size_t> newSectionByName;  // lower-cased
 
     const Patch* Find(std::string_view section, std::string_view key) const;
 };

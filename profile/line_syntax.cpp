@@ -22,7 +22,10 @@ std::string_view NameOf(std::string_view raw)
     return TrimBlanks(CutAtNul(raw));
 }
 
-bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool IsQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
 
 bool EndsInBlank(std::string_view s)
 {

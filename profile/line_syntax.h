@@ -40,7 +40,7 @@ enum class LineKind { Blank, Header, Key };
 
 struct ParsedLine {
     LineKind kind = LineKind::Blank;
-    std::string_view name;            // the header's section name, or the key name
+    std::string_view name;                   // the header's section name, or the key name
     size_t equals = std::string_view::npos;  // offset of the key line's first '=', npos: none
 };
 

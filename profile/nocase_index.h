@@ -42,7 +42,7 @@ private:
     // Small slots keep the probed table in cache. The tag is the hash's high half and also
     // gives the slot's home, so that growing moves slots without reading any name again.
     struct Slot {
-        std::uint32_t tag = 0;     // 0: empty
+        std::uint32_t tag = 0;  // 0: empty
         std::uint32_t entry = 0;
     };
     void Rehash(size_t slotCount);
@@ -57,7 +57,7 @@ private:
 // none of them without probing an index, as most names read in a pass for a few are not.
 class NameFilter {
 public:
-    explicit NameFilter(size_t names);   // sized for this many names
+    explicit NameFilter(size_t names);  // sized for this many names
     void Add(std::uint64_t hash) { m_bits[Bit(hash) / 64] |= std::uint64_t{1} << (Bit(hash) % 64); }
     bool MayHold(std::uint64_t hash) const { return (m_bits[Bit(hash) / 64] >> (Bit(hash) % 64) & 1) != 0; }
 
@@ -71,7 +71,7 @@ private:
 // latest when it goes; until then a name added is not yet in the index.
 class BatchedInserts {
 public:
-    explicit BatchedInserts(NoCaseIndex* index) : m_index(index) {}   // null: adds nothing
+    explicit BatchedInserts(NoCaseIndex* index) : m_index(index) {}  // null: adds nothing
     BatchedInserts(const BatchedInserts&) = delete;
     BatchedInserts& operator=(const BatchedInserts&) = delete;
     ~BatchedInserts() { Flush(); }

@@ -21,7 +21,7 @@ using FileStamp = platform::fs::FileStamp;
 // whole file again, every byte an edit did not touch unchanged, in the encoding it was read in.
 class Document {
 public:
-    Document();                                  // an empty 8-bit file
+    Document();  // an empty 8-bit file
     static Document FromBytes(std::string bytes);
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
@@ -64,10 +64,10 @@ private:
 
 // A profile file read from disk. A missing file is no error: it reads as empty, stamp.exists false.
 struct LoadedFile {
-    std::string path;       // the path as resolved (see platform/fs/path_case.h)
+    std::string path;  // the path as resolved (see platform/fs/path_case.h)
     Document document;
     FileStamp stamp;
-    std::string error;      // non-empty: the file exists but could not be read
+    std::string error;  // non-empty: the file exists but could not be read
 };
 LoadedFile LoadFile(const std::string& path);
 
@@ -76,8 +76,8 @@ LoadedFile LoadFile(const std::string& path);
 // With `expected`, refuses when the file on disk no longer matches it. Returns "" on success,
 // otherwise what failed and why; the file is then byte for byte as it was. On success
 // *written (when given) is the stamp of the new version.
-std::string ReplaceFile(const std::string& path, std::string_view bytes,
-                        const FileStamp* expected = nullptr, FileStamp* written = nullptr);
+std::string ReplaceFile(const std::string& path, std::string_view bytes, const FileStamp* expected = nullptr,
+                        FileStamp* written = nullptr);
 
 // Removes a file this program created, when it still matches `expected`. "" on success.
 std::string RemoveCreatedFile(const std::string& path, const FileStamp& expected);
@@ -85,8 +85,7 @@ std::string RemoveCreatedFile(const std::string& path, const FileStamp& expected
 FileStamp StampOf(const std::string& path);
 
 // One-shot read and write, as the platform's profile functions do them.
-std::optional<std::string> ReadString(std::string_view section, std::string_view key,
-                                      const std::string& path);
+std::optional<std::string> ReadString(std::string_view section, std::string_view key, const std::string& path);
 std::string WriteString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path);
 

@@ -19,8 +19,7 @@ LoadedFile LoadFile(const std::string& path)
     return loaded;
 }
 
-std::string ReplaceFile(const std::string& path, std::string_view bytes, const FileStamp* expected,
-                        FileStamp* written)
+std::string ReplaceFile(const std::string& path, std::string_view bytes, const FileStamp* expected, FileStamp* written)
 {
     return platform::fs::ReplaceAtomically(platform::fs::ResolvePathCase(path), bytes, expected, written);
 }
@@ -43,8 +42,7 @@ std::optional<std::string> ReadString(std::string_view section, std::string_view
     return loaded.document.Get(section, key);
 }
 
-std::string WriteString(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path)
+std::string WriteString(std::string_view section, std::string_view key, std::string_view value, const std::string& path)
 {
     LoadedFile loaded = LoadFile(path);
     if (!loaded.error.empty())

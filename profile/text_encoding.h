@@ -12,8 +12,8 @@ enum class Encoding { Bytes, Utf8Mark, Utf16Le, Utf16Be };
 
 struct DecodedText {
     Encoding encoding = Encoding::Bytes;
-    std::string text;      // 8-bit bytes as they are, or UTF-8 for the UTF-16 files
-    std::string oddByte;   // a UTF-16 file's last byte when its length is odd
+    std::string text;     // 8-bit bytes as they are, or UTF-8 for the UTF-16 files
+    std::string oddByte;  // a UTF-16 file's last byte when its length is odd
 };
 
 DecodedText DecodeFile(std::string bytes);

@@ -9,7 +9,10 @@ namespace profile {
 
 namespace {
 
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 }  // namespace
 

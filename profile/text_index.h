@@ -22,13 +22,13 @@ namespace profile {
 
 struct KeyLine {
     LineSpan line;
-    size_t equals = std::string_view::npos;   // npos: a key line without '='
+    size_t equals = std::string_view::npos;  // npos: a key line without '='
 };
 
 // Where a new key of a section goes: after the break of its last non-blank line.
 struct InsertPoint {
     size_t offset = 0;
-    bool needsBreak = false;   // that line is the file's last and has no break
+    bool needsBreak = false;  // that line is the file's last and has no break
 };
 
 // Moves `cursor` to the next key line of the section it is in and parses it; false at the end
@@ -66,7 +66,7 @@ private:
         void Saw(std::string_view name, size_t at);
 
         std::vector<std::string> names;
-        NoCaseIndex index;            // name -> position in `found`
+        NoCaseIndex index;  // name -> position in `found`
         NameFilter filter;
         std::vector<size_t> found;
         bool resolved = false;
@@ -78,7 +78,7 @@ private:
 
     struct Section {
         std::string_view name;
-        size_t headerStart = npos;   // npos: the lines before the first header
+        size_t headerStart = npos;  // npos: the lines before the first header
         size_t bodyStart = 0;
     };
     // The key lookups of one section. The first scans without indexing; from the second on,
@@ -123,12 +123,12 @@ private:
     size_t m_scanPos = 0;
     bool m_scanDone = false;
     unsigned m_sectionLookups = 0;
-    size_t m_sectionsMapped = 0;   // m_sections[0, this) are in m_sectionMap
+    size_t m_sectionsMapped = 0;  // m_sections[0, this) are in m_sectionMap
     NoCaseIndex m_sectionMap;
     std::unique_ptr<Expected> m_expectedSections;
     std::vector<ExpectedKeys> m_expectedKeys;
     std::unordered_map<size_t, SectionKeys> m_keys;
-    KeyLine m_found;   // the result of the last FindKey
+    KeyLine m_found;  // the result of the last FindKey
 };
 
 template <typename Fn>

@@ -18,9 +18,11 @@ constexpr std::array kTransferControls{
     ControlTemplate{IDC_SOURCE_DIR, ControlKind::StaticText, "Not Set", {7, 16, 189, 21}, kDisplayText},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Current Target Dir:", {236, 7, 59, 8}},
     ControlTemplate{IDC_TARGET_DIR, ControlKind::StaticText, "Not Set", {236, 16, 190, 21}, kDisplayText},
-    ControlTemplate{IDC_SET_SOURCE_DIR, ControlKind::PushButton, "Set &Source Project Directory", {7, 42, 106, 13}, CS_TABSTOP},
+    ControlTemplate{
+        IDC_SET_SOURCE_DIR, ControlKind::PushButton, "Set &Source Project Directory", {7, 42, 106, 13}, CS_TABSTOP},
     ControlTemplate{IDC_SOURCE_LANGUAGE, ControlKind::DropDownList, "", {126, 42, 71, 50}, CS_VSCROLL | CS_TABSTOP},
-    ControlTemplate{IDC_SET_TARGET_DIR, ControlKind::PushButton, "Set &Target Project Directory", {236, 42, 106, 13}, CS_TABSTOP},
+    ControlTemplate{
+        IDC_SET_TARGET_DIR, ControlKind::PushButton, "Set &Target Project Directory", {236, 42, 106, 13}, CS_TABSTOP},
     ControlTemplate{IDC_TARGET_LANGUAGE, ControlKind::DropDownList, "", {355, 42, 71, 56}, CS_VSCROLL | CS_TABSTOP},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Source Strings:", {8, 62, 49, 8}},
     ControlTemplate{IDC_SOURCE_STRINGS, ControlKind::ListBox, "", {7, 72, 189, 80}, kListBox | CS_EXTENDEDSEL},
@@ -29,7 +31,11 @@ constexpr std::array kTransferControls{
     ControlTemplate{IDC_COPY, ControlKind::PushButton, ">>", {205, 99, 20, 15}, CS_TABSTOP | CS_DISABLED},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "String Value:", {7, 155, 41, 8}},
     ControlTemplate{IDC_STRING_VALUE, ControlKind::StaticText, "", {7, 165, 419, 45}, kDisplayText},
-    ControlTemplate{IDC_OVERWRITE, ControlKind::AutoThreeState, "&Overwrite Target Strings  (Grayed=Prompt)", {7, 220, 149, 10}, CS_TABSTOP},
+    ControlTemplate{IDC_OVERWRITE,
+                    ControlKind::AutoThreeState,
+                    "&Overwrite Target Strings  (Grayed=Prompt)",
+                    {7, 220, 149, 10},
+                    CS_TABSTOP},
     ControlTemplate{IDOK, ControlKind::DefPushButton, "OK", {317, 218, 50, 14}, CS_TABSTOP},
     ControlTemplate{IDC_ABOUT, ControlKind::PushButton, "&About...", {376, 218, 50, 14}, CS_TABSTOP},
 };
@@ -57,12 +63,21 @@ constexpr std::array kOverwriteControls{
 constexpr unsigned kPopup = DS_CAPTION | DS_SYSMENU | DS_MODALFRAME;
 
 constexpr std::array kTemplates{
-    DialogTemplate{IDD_TRANSFER_DIALOG, "Vellomar Utility", "MS Sans Serif", 8, {0, 0, 433, 239},
-                   kPopup | DS_VISIBLE | DS_APPWINDOW, kTransferControls},
-    DialogTemplate{IDD_ABOUTBOX, "About Vellomar Utility", "MS Sans Serif", 8, {0, 0, 217, 55}, kPopup,
-                   kAboutControls},
-    DialogTemplate{IDD_OVERWRITE_CONFIRM, "String Overwrite Confirmation", "MS Sans Serif", 8, {0, 0, 186, 167},
-                   kPopup, kOverwriteControls},
+    DialogTemplate{IDD_TRANSFER_DIALOG,
+                   "Vellomar Utility",
+                   "MS Sans Serif",
+                   8,
+                   {0, 0, 433, 239},
+                   kPopup | DS_VISIBLE | DS_APPWINDOW,
+                   kTransferControls},
+    DialogTemplate{IDD_ABOUTBOX, "About Vellomar Utility", "MS Sans Serif", 8, {0, 0, 217, 55}, kPopup, kAboutControls},
+    DialogTemplate{IDD_OVERWRITE_CONFIRM,
+                   "String Overwrite Confirmation",
+                   "MS Sans Serif",
+                   8,
+                   {0, 0, 186, 167},
+                   kPopup,
+                   kOverwriteControls},
 };
 
 }  // namespace

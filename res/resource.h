@@ -34,4 +34,3 @@ inline constexpr int IDC_TARGET_LANGUAGE = 1013;
 inline constexpr int IDC_IDENTIFIER = 1014;
 inline constexpr int IDC_SOURCE_STRING = 1015;
 inline constexpr int IDC_TARGET_STRING = 1016;
-

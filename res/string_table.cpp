@@ -12,16 +12,14 @@ constexpr std::array kStrings{
     platform::StringResource{IDS_SELECT_PROJECT_DIR, "You must select the directory where the .ipr file is located."},
     platform::StringResource{IDS_LANGUAGES_DIFFER, "The Source and Target languages are different!  Proceed?"},
     // %s: the file, then the reason the system gave.
-    platform::StringResource{IDS_WRITE_FAILED,
-                   "Nothing was copied: the file \"%s\" could not be written (%s).\n\n"
-                   "Both target files are as they were before."},
-    platform::StringResource{IDS_READ_FAILED,
-                   "Nothing was copied: the file \"%s\" could not be read (%s).\n\n"
-                   "Both target files are as they were before."},
+    platform::StringResource{IDS_WRITE_FAILED, "Nothing was copied: the file \"%s\" could not be written (%s).\n\n"
+                                               "Both target files are as they were before."},
+    platform::StringResource{IDS_READ_FAILED, "Nothing was copied: the file \"%s\" could not be read (%s).\n\n"
+                                              "Both target files are as they were before."},
     platform::StringResource{IDS_WRITE_NOT_UNDONE,
-                   "The copy failed: the file \"%s\" could not be written (%s).\n\n"
-                   "The other target file had already been written and could not be put back "
-                   "as it was. Please check both target files."},
+                             "The copy failed: the file \"%s\" could not be written (%s).\n\n"
+                             "The other target file had already been written and could not be put back "
+                             "as it was. Please check both target files."},
 };
 
 }  // namespace

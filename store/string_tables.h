@@ -17,7 +17,7 @@ CString DefaultFilePath(const CString& directory);
 CString ValueFilePath(const CString& directory, const CString& language);
 bool FilesPresent(const CString& defaultFile, const CString& valueFile);
 
-std::vector<CString> ListEntries(const CString& defaultFile);   // the count is size()
+std::vector<CString> ListEntries(const CString& defaultFile);  // the count is size()
 CString ReadValue(const CString& valueFile, const CString& identifier);
 CString ReadComment(const CString& defaultFile, const CString& identifier);
 

@@ -49,7 +49,7 @@ bool TableFile::Write(const CString& section, const CString& key, const CString&
 bool TableFile::Commit()
 {
     if (m_unreadable)
-        return false;   // writing would replace content we never saw
+        return false;  // writing would replace content we never saw
     if (!Modified())
         return true;
     std::string bytes = m_loaded.document.ToBytes();
@@ -73,9 +73,8 @@ bool TableFile::Restore()
         return true;
     profile::FileStamp restored;
     std::string original = m_asOpened->OriginalBytes();
-    std::string why = m_loaded.stamp.exists
-                          ? profile::ReplaceFile(m_loaded.path, original, &m_onDisk, &restored)
-                          : profile::RemoveCreatedFile(m_loaded.path, m_onDisk);
+    std::string why = m_loaded.stamp.exists ? profile::ReplaceFile(m_loaded.path, original, &m_onDisk, &restored)
+                                            : profile::RemoveCreatedFile(m_loaded.path, m_onDisk);
     if (!why.empty()) {
         m_error = std::move(why);
         return false;

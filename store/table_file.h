@@ -14,13 +14,13 @@ public:
     // Reads `path` (letter case of missing components resolved). A missing file reads as empty.
     static TableFile Open(const CString& path);
 
-    bool ok() const { return m_error.empty(); }    // false: exists but unreadable, or a write failed
+    bool ok() const { return m_error.empty(); }  // false: exists but unreadable, or a write failed
     const std::string& error() const { return m_error; }
     const CString& path() const { return m_path; }
     bool existed() const { return m_loaded.stamp.exists; }
 
-    CString Read(const CString& section, const CString& key) const;   // empty on a miss
-    bool Has(const CString& section, const CString& key) const;       // reads non-empty
+    CString Read(const CString& section, const CString& key) const;  // empty on a miss
+    bool Has(const CString& section, const CString& key) const;      // reads non-empty
     // In memory; false (and error()) when the format cannot hold it, the file unchanged.
     bool Write(const CString& section, const CString& key, const CString& value);
     bool Modified() const { return m_loaded.document.Modified(); }
@@ -41,13 +41,13 @@ public:
 
 private:
     CString m_path;
-    profile::LoadedFile m_loaded;     // as read at Open, then as last committed
+    profile::LoadedFile m_loaded;  // as read at Open, then as last committed
     // After the first Commit that wrote: the document as read at Open, whose original bytes are
     // what Restore puts back (kept instead of a copy of the bytes, which a run seldom needs).
     std::optional<profile::Document> m_asOpened;
-    profile::FileStamp m_onDisk;      // the version on disk as we last read or wrote it
-    bool m_committed = false;         // a Commit wrote since Open (or the last Restore)
-    bool m_unreadable = false;        // Open found the file but could not read it
+    profile::FileStamp m_onDisk;  // the version on disk as we last read or wrote it
+    bool m_committed = false;     // a Commit wrote since Open (or the last Restore)
+    bool m_unreadable = false;    // Open found the file but could not read it
     std::string m_error;
 };
 
@@ -55,7 +55,7 @@ private:
 std::vector<CString> ListEntries(const TableFile& defaultFile);
 CString ReadValue(const TableFile& valueFile, const CString& identifier);
 CString ReadComment(const TableFile& defaultFile, const CString& identifier);
-bool EntryNumberUsed(const TableFile& defaultFile, int n);   // "Entry%d" reads non-empty
+bool EntryNumberUsed(const TableFile& defaultFile, int n);  // "Entry%d" reads non-empty
 bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier);
 bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment);
 bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& value);

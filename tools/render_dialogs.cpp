@@ -124,8 +124,9 @@ int main(int argc, char** argv)
             OverwriteSample overwrite(&dialog);
             overwrite.DoModal();
         } else {
-            ok = Save(dialog.Window(), out + (dialog.TemplateId() == IDD_ABOUTBOX ? "/about-box.png"
-                                                                                 : "/overwrite-dialog.png")) && ok;
+            ok = Save(dialog.Window(),
+                      out + (dialog.TemplateId() == IDD_ABOUTBOX ? "/about-box.png" : "/overwrite-dialog.png")) &&
+                 ok;
         }
         return {IDOK, {}};
     });

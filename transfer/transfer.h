@@ -18,7 +18,7 @@ struct TransferRequest {
     std::vector<CString> targetIdentifiers;    // the target list as it stood when the run began
     std::vector<CString> selectedIdentifiers;  // the selected source items, ascending list order
     OverwriteMode mode = Skip;
-    int nextEntry = 0;                         // g_nNextEntry
+    int nextEntry = 0;  // g_nNextEntry
 };
 
 enum class EntryAction {
@@ -33,8 +33,8 @@ enum class EntryAction {
 struct EntryOutcome {
     CString identifier;
     EntryAction action = EntryAction::Skipped;
-    int entryNumber = -1;   // for Added
-    CString sourceText;     // for Overwritten, Kept, Ask: the two texts compared
+    int entryNumber = -1;  // for Added
+    CString sourceText;    // for Overwritten, Kept, Ask: the two texts compared
     CString targetText;
 };
 
@@ -59,12 +59,12 @@ struct TransferResult {
     // One per selected identifier, in order. After a quit or a failure: those decided up to the
     // stop (the last one is where it stopped), none of them written.
     std::vector<EntryOutcome> entries;
-    bool quit = false;                   // an answer was Quit: nothing written
-    bool failed = false;                 // failedFile could not be read or written; see failure
+    bool quit = false;    // an answer was Quit: nothing written
+    bool failed = false;  // failedFile could not be read or written; see failure
     TransferFailure failure = TransferFailure::None;
     CString failedFile;
-    std::string reason;                  // why, without the file's name
-    int nextEntry = 0;                   // after the run
+    std::string reason;  // why, without the file's name
+    int nextEntry = 0;   // after the run
 };
 
 // Decides every identifier (asking where the mode says), then writes: "value.shl" first, then

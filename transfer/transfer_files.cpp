@@ -37,8 +37,8 @@ TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CStrin
     files.m_targetValue = TableFile::Open(targetValueFile);
     // An unreadable source would copy empty texts over real ones, and an unreadable target
     // cannot be rewritten without losing what it holds: either ends the run before it starts.
-    for (const TableFile* file : {&files.m_sourceDefault, &files.m_sourceValue,
-                                  &files.m_targetDefault, &files.m_targetValue}) {
+    for (const TableFile* file :
+         {&files.m_sourceDefault, &files.m_sourceValue, &files.m_targetDefault, &files.m_targetValue}) {
         if (!file->ok()) {
             files.Fail(TransferFailure::Read, *file, Why(file->error()));
             break;
@@ -97,8 +97,7 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
     }
     const CString comment = ReadComment(m_sourceDefault, identifier);
     const CString value = ReadValue(m_sourceValue, identifier);
-    if (!WriteEntryName(m_targetDefault, n, identifier) ||
-        !WriteComment(m_targetDefault, identifier, comment)) {
+    if (!WriteEntryName(m_targetDefault, n, identifier) || !WriteComment(m_targetDefault, identifier, comment)) {
         Refused(m_targetDefault, identifier);
         return -1;
     }
@@ -133,8 +132,8 @@ bool TransferFiles::Commit()
         std::string reason = Why(m_targetDefault.error());
         if (valueEdited && !m_targetValue.Restore())
             return Fail(TransferFailure::WriteNotUndone, m_targetDefault,
-                        reason + "; " + Quoted(m_targetValue.path()) + " could not be put back as it was: " +
-                            Why(m_targetValue.error()));
+                        reason + "; " + Quoted(m_targetValue.path()) +
+                            " could not be put back as it was: " + Why(m_targetValue.error()));
         return Fail(TransferFailure::Write, m_targetDefault, std::move(reason));
     }
     return true;

@@ -19,7 +19,7 @@ public:
     bool ok() const { return m_failure == TransferFailure::None; }
     TransferFailure failure() const { return m_failure; }
     const CString& failedFile() const { return m_failedFile; }
-    const std::string& reason() const { return m_reason; }   // why, without the file's name
+    const std::string& reason() const { return m_reason; }  // why, without the file's name
 
     // Announces the identifiers the run will read and write and the entry numbers from
     // `firstEntry` on it may probe, so that each file is read for all of them in one pass.

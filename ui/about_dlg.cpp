@@ -2,7 +2,8 @@
 
 #include "res/resource.h"
 
-CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUTBOX, pParent) {}
+CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUTBOX, pParent)
+{}
 
 void CAboutDlg::DoDataExchange(CDataExchange* pDX)
 {

@@ -2,7 +2,8 @@
 
 #include "res/resource.h"
 
-COverwriteDlg::COverwriteDlg(CWnd* pParent) : CDialog(IDD_OVERWRITE_CONFIRM, pParent) {}
+COverwriteDlg::COverwriteDlg(CWnd* pParent) : CDialog(IDD_OVERWRITE_CONFIRM, pParent)
+{}
 
 COverwriteDlg::~COverwriteDlg() = default;
 

@@ -18,8 +18,7 @@ HICON LoadMainIcon()
 
 CTransferDlg::CTransferDlg(CWnd* pParent)
     : CDialog(IDD_TRANSFER_DIALOG, pParent), m_nOverwrite(0), m_hIcon(LoadMainIcon())
-{
-}
+{}
 
 void CTransferDlg::DoDataExchange(CDataExchange* pDX)
 {

@@ -16,7 +16,7 @@ public:
     CString m_strSourceDir;
     CString m_strTargetDir;
     CString m_strStringValue;
-    int m_nOverwrite;   // OverwriteMode: 0 skip, 1 overwrite, 2 prompt
+    int m_nOverwrite;  // OverwriteMode: 0 skip, 1 overwrite, 2 prompt
 
 protected:
     HICON m_hIcon;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/overwrite_dlg.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_files.h"
+#include "ui/overwrite_dlg.h"
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
 
@@ -113,8 +113,8 @@ void CTransferDlg::OnCopy()
 
 void CTransferDlg::AddNewEntry(CString& identifier)
 {
-    TransferFiles files = TransferFiles::Open(g_strSourceDefaultFile, g_strSourceValueFile,
-                                              g_strTargetDefaultFile, g_strTargetValueFile);
+    TransferFiles files =
+        TransferFiles::Open(g_strSourceDefaultFile, g_strSourceValueFile, g_strTargetDefaultFile, g_strTargetValueFile);
     const int n = files.AddNewEntry(identifier, g_nNextEntry);
     if (n >= 0 && files.Commit())
         g_nNextEntry = n + 1;
@@ -124,8 +124,8 @@ void CTransferDlg::AddNewEntry(CString& identifier)
 
 void CTransferDlg::OverwriteEntry(CString& identifier)
 {
-    TransferFiles files = TransferFiles::Open(g_strSourceDefaultFile, g_strSourceValueFile,
-                                              g_strTargetDefaultFile, g_strTargetValueFile);
+    TransferFiles files =
+        TransferFiles::Open(g_strSourceDefaultFile, g_strSourceValueFile, g_strTargetDefaultFile, g_strTargetValueFile);
     if (!files.OverwriteEntry(identifier) || !files.Commit())
         ReportTransferFailure(*this, files.failure(), files.failedFile(), files.reason());
 }

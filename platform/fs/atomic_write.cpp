@@ -39,7 +39,7 @@ bool Injected(WriteStep step)
 }
 
 struct Split {
-    std::string folder;   // "" for the current folder
+    std::string folder;  // "" for the current folder
     std::string name;
 };
 
@@ -166,9 +166,7 @@ std::string ReplaceAtomically(const std::string& path, std::string_view bytes, c
         if ((original.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
             return "cannot write \"" + path + "\": the file is read-only";
     }
-    auto unchanged = [&]() {
-        return !expected || StampOf(target) == *expected;
-    };
+    auto unchanged = [&]() { return !expected || StampOf(target) == *expected; };
     if (!unchanged())
         return "cannot write \"" + path + "\": the file was changed by another program since it was read";
 

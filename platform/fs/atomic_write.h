@@ -21,8 +21,8 @@ enum class WriteStep { CreateTemp, Write, Permissions, Flush, Close, Rename, Rem
 // the file on disk no longer matches it. Returns "" on success, otherwise what failed and why;
 // the file is then byte for byte as it was and no temporary file is left. On success
 // *written (when given) is the stamp of the new version.
-std::string ReplaceAtomically(const std::string& path, std::string_view bytes,
-                              const FileStamp* expected = nullptr, FileStamp* written = nullptr);
+std::string ReplaceAtomically(const std::string& path, std::string_view bytes, const FileStamp* expected = nullptr,
+                              FileStamp* written = nullptr);
 
 // Removes `path` (a link's target) when it still matches `expected`. "" on success.
 std::string RemoveIfUnchanged(const std::string& path, const FileStamp& expected);

@@ -64,8 +64,8 @@ FileContent ReadWholeFile(const std::string& path)
         if (!fd) {
             if (errno == ENOENT || errno == ENOTDIR)
                 return content;
-            content.error = "cannot read \"" + path + "\": " +
-                            (errno == EINVAL ? std::string("not a regular file") : ErrorText(errno));
+            content.error = "cannot read \"" + path +
+                            "\": " + (errno == EINVAL ? std::string("not a regular file") : ErrorText(errno));
             return content;
         }
         if (!ReadAll(fd.get(), content.bytes, static_cast<size_t>(before.st_size))) {

@@ -9,8 +9,8 @@ namespace platform::fs {
 
 struct FileContent {
     std::string bytes;
-    FileStamp stamp;     // exists false: there is no such file (not an error)
-    std::string error;   // non-empty: something is there but could not be read
+    FileStamp stamp;    // exists false: there is no such file (not an error)
+    std::string error;  // non-empty: something is there but could not be read
 };
 
 // Reads `path` whole. Only regular files are read (a folder, a pipe or a device is an error,

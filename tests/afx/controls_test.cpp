@@ -164,7 +164,7 @@ TEST(ListBox, SingleSelectionCannotBeEmptiedByTheUser)
         ClickItem(list, 1);
         ClickItem(list, 1, Qt::ControlModifier);
         EXPECT_EQ(dialog.m_target.GetCurSel(), 1);
-        EXPECT_EQ(dialog.m_target.GetSelCount(), LB_ERR);   // not an extended list
+        EXPECT_EQ(dialog.m_target.GetSelCount(), LB_ERR);  // not an extended list
         dialog.m_target.SetCurSel(-1);
         EXPECT_EQ(dialog.m_target.GetCurSel(), LB_ERR);
         for (const auto& note : dialog.notes)
@@ -191,8 +191,7 @@ TEST(ListBox, ExactSearchIgnoresCaseAndWrapsRoundTheList)
             {1, "IDS_TWO", 2},       // after item 1
             {2, "ids_two", 1},       // wraps round past the end
             {-1, "IDS_TW", LB_ERR},  // a prefix is no match
-            {-1, "IDS_THREE", LB_ERR},
-            {3, "ids_one", 0},
+            {-1, "IDS_THREE", LB_ERR}, {3, "ids_one", 0},
         };
         for (const auto& c : cases)
             EXPECT_EQ(dialog.m_target.FindStringExact(c.startAfter, c.text), c.expected) << c.text;
@@ -205,8 +204,10 @@ TEST(Controls, BytesComeBackAsTheyWentInWhateverIsShown)
     ProbeDialog dialog;
     ModalScript script;
     script.body = [&](CDialog&) {
-        const CString latin1("Gr\xFC\xDF" "e & Co");   // Windows-1252
-        const CString utf8("Gr\xC3\xBC\xC3\x9F" "e");  // UTF-8
+        const CString latin1("Gr\xFC\xDF"
+                             "e & Co");  // Windows-1252
+        const CString utf8("Gr\xC3\xBC\xC3\x9F"
+                           "e");  // UTF-8
         dialog.m_source.AddString(latin1);
         dialog.m_source.AddString(utf8);
         auto* list = ControlOf<QListWidget>(dialog, IDC_SOURCE_STRINGS);
@@ -215,10 +216,12 @@ TEST(Controls, BytesComeBackAsTheyWentInWhateverIsShown)
         CString back;
         dialog.m_source.GetText(0, back);
         EXPECT_EQ(back, latin1);
-        EXPECT_EQ(dialog.m_source.FindStringExact(-1, "GR\xFC\xDF" "E & CO"), 0);
+        EXPECT_EQ(dialog.m_source.FindStringExact(-1, "GR\xFC\xDF"
+                                                      "E & CO"),
+                  0);
 
         dialog.m_language.AddString(latin1);
-        EXPECT_EQ(dialog.m_language.GetCurSel(), CB_ERR);   // adding selects nothing
+        EXPECT_EQ(dialog.m_language.GetCurSel(), CB_ERR);  // adding selects nothing
         dialog.m_language.SetCurSel(0);
         dialog.m_language.GetLBText(0, back);
         EXPECT_EQ(back, latin1);
@@ -276,7 +279,7 @@ TEST(MessageBox, ShowsTextCaptionAndButtonsAndAnswersThePressedOne)
             shownText = box->text();
             shownCaption = box->windowTitle();
             buttons = static_cast<int>(box->buttons().size());
-            QTest::keyClick(box, Qt::Key_Return);   // the default button: the second, No
+            QTest::keyClick(box, Qt::Key_Return);  // the default button: the second, No
         });
         answer = dialog.MessageBox("Proceed <b>now</b>?", "Vellomar", MB_YESNO | MB_DEFBUTTON2);
     };

@@ -17,12 +17,9 @@ TEST(DialogUnits, MulDivRoundsHalfAwayFromZero)
         {239, 13, 8, 388},  // 388.375
         {1, 1, 2, 1},       // 0.5
         {-1, 1, 2, -1},     // -0.5 rounds away from zero
-        {-7, 6, 4, -11},
-        {7, -6, 4, -11},
-        {7, 6, -4, -11},
-        {0, 13, 8, 0},
-        {5, 3, 0, -1},      // no denominator: the platform's error value
-        {1 << 30, 8, 4, -1},   // past the range of int: the platform's error value
+        {-7, 6, 4, -11},     {7, -6, 4, -11}, {7, 6, -4, -11},
+        {0, 13, 8, 0},       {5, 3, 0, -1},  // no denominator: the platform's error value
+        {1 << 30, 8, 4, -1},                 // past the range of int: the platform's error value
     };
     for (const auto& c : cases)
         EXPECT_EQ(afx::MulDiv(c.number, c.numerator, c.denominator), c.expected)
@@ -31,10 +28,10 @@ TEST(DialogUnits, MulDivRoundsHalfAwayFromZero)
 
 TEST(DialogUnits, AverageWidthIsHalfTheLettersOver26RoundedUp)
 {
-    EXPECT_EQ(afx::AverageCharWidth(353), 7);   // 6.79
-    EXPECT_EQ(afx::AverageCharWidth(311), 6);   // 5.98
-    EXPECT_EQ(afx::AverageCharWidth(285), 5);   // 5.48 rounds down
-    EXPECT_EQ(afx::AverageCharWidth(286), 6);   // 5.5 rounds up
+    EXPECT_EQ(afx::AverageCharWidth(353), 7);  // 6.79
+    EXPECT_EQ(afx::AverageCharWidth(311), 6);  // 5.98
+    EXPECT_EQ(afx::AverageCharWidth(285), 5);  // 5.48 rounds down
+    EXPECT_EQ(afx::AverageCharWidth(286), 6);  // 5.5 rounds up
 }
 
 TEST(DialogUnits, RectangleConvertsEachSideByItsAxis)

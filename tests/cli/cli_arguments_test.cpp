@@ -17,8 +17,8 @@ TEST(CliArguments, HelpListsEveryCommandAndExitStatus)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind("Usage: vellomar-cli COMMAND", 0), 0u) << run.out;
-        for (const char* word : {"languages DIR", "list DIR", "show DIR", "diff SOURCE TARGET",
-                                 "copy SOURCE TARGET", "--dry-run", "--ids-from FILE", "--json"})
+        for (const char* word : {"languages DIR", "list DIR", "show DIR", "diff SOURCE TARGET", "copy SOURCE TARGET",
+                                 "--dry-run", "--ids-from FILE", "--json"})
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         for (int code = 0; code <= 10; ++code)
             EXPECT_NE(run.out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
@@ -36,7 +36,7 @@ TEST(CliArguments, VersionIsTheFileVersion)
 
 struct BadCommandLine {
     std::vector<std::string> args;
-    std::string says;   // part of the one-line message
+    std::string says;  // part of the one-line message
 };
 
 class CliBadCommandLine : public ::testing::TestWithParam<BadCommandLine> {};
@@ -53,27 +53,26 @@ TEST_P(CliBadCommandLine, RefusedWithOneLineAndStatus2)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadCommandLine,
-    ::testing::Values(
-        BadCommandLine{{}, "no command given; run \"vellomar-cli --help\""},
-        BadCommandLine{{"merge", "a", "b"}, "unknown command \"merge\""},
-        BadCommandLine{{"list", "a", "--colour"}, "unknown option \"--colour\""},
-        BadCommandLine{{"list", "a", "--mode", "ask"}, "option \"--mode\" does not apply to \"list\""},
-        BadCommandLine{{"languages", "a", "--language", "x"}, "\"--language\" does not apply"},
-        BadCommandLine{{"show", "a", "--language"}, "option \"--language\" needs a value"},
-        BadCommandLine{{"list", "a", "--json=yes"}, "option \"--json\" takes no value"},
-        BadCommandLine{{"list", "a", "--json", "--json"}, "\"--json\" is given twice"},
-        BadCommandLine{{"list"}, "\"list\" needs a project folder"},
-        BadCommandLine{{"list", "a", "b"}, "\"b\" is one too many"},
-        BadCommandLine{{"diff", "a"}, "needs SOURCE and TARGET"},
-        BadCommandLine{{"show", "a"}, "\"show\" needs at least one identifier"},
-        BadCommandLine{{"diff", "a", "b", "--language", "x", "--target-language", "y"},
-                       "give --language, or --source-language and --target-language, not both"},
-        BadCommandLine{{"copy", "a", "b", "--all", "--mode", "always"}, "unknown mode \"always\""},
-        BadCommandLine{{"copy", "a", "b"}, "\"copy\" needs the identifiers to copy"},
-        BadCommandLine{{"copy", "a", "b", "ID", "--all"}, "only one of the three"},
-        BadCommandLine{{"copy", "a", "b", "--all", "--ids-from", "f"}, "only one of the three"},
-        BadCommandLine{{"copy", "a", "b", "--ids-from", "-", "--mode", "ask"},
-                       "give the identifiers in a file"}));
+    ::testing::Values(BadCommandLine{{}, "no command given; run \"vellomar-cli --help\""},
+                      BadCommandLine{{"merge", "a", "b"}, "unknown command \"merge\""},
+                      BadCommandLine{{"list", "a", "--colour"}, "unknown option \"--colour\""},
+                      BadCommandLine{{"list", "a", "--mode", "ask"}, "option \"--mode\" does not apply to \"list\""},
+                      BadCommandLine{{"languages", "a", "--language", "x"}, "\"--language\" does not apply"},
+                      BadCommandLine{{"show", "a", "--language"}, "option \"--language\" needs a value"},
+                      BadCommandLine{{"list", "a", "--json=yes"}, "option \"--json\" takes no value"},
+                      BadCommandLine{{"list", "a", "--json", "--json"}, "\"--json\" is given twice"},
+                      BadCommandLine{{"list"}, "\"list\" needs a project folder"},
+                      BadCommandLine{{"list", "a", "b"}, "\"b\" is one too many"},
+                      BadCommandLine{{"diff", "a"}, "needs SOURCE and TARGET"},
+                      BadCommandLine{{"show", "a"}, "\"show\" needs at least one identifier"},
+                      BadCommandLine{{"diff", "a", "b", "--language", "x", "--target-language", "y"},
+                                     "give --language, or --source-language and --target-language, not both"},
+                      BadCommandLine{{"copy", "a", "b", "--all", "--mode", "always"}, "unknown mode \"always\""},
+                      BadCommandLine{{"copy", "a", "b"}, "\"copy\" needs the identifiers to copy"},
+                      BadCommandLine{{"copy", "a", "b", "ID", "--all"}, "only one of the three"},
+                      BadCommandLine{{"copy", "a", "b", "--all", "--ids-from", "f"}, "only one of the three"},
+                      BadCommandLine{{"copy", "a", "b", "--ids-from", "-", "--mode", "ask"},
+                                     "give the identifiers in a file"}));
 
 TEST(CliArguments, OptionsMayStandAnywhereAndDoubleDashEndsThem)
 {

@@ -42,13 +42,12 @@ TEST_F(CliCopyAsk, AsksAboutEachDifferingTextShowingBoth)
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("  target: Bye\nOverwrite it?"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out,
-              "unchanged         IDS_TITLE\n"
-              "kept              IDS_HELLO\n"
-              "overwritten       IDS_BYE\n"
-              "added as entry 3  IDS_NEW_ONE\n"
-              "added as entry 4  IDS_NEW_TWO\n"
-              "2 added (entries 3, 4), 1 overwritten, 0 skipped, 1 kept, 1 unchanged\n");
+    EXPECT_EQ(run.out, "unchanged         IDS_TITLE\n"
+                       "kept              IDS_HELLO\n"
+                       "overwritten       IDS_BYE\n"
+                       "added as entry 3  IDS_NEW_ONE\n"
+                       "added as entry 4  IDS_NEW_TWO\n"
+                       "2 added (entries 3, 4), 1 overwritten, 0 skipped, 1 kept, 1 unchanged\n");
     EXPECT_EQ(TargetText("IDS_HELLO"), "Hi there");
     EXPECT_EQ(TargetText("IDS_BYE"), "Goodbye");
 }
@@ -57,7 +56,7 @@ struct Answers {
     std::string name;
     std::string input;
     std::size_t questions;
-    const char* hello;   // the target's texts afterwards
+    const char* hello;  // the target's texts afterwards
     const char* bye;
 };
 
@@ -73,13 +72,13 @@ TEST_P(CliCopyAnswers, EachAnswerDoesWhatItSays)
     EXPECT_EQ(TargetText("IDS_NEW_ONE"), "Brand new");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliCopyAnswers,
-    ::testing::Values(Answers{"OverwriteAll", "all\n", 1, "Hello, world", "Goodbye"},
-                      Answers{"KeepAll", "none\n", 1, "Hi there", "Bye"},
-                      Answers{"InitialsAnyCaseCrLf", " O \r\nK\r\n", 2, "Hello, world", "Bye"},
-                      Answers{"OverwriteThenKeepRest", "overwrite\nnone\n", 2, "Hello, world", "Bye"}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CliCopyAnswers,
+                         ::testing::Values(Answers{"OverwriteAll", "all\n", 1, "Hello, world", "Goodbye"},
+                                           Answers{"KeepAll", "none\n", 1, "Hi there", "Bye"},
+                                           Answers{"InitialsAnyCaseCrLf", " O \r\nK\r\n", 2, "Hello, world", "Bye"},
+                                           Answers{"OverwriteThenKeepRest", "overwrite\nnone\n", 2, "Hello, world",
+                                                   "Bye"}),
+                         [](const auto& test) { return test.param.name; });
 
 struct Stop {
     std::string name;
@@ -102,13 +101,12 @@ TEST_P(CliCopyStops, WritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliCopyStops,
-    ::testing::Values(
-        Stop{"QuitAfterAnOverwrite", "overwrite\nquit\n", 8, "vellomar-cli: quit: nothing was written\n"},
-        Stop{"EndOfInputIsQuit", "", 8, "(end of input)\nvellomar-cli: quit: nothing was written\n"},
-        Stop{"SentenceIsNotAnAnswer", "all the rest?\n", 2,
-             "the answer \"all the rest?\" on standard input is not one of overwrite, keep, all, "
-             "none or quit; nothing was written"},
-        Stop{"UnknownAnswer", "yes\n", 2, "the answer \"yes\" on standard input is not one of"}),
+    ::testing::Values(Stop{"QuitAfterAnOverwrite", "overwrite\nquit\n", 8, "vellomar-cli: quit: nothing was written\n"},
+                      Stop{"EndOfInputIsQuit", "", 8, "(end of input)\nvellomar-cli: quit: nothing was written\n"},
+                      Stop{"SentenceIsNotAnAnswer", "all the rest?\n", 2,
+                           "the answer \"all the rest?\" on standard input is not one of overwrite, keep, all, "
+                           "none or quit; nothing was written"},
+                      Stop{"UnknownAnswer", "yes\n", 2, "the answer \"yes\" on standard input is not one of"}),
     [](const auto& test) { return test.param.name; });
 
 TEST_F(CliCopyAsk, AnswersFromATerminalAreAskedAgainWhenNotUnderstood)

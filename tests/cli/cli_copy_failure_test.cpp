@@ -1,7 +1,6 @@
 // copy when the target cannot take the run: a target changed on disk while copy waited for an
 // answer, an entry the format cannot hold, a read-only target. Nothing is written in any case.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,7 +65,8 @@ TEST_F(CliCopyFailure, EntryTheFormatCannotHoldWritesNothing)
         EXPECT_EQ(run.status, 6) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("vellomar-cli: cannot write \"" + ValueFile(beta, "0009-English").string() +
-                                    "\": the identifier \"A=B\" cannot be stored in it: ", 0),
+                                    "\": the identifier \"A=B\" cannot be stored in it: ",
+                                0),
                   0u)
             << run.err;
         EXPECT_TRUE(run.err.ends_with("; nothing was written\n")) << run.err;

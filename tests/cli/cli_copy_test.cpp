@@ -43,15 +43,13 @@ TEST_F(CliCopy, AllInSkipModeAppendsWhatTheTargetLacks)
     const Snapshot german = SnapshotOf(ValueFile(beta, "0007-German").parent_path());
     const Finished run = RunCli(Copy({"--all"}));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "skipped           IDS_TITLE\n"
-              "skipped           IDS_HELLO\n"
-              "skipped           IDS_BYE\n"
-              "added as entry 3  IDS_NEW_ONE\n"
-              "added as entry 4  IDS_NEW_TWO\n"
-              "2 added (entries 3, 4), 0 overwritten, 3 skipped, 0 kept, 0 unchanged\n");
-    EXPECT_EQ(Listed(beta), (std::vector<CString>{"IDS_TITLE", "ids_hello", "IDS_BYE", "IDS_NEW_ONE",
-                                                  "IDS_NEW_TWO"}));
+    EXPECT_EQ(run.out, "skipped           IDS_TITLE\n"
+                       "skipped           IDS_HELLO\n"
+                       "skipped           IDS_BYE\n"
+                       "added as entry 3  IDS_NEW_ONE\n"
+                       "added as entry 4  IDS_NEW_TWO\n"
+                       "2 added (entries 3, 4), 0 overwritten, 3 skipped, 0 kept, 0 unchanged\n");
+    EXPECT_EQ(Listed(beta), (std::vector<CString>{"IDS_TITLE", "ids_hello", "IDS_BYE", "IDS_NEW_ONE", "IDS_NEW_TWO"}));
     EXPECT_EQ(Text(beta, "0009-English", "IDS_NEW_ONE"), "Brand new");
     EXPECT_EQ(Comment(beta, "IDS_NEW_ONE"), "First new text");
     EXPECT_EQ(Text(beta, "0009-English", "IDS_HELLO"), "Hi there");
@@ -64,11 +62,10 @@ TEST_F(CliCopy, OverwriteTakesNamedIdentifiersInSourceOrder)
 {
     const Finished run = RunCli(Copy({"--mode", "overwrite", "IDS_NEW_TWO", "IDS_BYE", "ids_hello"}));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "overwritten       IDS_HELLO\n"
-              "overwritten       IDS_BYE\n"
-              "added as entry 3  IDS_NEW_TWO\n"
-              "1 added (entry 3), 2 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
+    EXPECT_EQ(run.out, "overwritten       IDS_HELLO\n"
+                       "overwritten       IDS_BYE\n"
+                       "added as entry 3  IDS_NEW_TWO\n"
+                       "1 added (entry 3), 2 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
     // The target keeps its own letter case in the list; comment and text are the source's.
     EXPECT_EQ(Listed(beta), (std::vector<CString>{"IDS_TITLE", "ids_hello", "IDS_BYE", "IDS_NEW_TWO"}));
     EXPECT_EQ(Text(beta, "0009-English", "ids_hello"), "Hello, world");
@@ -84,19 +81,23 @@ TEST_F(CliCopy, JsonReportsEveryEntryAndTheCounts)
               "{\n"
               "  \"dryRun\": false,\n"
               "  \"mode\": \"overwrite\",\n"
-              "  \"source\": {\n    \"folder\": \"" + alpha + "\",\n    \"language\": \"0009-English\"\n  },\n"
-              "  \"target\": {\n    \"folder\": \"" + beta + "\",\n    \"language\": \"0009-English\"\n  },\n"
-              "  \"languagesDiffer\": false,\n"
-              "  \"entries\": [\n"
-              "    {\n      \"identifier\": \"IDS_BYE\",\n      \"action\": \"overwrite\",\n"
-              "      \"sourceText\": \"Goodbye\",\n      \"targetText\": \"Bye\"\n    },\n"
-              "    {\n      \"identifier\": \"IDS_NEW_ONE\",\n      \"action\": \"add\",\n"
-              "      \"entry\": 3\n    }\n"
-              "  ],\n"
-              "  \"counts\": {\n    \"add\": 1,\n    \"overwrite\": 1,\n    \"skip\": 0,\n    \"keep\": 0,\n"
-              "    \"ask\": 0,\n    \"unchanged\": 0\n  },\n"
-              "  \"nextEntry\": 4\n"
-              "}\n");
+              "  \"source\": {\n    \"folder\": \"" +
+                  alpha +
+                  "\",\n    \"language\": \"0009-English\"\n  },\n"
+                  "  \"target\": {\n    \"folder\": \"" +
+                  beta +
+                  "\",\n    \"language\": \"0009-English\"\n  },\n"
+                  "  \"languagesDiffer\": false,\n"
+                  "  \"entries\": [\n"
+                  "    {\n      \"identifier\": \"IDS_BYE\",\n      \"action\": \"overwrite\",\n"
+                  "      \"sourceText\": \"Goodbye\",\n      \"targetText\": \"Bye\"\n    },\n"
+                  "    {\n      \"identifier\": \"IDS_NEW_ONE\",\n      \"action\": \"add\",\n"
+                  "      \"entry\": 3\n    }\n"
+                  "  ],\n"
+                  "  \"counts\": {\n    \"add\": 1,\n    \"overwrite\": 1,\n    \"skip\": 0,\n    \"keep\": 0,\n"
+                  "    \"ask\": 0,\n    \"unchanged\": 0\n  },\n"
+                  "  \"nextEntry\": 4\n"
+                  "}\n");
 }
 
 struct DryRun {
@@ -117,35 +118,32 @@ TEST_P(CliCopyDryRun, PrintsThePlanAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CliCopyDryRun,
-    ::testing::Values(
-        DryRun{"skip",
-               "skip               IDS_TITLE\n"
-               "skip               IDS_HELLO\n"
-               "skip               IDS_BYE\n"
-               "append as entry 3  IDS_NEW_ONE\n"
-               "append as entry 4  IDS_NEW_TWO\n"
-               "Dry run, nothing written: 2 to append (entries 3, 4), 0 to overwrite, 3 to skip, "
-               "0 to ask, 0 unchanged\n"},
-        DryRun{"overwrite",
-               "overwrite          IDS_TITLE\n"
-               "overwrite          IDS_HELLO\n"
-               "overwrite          IDS_BYE\n"
-               "append as entry 3  IDS_NEW_ONE\n"
-               "append as entry 4  IDS_NEW_TWO\n"
-               "Dry run, nothing written: 2 to append (entries 3, 4), 3 to overwrite, 0 to skip, "
-               "0 to ask, 0 unchanged\n"},
-        DryRun{"ask",
-               "unchanged          IDS_TITLE\n"
-               "ask                IDS_HELLO\n"
-               "    source: Hello, world\n"
-               "    target: Hi there\n"
-               "ask                IDS_BYE\n"
-               "    source: Goodbye\n"
-               "    target: Bye\n"
-               "append as entry 3  IDS_NEW_ONE\n"
-               "append as entry 4  IDS_NEW_TWO\n"
-               "Dry run, nothing written: 2 to append (entries 3, 4), 0 to overwrite, 0 to skip, "
-               "2 to ask, 1 unchanged\n"}),
+    ::testing::Values(DryRun{"skip", "skip               IDS_TITLE\n"
+                                     "skip               IDS_HELLO\n"
+                                     "skip               IDS_BYE\n"
+                                     "append as entry 3  IDS_NEW_ONE\n"
+                                     "append as entry 4  IDS_NEW_TWO\n"
+                                     "Dry run, nothing written: 2 to append (entries 3, 4), 0 to overwrite, 3 to skip, "
+                                     "0 to ask, 0 unchanged\n"},
+                      DryRun{"overwrite",
+                             "overwrite          IDS_TITLE\n"
+                             "overwrite          IDS_HELLO\n"
+                             "overwrite          IDS_BYE\n"
+                             "append as entry 3  IDS_NEW_ONE\n"
+                             "append as entry 4  IDS_NEW_TWO\n"
+                             "Dry run, nothing written: 2 to append (entries 3, 4), 3 to overwrite, 0 to skip, "
+                             "0 to ask, 0 unchanged\n"},
+                      DryRun{"ask", "unchanged          IDS_TITLE\n"
+                                    "ask                IDS_HELLO\n"
+                                    "    source: Hello, world\n"
+                                    "    target: Hi there\n"
+                                    "ask                IDS_BYE\n"
+                                    "    source: Goodbye\n"
+                                    "    target: Bye\n"
+                                    "append as entry 3  IDS_NEW_ONE\n"
+                                    "append as entry 4  IDS_NEW_TWO\n"
+                                    "Dry run, nothing written: 2 to append (entries 3, 4), 0 to overwrite, 0 to skip, "
+                                    "2 to ask, 1 unchanged\n"}),
     [](const auto& test) { return test.param.mode; });
 
 TEST_F(CliCopy, DryRunJsonNeedsNoConfirmationAcrossLanguages)
@@ -164,10 +162,9 @@ TEST_F(CliCopy, IdsFromFileSkipsBlankLinesAndDropsMarkCrAndBlanks)
     WriteBytes(ws.Path("ids.txt"), "\xEF\xBB\xBFIDS_NEW_TWO\r\n\r\n   \r\n\tids_new_one  \r\n");
     const Finished run = RunCli(Copy({"--ids-from", ws.Path("ids.txt")}));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "added as entry 3  IDS_NEW_ONE\n"
-              "added as entry 4  IDS_NEW_TWO\n"
-              "2 added (entries 3, 4), 0 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
+    EXPECT_EQ(run.out, "added as entry 3  IDS_NEW_ONE\n"
+                       "added as entry 4  IDS_NEW_TWO\n"
+                       "2 added (entries 3, 4), 0 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
 
     const Finished fromStdin = RunCli({"copy", alpha, ws.Fixture("beta", "beta2"), "--ids-from", "-"}, "IDS_BYE\n");
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
@@ -221,7 +218,7 @@ TEST_F(CliCopy, OtherLanguageAskedOnATerminal)
     }
     CliProcess yes(Copy({"--source-language", "0007-German", "IDS_NEW_ONE"}), Input::Terminal);
     ASSERT_TRUE(yes.WaitForError("Proceed? "));
-    yes.Write("maybe\n");   // asked again on a terminal
+    yes.Write("maybe\n");  // asked again on a terminal
     ASSERT_TRUE(yes.WaitForError("Please answer yes or no."));
     yes.Write("y\n");
     const Finished run = yes.Finish();

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <deque>
 #include <filesystem>
 
+#include "afx/modal_hook.h"
 #include "cli_process.h"
 #include "cli_workspace.h"
-#include "afx/modal_hook.h"
 #include "res/ui_resources.h"
 #include "ui/transfer_dlg.h"
 
@@ -32,10 +31,10 @@ struct Case {
     std::string name;
     std::string source;
     std::string target;
-    std::string sourceLanguage;   // empty: the default the dialog preselects
-    int mode;                     // the check box: 0 skip, 1 overwrite, 2 prompt
-    std::vector<std::string> identifiers;   // empty: all
-    std::vector<bool> overwriteAnswers;     // the confirmation dialog: OK, else Cancel
+    std::string sourceLanguage;            // empty: the default the dialog preselects
+    int mode;                              // the check box: 0 skip, 1 overwrite, 2 prompt
+    std::vector<std::string> identifiers;  // empty: all
+    std::vector<bool> overwriteAnswers;    // the confirmation dialog: OK, else Cancel
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -50,16 +49,14 @@ public:
     explicit DialogDriver(const Case& c, std::string source, std::string target)
         : m_case(c), m_source(std::move(source)), m_target(std::move(target)),
           m_answers(c.overwriteAnswers.begin(), c.overwriteAnswers.end())
-    {
-    }
+    {}
 
     afx::ModalAnswer Answer(const afx::ModalRequest& request)
     {
         using Kind = afx::ModalRequest::Kind;
         switch (request.kind) {
         case Kind::FolderBrowser:
-            return {0, CString(request.caption.view().find("Source") != std::string_view::npos ? m_source
-                                                                                               : m_target)};
+            return {0, CString(request.caption.view().find("Source") != std::string_view::npos ? m_source : m_target)};
         case Kind::MessageBox:
             messages.push_back(request.text.str());
             return {(request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK, std::nullopt};
@@ -114,8 +111,8 @@ private:
 
 std::vector<std::string> CliArguments(const Case& c, const std::string& source, const std::string& target)
 {
-    std::vector<std::string> args{"copy", source, target, "--yes", "--mode",
-                                  c.mode == 0 ? "skip" : c.mode == 1 ? "overwrite" : "ask"};
+    std::vector<std::string> args{"copy",  source,   target,
+                                  "--yes", "--mode", c.mode == 0 ? "skip" : c.mode == 1 ? "overwrite" : "ask"};
     if (!c.sourceLanguage.empty())
         args.insert(args.end(), {"--source-language", c.sourceLanguage});
     if (c.identifiers.empty())
@@ -150,7 +147,7 @@ TEST_P(CliMatchesDialog, SameTargetBytes)
         dialog.DoModal();
     }
     EXPECT_EQ(dialog.questions, static_cast<int>(c.overwriteAnswers.size()));
-    EXPECT_EQ(dialog.messages.size(), c.sourceLanguage.empty() ? 0u : 1u);   // text 106, answered Yes
+    EXPECT_EQ(dialog.messages.size(), c.sourceLanguage.empty() ? 0u : 1u);  // text 106, answered Yes
 
     const Finished run = RunCli(CliArguments(c, byCli.Fixture(c.source, "source"), cliTarget), CliAnswers(c));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -162,13 +159,17 @@ TEST_P(CliMatchesDialog, SameTargetBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliMatchesDialog,
-    ::testing::Values(
-        Case{"SkipAll", "alpha", "beta", "", 0, {}, {}},
-        Case{"OverwriteSomeIntoGapAndOddLayout", "alpha", "gamma", "", 1,
-             {"IDS_NEW_TWO", "IDS_BYE", "IDS_TITLE", "IDS_NEW_ONE"}, {}},
-        Case{"PromptKeepThenOverwrite", "alpha", "beta", "", 2, {}, {false, true}},
-        Case{"OtherLanguageOverwriteAll", "alpha", "beta", "0007-German", 1, {}, {}},
-        Case{"EightBitTextsIntoAnotherProject", "gamma", "beta", "", 2, {}, {false, true}}),
+    ::testing::Values(Case{"SkipAll", "alpha", "beta", "", 0, {}, {}},
+                      Case{"OverwriteSomeIntoGapAndOddLayout",
+                           "alpha",
+                           "gamma",
+                           "",
+                           1,
+                           {"IDS_NEW_TWO", "IDS_BYE", "IDS_TITLE", "IDS_NEW_ONE"},
+                           {}},
+                      Case{"PromptKeepThenOverwrite", "alpha", "beta", "", 2, {}, {false, true}},
+                      Case{"OtherLanguageOverwriteAll", "alpha", "beta", "0007-German", 1, {}, {}},
+                      Case{"EightBitTextsIntoAnotherProject", "gamma", "beta", "", 2, {}, {false, true}}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -19,52 +19,53 @@ TEST_F(CliDiff, EveryIdentifierWithItsStatusAndCounts)
     const Finished run = RunCli({"diff", alpha, beta});
     EXPECT_EQ(run.status, 0) << run.err;
     // IDS_HELLO is listed in the target in other letter case: listed all the same.
-    EXPECT_EQ(run.out,
-              "same       IDS_TITLE\n"
-              "different  IDS_HELLO\n"
-              "    source: Hello, world\n"
-              "    target: Hi there\n"
-              "different  IDS_BYE\n"
-              "    source: Goodbye\n"
-              "    target: Bye\n"
-              "new        IDS_NEW_ONE\n"
-              "new        IDS_NEW_TWO\n"
-              "2 new, 1 same, 2 different\n");
+    EXPECT_EQ(run.out, "same       IDS_TITLE\n"
+                       "different  IDS_HELLO\n"
+                       "    source: Hello, world\n"
+                       "    target: Hi there\n"
+                       "different  IDS_BYE\n"
+                       "    source: Goodbye\n"
+                       "    target: Bye\n"
+                       "new        IDS_NEW_ONE\n"
+                       "new        IDS_NEW_TWO\n"
+                       "2 new, 1 same, 2 different\n");
 }
 
 TEST_F(CliDiff, NamedIdentifiersInSourceOrderAsJson)
 {
-    const Finished run = RunCli({"diff", alpha, beta, "--json", "--language", "0007-German",
-                                 "IDS_NEW_ONE", "IDS_BYE", "IDS_HELLO"});
+    const Finished run =
+        RunCli({"diff", alpha, beta, "--json", "--language", "0007-German", "IDS_NEW_ONE", "IDS_BYE", "IDS_HELLO"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "{\n"
-              "  \"source\": {\n    \"folder\": \"" + alpha + "\",\n    \"language\": \"0007-German\"\n  },\n"
-              "  \"target\": {\n    \"folder\": \"" + beta + "\",\n    \"language\": \"0007-German\"\n  },\n"
-              "  \"entries\": [\n"
-              "    {\n      \"identifier\": \"IDS_HELLO\",\n      \"status\": \"different\",\n"
-              "      \"sourceText\": \"Hallo, Welt\",\n      \"targetText\": \"Hallo\"\n    },\n"
-              "    {\n      \"identifier\": \"IDS_BYE\",\n      \"status\": \"same\",\n"
-              "      \"sourceText\": \"Auf Wiedersehen\",\n      \"targetText\": \"Auf Wiedersehen\"\n    },\n"
-              "    {\n      \"identifier\": \"IDS_NEW_ONE\",\n      \"status\": \"new\",\n"
-              "      \"sourceText\": \"Ganz neu\"\n    }\n"
-              "  ],\n"
-              "  \"counts\": {\n    \"new\": 1,\n    \"same\": 1,\n    \"different\": 1\n  }\n"
-              "}\n");
+              "  \"source\": {\n    \"folder\": \"" +
+                  alpha +
+                  "\",\n    \"language\": \"0007-German\"\n  },\n"
+                  "  \"target\": {\n    \"folder\": \"" +
+                  beta +
+                  "\",\n    \"language\": \"0007-German\"\n  },\n"
+                  "  \"entries\": [\n"
+                  "    {\n      \"identifier\": \"IDS_HELLO\",\n      \"status\": \"different\",\n"
+                  "      \"sourceText\": \"Hallo, Welt\",\n      \"targetText\": \"Hallo\"\n    },\n"
+                  "    {\n      \"identifier\": \"IDS_BYE\",\n      \"status\": \"same\",\n"
+                  "      \"sourceText\": \"Auf Wiedersehen\",\n      \"targetText\": \"Auf Wiedersehen\"\n    },\n"
+                  "    {\n      \"identifier\": \"IDS_NEW_ONE\",\n      \"status\": \"new\",\n"
+                  "      \"sourceText\": \"Ganz neu\"\n    }\n"
+                  "  ],\n"
+                  "  \"counts\": {\n    \"new\": 1,\n    \"same\": 1,\n    \"different\": 1\n  }\n"
+                  "}\n");
 }
 
 TEST_F(CliDiff, EachSideInItsOwnLanguageAndNothingWritten)
 {
     const Snapshot before = SnapshotOf(ws.root());
-    const Finished run = RunCli({"diff", alpha, beta, "--source-language", "0007-German",
-                                 "IDS_TITLE", "IDS_HELLO"});
+    const Finished run = RunCli({"diff", alpha, beta, "--source-language", "0007-German", "IDS_TITLE", "IDS_HELLO"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "same       IDS_TITLE\n"
-              "different  IDS_HELLO\n"
-              "    source: Hallo, Welt\n"
-              "    target: Hi there\n"
-              "0 new, 1 same, 1 different\n");
+    EXPECT_EQ(run.out, "same       IDS_TITLE\n"
+                       "different  IDS_HELLO\n"
+                       "    source: Hallo, Welt\n"
+                       "    target: Hi there\n"
+                       "0 new, 1 same, 1 different\n");
     EXPECT_EQ(SnapshotOf(ws.root()), before);
 }
 
@@ -73,8 +74,7 @@ TEST_F(CliDiff, UnknownIdentifierIsStatus4)
     const Finished run = RunCli({"diff", alpha, beta, "IDS_BYE", "IDS_MISSING"});
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("the identifier \"IDS_MISSING\" is not listed in \"" +
-                           DefaultFile(alpha).string() + "\""),
+    EXPECT_NE(run.err.find("the identifier \"IDS_MISSING\" is not listed in \"" + DefaultFile(alpha).string() + "\""),
               std::string::npos)
         << run.err;
 }

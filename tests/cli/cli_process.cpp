@@ -143,7 +143,7 @@ Finished CliProcess::Finish()
         ::close(m_in);
         m_in = -1;
     } else {
-        Write("\x04");   // end of file at the start of a line
+        Write("\x04");  // end of file at the start of a line
     }
     while (m_out >= 0 || m_err >= 0)
         if (!Pump(kWaitMs))

@@ -11,7 +11,7 @@
 namespace cli_test {
 
 struct Finished {
-    int status = -1;   // the exit status, or -1 when the program did not exit normally
+    int status = -1;  // the exit status, or -1 when the program did not exit normally
     std::string out;
     std::string err;
 };

@@ -17,7 +17,7 @@ TEST(CliLanguages, ListsInSearchOrderAndMarksTheDefault)
 {
     Workspace ws;
     const std::string alpha = ws.Fixture("alpha");
-    fs::create_directories(ws.Path("alpha/String Tables/.svn"));   // never a language
+    fs::create_directories(ws.Path("alpha/String Tables/.svn"));  // never a language
     const auto order = ListLanguages(CString(alpha));
     ASSERT_EQ(order.size(), 2u);
 
@@ -47,8 +47,7 @@ TEST(CliLanguages, EmptyStringTablesIsAnEmptyList)
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, "");
     const Finished asJson = RunCli({"languages", ws.Path("p"), "--json"});
-    EXPECT_EQ(asJson.out, "{\n  \"folder\": \"" + ws.Path("p") +
-                              "\",\n  \"languages\": [],\n  \"default\": null\n}\n");
+    EXPECT_EQ(asJson.out, "{\n  \"folder\": \"" + ws.Path("p") + "\",\n  \"languages\": [],\n  \"default\": null\n}\n");
 }
 
 TEST(CliList, IdentifiersInEntryOrder)
@@ -73,9 +72,8 @@ TEST(CliShow, NamedEntriesInListOrderWithCommentAndText)
     const std::string alpha = ws.Fixture("alpha");
     const Finished run = RunCli({"show", alpha, "IDS_NEW_TWO", "ids_hello", "IDS_HELLO"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "IDS_HELLO\n    comment: Greeting on the first page\n    text: Hello, world\n"
-              "IDS_NEW_TWO\n    comment: \n    text: Also new\n");
+    EXPECT_EQ(run.out, "IDS_HELLO\n    comment: Greeting on the first page\n    text: Hello, world\n"
+                       "IDS_NEW_TWO\n    comment: \n    text: Also new\n");
 
     const Finished german = RunCli({"show", alpha, "--language", "0007-German", "IDS_BYE"});
     EXPECT_EQ(german.out, "IDS_BYE\n    comment: Farewell\n    text: Auf Wiedersehen\n");
@@ -85,21 +83,27 @@ TEST(CliShow, JsonEscapesAndShowsEightBitTextAsUtf8)
 {
     Workspace ws;
     const std::string p = ws.Path("p");
-    WriteBytes(DefaultFile(p), "[Data]\r\nEntry0=Gr\xF6\xDF" "e\r\n[Gr\xF6\xDF" "e]\r\nComment=tab\there\r\n");
-    WriteBytes(ValueFile(p, "0009-English"), "[Data]\r\nGr\xF6\xDF" "e=Say \"hi\" \\ \x01\r\n");
+    WriteBytes(DefaultFile(p), "[Data]\r\nEntry0=Gr\xF6\xDF"
+                               "e\r\n[Gr\xF6\xDF"
+                               "e]\r\nComment=tab\there\r\n");
+    WriteBytes(ValueFile(p, "0009-English"), "[Data]\r\nGr\xF6\xDF"
+                                             "e=Say \"hi\" \\ \x01\r\n");
     // The name as "list" prints it (UTF-8) names the 8-bit identifier again.
-    const Finished run = RunCli({"show", p, "--json", "gr\xC3\xB6\xC3\x9F" "e"});
+    const Finished run = RunCli({"show", p, "--json",
+                                 "gr\xC3\xB6\xC3\x9F"
+                                 "e"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "{\n  \"folder\": \"" + p +
                            "\",\n  \"language\": \"0009-English\",\n  \"entries\": [\n    {\n"
-                           "      \"identifier\": \"Gr\xC3\xB6\xC3\x9F" "e\",\n"
+                           "      \"identifier\": \"Gr\xC3\xB6\xC3\x9F"
+                           "e\",\n"
                            "      \"comment\": \"tab\\there\",\n"
                            "      \"text\": \"Say \\\"hi\\\" \\\\ \\u0001\"\n    }\n  ]\n}\n");
 }
 
 struct BadProject {
     std::string name;
-    std::vector<std::string> args;   // "@" stands for the workspace's project folder
+    std::vector<std::string> args;  // "@" stands for the workspace's project folder
     int status;
     std::string says;
 };
@@ -127,18 +131,24 @@ TEST_P(CliBadProject, RefusedNamingThePath)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadProject,
-    ::testing::Values(
-        BadProject{"NoFolder", {"list", "@none"}, 3, "none\" does not exist; give the project folder"},
-        BadProject{"NoSourceFolder", {"diff", "@none", "@alpha"}, 3, "vellomar-cli: source folder \""},
-        BadProject{"NoStringTables", {"languages", "@bare"}, 3, "bare\" has no \"String Tables\" folder"},
-        BadProject{"NoLanguageFolder", {"list", "@nolang"}, 3, "String Tables\" holds no language folder"},
-        BadProject{"NoSuchLanguage", {"show", "@alpha", "--language", "0010-French", "IDS_BYE"}, 3,
-                   "has no language folder \"0010-French\"; its languages are "},
-        BadProject{"NeitherFile", {"list", "@nofiles"}, 3,
-                   "You must select the directory where the .ipr file is located. (neither \""},
-        BadProject{"TargetSideNamed", {"diff", "@alpha", "@bare"}, 3, "vellomar-cli: target \""},
-        BadProject{"UnknownIdentifier", {"show", "@alpha", "IDS_BYE", "NOPE", "ALSO_NOPE"}, 4,
-                   "the identifiers \"NOPE\", \"ALSO_NOPE\" are not listed in \""}),
+    ::testing::Values(BadProject{"NoFolder", {"list", "@none"}, 3, "none\" does not exist; give the project folder"},
+                      BadProject{"NoSourceFolder", {"diff", "@none", "@alpha"}, 3, "vellomar-cli: source folder \""},
+                      BadProject{"NoStringTables", {"languages", "@bare"}, 3, "bare\" has no \"String Tables\" folder"},
+                      BadProject{
+                          "NoLanguageFolder", {"list", "@nolang"}, 3, "String Tables\" holds no language folder"},
+                      BadProject{"NoSuchLanguage",
+                                 {"show", "@alpha", "--language", "0010-French", "IDS_BYE"},
+                                 3,
+                                 "has no language folder \"0010-French\"; its languages are "},
+                      BadProject{"NeitherFile",
+                                 {"list", "@nofiles"},
+                                 3,
+                                 "You must select the directory where the .ipr file is located. (neither \""},
+                      BadProject{"TargetSideNamed", {"diff", "@alpha", "@bare"}, 3, "vellomar-cli: target \""},
+                      BadProject{"UnknownIdentifier",
+                                 {"show", "@alpha", "IDS_BYE", "NOPE", "ALSO_NOPE"},
+                                 4,
+                                 "the identifiers \"NOPE\", \"ALSO_NOPE\" are not listed in \""}),
     [](const auto& test) { return test.param.name; });
 
 TEST(CliList, OnlyValueFilePresentListsNothing)
@@ -155,11 +165,10 @@ TEST(CliList, UnreadableDefaultFileIsAReadError)
     Workspace ws;
     const std::string alpha = ws.Fixture("alpha");
     fs::remove(DefaultFile(alpha));
-    fs::create_directories(DefaultFile(alpha));   // unreadable as a file, even to root
+    fs::create_directories(DefaultFile(alpha));  // unreadable as a file, even to root
     const Finished run = RunCli({"list", alpha});
     EXPECT_EQ(run.status, 5) << run.err;
-    EXPECT_NE(run.err.find("cannot read \"" + DefaultFile(alpha).string() + "\""), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("cannot read \"" + DefaultFile(alpha).string() + "\""), std::string::npos) << run.err;
 }
 
 }  // namespace

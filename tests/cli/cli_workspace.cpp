@@ -29,8 +29,8 @@ Workspace::~Workspace()
 {
     std::error_code ignored;
     // Tests make files read-only; give the owner back the right to remove them.
-    for (auto it = fs::recursive_directory_iterator(m_root, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored))
+    for (auto it = fs::recursive_directory_iterator(m_root, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(m_root, ignored);
 }

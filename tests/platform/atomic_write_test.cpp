@@ -30,7 +30,7 @@ struct FaultCase {
     const char* name;
     WriteStep step;
     int err;
-    const char* words;   // in the error text
+    const char* words;  // in the error text
 };
 
 class StepFailure : public ::testing::TestWithParam<FaultCase> {};
@@ -64,12 +64,13 @@ TEST_P(StepFailure, CreatesNothingForAMissingFile)
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, StepFailure, ::testing::Values(
-    FaultCase{"DiskFullWhileWriting", WriteStep::Write, ENOSPC, "No space left on device"},
-    FaultCase{"CannotCreateTemp", WriteStep::CreateTemp, EACCES, "temporary file"},
-    FaultCase{"FlushFails", WriteStep::Flush, EIO, "flushing"},
-    FaultCase{"CloseFails", WriteStep::Close, EDQUOT, "closing"},
-    FaultCase{"RenameFails", WriteStep::Rename, EXDEV, "replacing"}),
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepFailure,
+    ::testing::Values(FaultCase{"DiskFullWhileWriting", WriteStep::Write, ENOSPC, "No space left on device"},
+                      FaultCase{"CannotCreateTemp", WriteStep::CreateTemp, EACCES, "temporary file"},
+                      FaultCase{"FlushFails", WriteStep::Flush, EIO, "flushing"},
+                      FaultCase{"CloseFails", WriteStep::Close, EDQUOT, "closing"},
+                      FaultCase{"RenameFails", WriteStep::Rename, EXDEV, "replacing"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AtomicWrite, PermissionFailureOnlyMattersForAnExistingFile)

@@ -24,7 +24,7 @@ TEST(CStringTest, Comparisons)
     EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
     EXPECT_GT(CString("b").Compare("B"), 0);
     EXPECT_LT(CString("ab").CompareNoCase("ABC"), 0);
-    EXPECT_NE(CString("\xC9").CompareNoCase("\xE9"), 0);   // only ASCII letters fold
+    EXPECT_NE(CString("\xC9").CompareNoCase("\xE9"), 0);  // only ASCII letters fold
     EXPECT_TRUE(CString(std::string("a\0b", 3)) != CString("a"));
 }
 

@@ -54,9 +54,9 @@ TEST(DirList, FoldersAndLinksToFolders)
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].name, "a");
     EXPECT_TRUE(entries[0].isDirectory);
-    EXPECT_FALSE(entries[1].isDirectory);   // dangling
-    EXPECT_FALSE(entries[2].isDirectory);   // f
-    EXPECT_TRUE(entries[3].isDirectory);    // l
+    EXPECT_FALSE(entries[1].isDirectory);  // dangling
+    EXPECT_FALSE(entries[2].isDirectory);  // f
+    EXPECT_TRUE(entries[3].isDirectory);   // l
     std::string error;
     EXPECT_TRUE(platform::fs::ListDirectory(dir / "missing", &error).empty());
     EXPECT_NE(error, "");

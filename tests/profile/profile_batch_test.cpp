@@ -17,16 +17,15 @@ TEST(ProfileBatch, ReadsSeeEarlierWritesAndTheBytesHoldThemAll)
     ASSERT_EQ(doc.Set("C", "Comment", "third"), "");
     ASSERT_EQ(doc.Set("Data", "Entry2", "C"), "");
     ASSERT_EQ(doc.Set("a", "comment", "changed"), "");
-    ASSERT_EQ(doc.Set("b", "COMMENT", "second again"), "");   // same key as before, other case
+    ASSERT_EQ(doc.Set("b", "COMMENT", "second again"), "");  // same key as before, other case
 
     EXPECT_EQ(doc.Get("DATA", "entry1"), "B");
     EXPECT_EQ(doc.Get("B", "Comment"), "second again");
     EXPECT_EQ(doc.Get("A", "Comment"), "changed");
     EXPECT_EQ(doc.ListNumbered("Data", "Entry"), (std::vector<std::string>{"A", "B", "C"}));
 
-    EXPECT_EQ(doc.ToBytes(),
-              "[Data]\r\nEntry0=A\r\nEntry1=B\r\nEntry2=C\r\n\r\n[A]\r\nComment=changed\r\n"
-              "[B]\r\nComment=second again\r\n[C]\r\nComment=third\r\n");
+    EXPECT_EQ(doc.ToBytes(), "[Data]\r\nEntry0=A\r\nEntry1=B\r\nEntry2=C\r\n\r\n[A]\r\nComment=changed\r\n"
+                             "[B]\r\nComment=second again\r\n[C]\r\nComment=third\r\n");
 }
 
 TEST(ProfileBatch, ManyEditsKeepEveryOtherKey)
@@ -66,7 +65,7 @@ TEST(ProfileBatch, RepeatedReadsStillSeeTheFirstDuplicate)
 TEST(ProfileBatch, CopiesAreIndependent)
 {
     Document doc = Document::FromBytes("[S]\nA=1\n");
-    ASSERT_TRUE(doc.Get("S", "A"));   // builds the lazy index before the copy
+    ASSERT_TRUE(doc.Get("S", "A"));  // builds the lazy index before the copy
     Document copy = doc;
     ASSERT_EQ(copy.Set("S", "A", "2"), "");
     EXPECT_EQ(doc.Get("S", "A"), "1");
@@ -91,18 +90,21 @@ TEST_P(Numbered, ListsUpToTheFirstEmpty)
     EXPECT_EQ(doc.ListNumbered("Data", "Entry"), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, Numbered, ::testing::Values(
-    NumberedCase{"FiveEntries", "[Data]\nEntry0=a\nEntry1=b\nEntry2=c\nEntry3=d\nEntry4=e\nEntry6=g\n",
-                 {"a", "b", "c", "d", "e"}},
-    NumberedCase{"EmptyValueEnds", "[Data]\nEntry0=a\nEntry1=\nEntry2=c\n", {"a"}},
-    NumberedCase{"EmptyQuotedValueEnds", "[Data]\nEntry0=a\nEntry1=\"\"\nEntry2=c\n", {"a"}},
-    NumberedCase{"KeyWithoutEqualsEnds", "[Data]\nEntry0=a\nEntry1\nEntry1=b\n", {"a"}},
-    NumberedCase{"AnyOrderAndCase", "[data]\nENTRY1=b\nentry0=a\n", {"a", "b"}},
-    NumberedCase{"FirstDuplicateWins", "[Data]\nEntry0=a\nEntry0=z\nEntry1=b\n", {"a", "b"}},
-    NumberedCase{"LeadingZerosAreOtherKeys", "[Data]\nEntry00=a\nEntry01=b\n", {}},
-    NumberedCase{"OnlyFirstDataSection", "[Data]\nEntry0=a\n[Data]\nEntry1=b\n", {"a"}},
-    NumberedCase{"NoDataSection", "[Other]\nEntry0=a\n", {}},
-    NumberedCase{"HugeNumberIgnored", "[Data]\nEntry0=a\nEntry99999999999999999999=b\nEntry1=c\n", {"a", "c"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Numbered,
+    ::testing::Values(
+        NumberedCase{"FiveEntries",
+                     "[Data]\nEntry0=a\nEntry1=b\nEntry2=c\nEntry3=d\nEntry4=e\nEntry6=g\n",
+                     {"a", "b", "c", "d", "e"}},
+        NumberedCase{"EmptyValueEnds", "[Data]\nEntry0=a\nEntry1=\nEntry2=c\n", {"a"}},
+        NumberedCase{"EmptyQuotedValueEnds", "[Data]\nEntry0=a\nEntry1=\"\"\nEntry2=c\n", {"a"}},
+        NumberedCase{"KeyWithoutEqualsEnds", "[Data]\nEntry0=a\nEntry1\nEntry1=b\n", {"a"}},
+        NumberedCase{"AnyOrderAndCase", "[data]\nENTRY1=b\nentry0=a\n", {"a", "b"}},
+        NumberedCase{"FirstDuplicateWins", "[Data]\nEntry0=a\nEntry0=z\nEntry1=b\n", {"a", "b"}},
+        NumberedCase{"LeadingZerosAreOtherKeys", "[Data]\nEntry00=a\nEntry01=b\n", {}},
+        NumberedCase{"OnlyFirstDataSection", "[Data]\nEntry0=a\n[Data]\nEntry1=b\n", {"a"}},
+        NumberedCase{"NoDataSection", "[Other]\nEntry0=a\n", {}},
+        NumberedCase{"HugeNumberIgnored", "[Data]\nEntry0=a\nEntry99999999999999999999=b\nEntry1=c\n", {"a", "c"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProfileBatch, NumberedSeesWrites)

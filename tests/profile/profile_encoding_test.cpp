@@ -44,7 +44,7 @@ TEST(ProfileEncoding, Utf16LittleEndianReadsAsUtf8AndWritesBackUtf16)
     Document doc = Document::FromBytes(file);
     EXPECT_EQ(doc.ToBytes(), file);
     EXPECT_EQ(doc.Get("Data", "k"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
-    ASSERT_EQ(doc.Set("Data", "n", "\xE2\x82\xAC"), "");   // the euro sign
+    ASSERT_EQ(doc.Set("Data", "n", "\xE2\x82\xAC"), "");  // the euro sign
     EXPECT_EQ(doc.ToBytes(), Utf16Le(u"[Data]\r\nk=caf\u00E9 \U0001F600\r\nn=\u20AC\r\n"));
 }
 
@@ -73,8 +73,8 @@ TEST(ProfileEncoding, Utf16RefusesWhatItCannotHold)
 {
     const std::string file = Utf16Le(u"[S]\n");
     Document doc = Document::FromBytes(file);
-    EXPECT_NE(doc.Set("S", "k", "\xE9t\xE9"), "");               // Windows-1252, not UTF-8
-    EXPECT_NE(doc.Set("S", "\xC0\x80", "v"), "");                // an overlong form
+    EXPECT_NE(doc.Set("S", "k", "\xE9t\xE9"), "");                 // Windows-1252, not UTF-8
+    EXPECT_NE(doc.Set("S", "\xC0\x80", "v"), "");                  // an overlong form
     EXPECT_NE(doc.Set("S", "k", "\xED\xA0\x80\xED\xB0\x80"), "");  // would pair up
     EXPECT_FALSE(doc.Modified());
     EXPECT_EQ(doc.ToBytes(), file);

@@ -1,6 +1,5 @@
 // The engine on disk: one-shot reads and writes, atomic replacement and its refusals.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +28,7 @@ TEST(ProfileFile, WriteCreatesAMissingFileAndReadsBack)
     ASSERT_EQ(profile::WriteString("Data", "Entry0", "X", path), "");
     EXPECT_EQ(ReadBytes(path), "[Data]\r\nEntry0=X\r\n");
     EXPECT_EQ(profile::ReadString("data", "entry0", path), "X");
-    EXPECT_EQ(FileCount(dir.path()), 1u);   // no temporary file left
+    EXPECT_EQ(FileCount(dir.path()), 1u);  // no temporary file left
 }
 
 TEST(ProfileFile, NewFileGetsUmaskPermissions)
@@ -111,7 +110,7 @@ TEST(ProfileFile, StampRefusesAFileChangedSinceRead)
     EXPECT_EQ(loaded.document.ToBytes(), "[Data]\nk=1\n");
     EXPECT_EQ(loaded.stamp, profile::StampOf(path));
 
-    WriteBytes(path, "[Data]\nk=other program\n");   // same folder entry, new content
+    WriteBytes(path, "[Data]\nk=other program\n");  // same folder entry, new content
     ASSERT_EQ(loaded.document.Set("Data", "k", "2"), "");
     const std::string error = profile::ReplaceFile(path, loaded.document.ToBytes(), &loaded.stamp);
     EXPECT_NE(error.find("changed"), std::string::npos) << error;

@@ -55,7 +55,7 @@ TEST_F(StoreProject, LanguagesAreFoldersNotBeginningWithDotSortedWithoutCase)
 TEST_F(StoreProject, LanguagesOfAMissingOrEmptyFolder)
 {
     EXPECT_TRUE(ListLanguages(dir()).empty());
-    Folder("string tables/0009-English");   // other case
+    Folder("string tables/0009-English");  // other case
     EXPECT_EQ(ListLanguages(dir()), Names({"0009-English"}));
     EXPECT_TRUE(ListLanguages(dir() + "/nowhere").empty());
 }
@@ -82,7 +82,7 @@ TEST_F(StoreProject, FilesPresentWhenEitherOpens)
     fs::remove_all(m_dir.path() / "String Tables");
     Put("string tables/DEFAULT.SHL", "");
     EXPECT_TRUE(FilesPresent(def, val));
-    Folder("other/String Tables/Default.shl");   // a folder by that name is no file
+    Folder("other/String Tables/Default.shl");  // a folder by that name is no file
     EXPECT_FALSE(FilesPresent(DefaultFilePath(dir() + "/other"), val));
 }
 
@@ -126,8 +126,9 @@ TEST_F(StoreProject, WritesProduceTheFilesAsExpected)
     ASSERT_TRUE(WriteValue(val, "IDS_A", "Hi"));
     EXPECT_EQ(StoreLastError(), "");
 
-    EXPECT_EQ(Get("String Tables/Default.shl"),
-              "[Data]\r\nEntry0=IDS_A\r\nEntry1=IDS_B\r\n\r\n[IDS_A]\r\nComment=\" spaced \"\r\n[IDS_B]\r\nComment=\r\n");
+    EXPECT_EQ(
+        Get("String Tables/Default.shl"),
+        "[Data]\r\nEntry0=IDS_A\r\nEntry1=IDS_B\r\n\r\n[IDS_A]\r\nComment=\" spaced \"\r\n[IDS_B]\r\nComment=\r\n");
     EXPECT_EQ(Get("String Tables/0009-English/value.shl"), "[Data]\r\nIDS_A=Hi\r\nIDS_B=\r\n");
     EXPECT_EQ(ReadComment(def, "IDS_A"), CString(" spaced "));
     EXPECT_EQ(ReadValue(val, "IDS_B"), CString(""));
@@ -154,9 +155,8 @@ TEST_F(StoreProject, FailedWritesReportWhyAndChangeNothing)
     EXPECT_NE(StoreLastError().find("read-only"), std::string::npos);
 
     fs::permissions(m_dir.path() / "String Tables/Default.shl", fs::perms::owner_read | fs::perms::owner_write);
-    platform::fs::SetWriteFault([](platform::fs::WriteStep s) {
-        return s == platform::fs::WriteStep::Write ? ENOSPC : 0;
-    });
+    platform::fs::SetWriteFault(
+        [](platform::fs::WriteStep s) { return s == platform::fs::WriteStep::Write ? ENOSPC : 0; });
     const bool written = WriteEntryName(def, 1, "IDS_B");
     platform::fs::SetWriteFault({});
     EXPECT_FALSE(written);

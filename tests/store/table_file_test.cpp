@@ -32,7 +32,7 @@ TEST(TableFileTest, EditsAreSeenAndWrittenOnce)
     EXPECT_TRUE(file.Modified());
     EXPECT_EQ(ListEntries(file), (std::vector<CString>{"IDS_A", "IDS_B"}));
     EXPECT_EQ(ReadComment(file, "ids_b"), CString("b"));
-    EXPECT_EQ(ReadBytes(path), original);   // nothing on disk before Commit
+    EXPECT_EQ(ReadBytes(path), original);  // nothing on disk before Commit
 
     ASSERT_TRUE(file.Commit()) << file.error();
     EXPECT_FALSE(file.Modified());
@@ -70,7 +70,7 @@ TEST(TableFileTest, RestoreRemovesAFileThatOpenFoundMissing)
     TableFile file = TableFile::Open(path);
     EXPECT_TRUE(file.ok());
     EXPECT_FALSE(file.existed());
-    EXPECT_TRUE(file.Commit());   // unmodified: nothing to write
+    EXPECT_TRUE(file.Commit());  // unmodified: nothing to write
     EXPECT_FALSE(fs::exists(path));
     ASSERT_TRUE(WriteValue(file, "A", "1"));
     ASSERT_TRUE(file.Commit());

@@ -24,10 +24,8 @@ std::string ValueShl(const std::vector<std::pair<std::string, std::string>>& tex
     return bytes;
 }
 
-Project::Project(const fs::path& dir, const std::string& language)
-    : m_dir(dir), m_language(language)
-{
-}
+Project::Project(const fs::path& dir, const std::string& language) : m_dir(dir), m_language(language)
+{}
 
 fs::path Project::ValuePath() const
 {
@@ -43,8 +41,7 @@ void Project::Write(const std::string& defaultBytes, const std::string& valueByt
 static fs::path FreshRoot()
 {
     std::random_device rd;
-    fs::path root = fs::temp_directory_path() / ("vellomar-transfer-" + std::to_string(rd()) +
-                                                 std::to_string(rd()));
+    fs::path root = fs::temp_directory_path() / ("vellomar-transfer-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(root);
     return root;
 }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 struct Asker {
     explicit Asker(std::vector<OverwriteAnswer> given = {}) : answers(std::move(given)) {}
     std::vector<OverwriteAnswer> answers;
-    std::vector<std::string> asked;   // "identifier|source|target"
+    std::vector<std::string> asked;  // "identifier|source|target"
     std::function<void()> whileAsking;
 
     AskOverwrite Fn()
@@ -99,8 +99,7 @@ TEST_P(AppendInEveryMode, AppendsAfterSevenEntries)
     WriteBytes(german, "[Data]\r\nT0=null\r\n");
 
     Asker asker;
-    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW2"}, GetParam(), Identifiers(entries)),
-                                    asker.Fn());
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW2"}, GetParam(), Identifiers(entries)), asker.Fn());
 
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_FALSE(result.quit);
@@ -112,9 +111,8 @@ TEST_P(AppendInEveryMode, AppendsAfterSevenEntries)
     EXPECT_EQ(result.nextEntry, 9);
     EXPECT_TRUE(asker.asked.empty());
 
-    std::string expectedDefault = Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry3=T3",
-                                        "Entry4=T4", "Entry5=T5", "Entry6=T6", "Entry7=IDS_NEW1",
-                                        "Entry8=IDS_NEW2"});
+    std::string expectedDefault = Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry3=T3", "Entry4=T4",
+                                        "Entry5=T5", "Entry6=T6", "Entry7=IDS_NEW1", "Entry8=IDS_NEW2"});
     for (const auto& [id, comment] : entries)
         expectedDefault += "\r\n[" + id + "]\r\nComment=" + comment + "\r\n";
     expectedDefault += Join({"[IDS_NEW1]", "Comment=first new", "[IDS_NEW2]", "Comment=second new"});
@@ -135,16 +133,15 @@ TEST_F(TransferCore, IdentifierSelectedTwiceIsAppendedTwice)
     EXPECT_EQ(result.entries[0].entryNumber, 1);
     EXPECT_EQ(result.entries[1].entryNumber, 2);
     EXPECT_EQ(result.nextEntry, 3);
-    EXPECT_EQ(ws.target.DefaultBytes(),
-              Join({"[Data]", "Entry0=T0", "Entry1=IDS_NEW1", "Entry2=IDS_NEW1", "", "[T0]", "Comment=c0",
-                    "[IDS_NEW1]", "Comment=first new"}));
+    EXPECT_EQ(ws.target.DefaultBytes(), Join({"[Data]", "Entry0=T0", "Entry1=IDS_NEW1", "Entry2=IDS_NEW1", "", "[T0]",
+                                              "Comment=c0", "[IDS_NEW1]", "Comment=first new"}));
     EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "T0=zero", "IDS_NEW1=New one"}));
 }
 
 // A new entry never takes a number that a key beyond a gap already holds.
 struct GapCase {
     const char* name;
-    std::string dataLines;   // the target's Data section
+    std::string dataLines;  // the target's Data section
     std::vector<CString> listed;
     std::string expectedData;
     int first, second;
@@ -174,16 +171,25 @@ TEST_P(NumberGap, SkipsNumbersInUse)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberGap,
-    ::testing::Values(
-        GapCase{"MissingKey", Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry4=T4"}),
-                {"T0", "T1", "T2"},
-                Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry4=T4", "Entry3=IDS_NEW1",
-                      "Entry5=IDS_NEW2"}),
-                3, 5},
-        GapCase{"EmptyKeyReused", Join({"[Data]", "Entry0=T0", "Entry1=", "Entry2=T2"}), {"T0"},
-                Join({"[Data]", "Entry0=T0", "Entry1=IDS_NEW1", "Entry2=T2", "Entry3=IDS_NEW2"}), 1, 3},
-        GapCase{"StaleNextEntry", Join({"[Data]", "Entry0=T0", "Entry1=T1"}), {},
-                Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=IDS_NEW1", "Entry3=IDS_NEW2"}), 2, 3}),
+    ::testing::Values(GapCase{"MissingKey",
+                              Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry4=T4"}),
+                              {"T0", "T1", "T2"},
+                              Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=T2", "Entry4=T4", "Entry3=IDS_NEW1",
+                                    "Entry5=IDS_NEW2"}),
+                              3,
+                              5},
+                      GapCase{"EmptyKeyReused",
+                              Join({"[Data]", "Entry0=T0", "Entry1=", "Entry2=T2"}),
+                              {"T0"},
+                              Join({"[Data]", "Entry0=T0", "Entry1=IDS_NEW1", "Entry2=T2", "Entry3=IDS_NEW2"}),
+                              1,
+                              3},
+                      GapCase{"StaleNextEntry",
+                              Join({"[Data]", "Entry0=T0", "Entry1=T1"}),
+                              {},
+                              Join({"[Data]", "Entry0=T0", "Entry1=T1", "Entry2=IDS_NEW1", "Entry3=IDS_NEW2"}),
+                              2,
+                              3}),
     CaseName{});
 
 // One listed identifier whose text and comment differ, listed by the target in other letter case:
@@ -234,13 +240,13 @@ TEST_P(ListedIdentifier, FollowsModeAndAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListedIdentifier,
-    ::testing::Values(
-        ListedCase{"Skip", Skip, {}, EntryAction::Skipped, false, 0},
-        ListedCase{"Overwrite", Overwrite, {}, EntryAction::Overwritten, true, 0},
-        ListedCase{"PromptOverwrite", Prompt, {OverwriteAnswer::Overwrite}, EntryAction::Overwritten, true, 1},
-        ListedCase{"PromptKeep", Prompt, {OverwriteAnswer::Keep}, EntryAction::Kept, false, 1},
-        ListedCase{"PromptQuit", Prompt, {OverwriteAnswer::Quit}, EntryAction::Kept, false, 1},
-        ListedCase{"ModeOutOfRange", static_cast<OverwriteMode>(3), {}, EntryAction::Skipped, false, 0}),
+    ::testing::Values(ListedCase{"Skip", Skip, {}, EntryAction::Skipped, false, 0},
+                      ListedCase{"Overwrite", Overwrite, {}, EntryAction::Overwritten, true, 0},
+                      ListedCase{
+                          "PromptOverwrite", Prompt, {OverwriteAnswer::Overwrite}, EntryAction::Overwritten, true, 1},
+                      ListedCase{"PromptKeep", Prompt, {OverwriteAnswer::Keep}, EntryAction::Kept, false, 1},
+                      ListedCase{"PromptQuit", Prompt, {OverwriteAnswer::Quit}, EntryAction::Kept, false, 1},
+                      ListedCase{"ModeOutOfRange", static_cast<OverwriteMode>(3), {}, EntryAction::Skipped, false, 0}),
     CaseName{});
 
 TEST_F(TransferCore, EmptyAskFunctionKeeps)
@@ -282,8 +288,7 @@ TEST_F(TransferCore, MissingTargetTextAsksUnlessBothEmpty)
     const std::string def = Join({"[Data]", "Entry0=IDS_NEW1", "Entry1=IDS_BARE"});
     ws.target.Write(def, "[Data]\r\n");
     Asker asker{{OverwriteAnswer::Keep}};
-    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_BARE"}, Prompt, {"IDS_NEW1", "IDS_BARE"}),
-                                    asker.Fn());
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_BARE"}, Prompt, {"IDS_NEW1", "IDS_BARE"}), asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_EQ(asker.asked, std::vector<std::string>{"IDS_NEW1|New one|"});
     EXPECT_EQ(result.entries.at(1).action, EntryAction::Unchanged);
@@ -294,7 +299,7 @@ TEST_F(TransferCore, MissingTargetTextAsksUnlessBothEmpty)
 struct AnswersCase {
     const char* name;
     std::vector<OverwriteAnswer> answers;
-    std::vector<bool> overwritten;   // IDS_DIFF1..3
+    std::vector<bool> overwritten;  // IDS_DIFF1..3
     size_t asked;
 };
 
@@ -337,8 +342,10 @@ TEST_P(SeveralQuestions, AnswersApplyAsGiven)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SeveralQuestions,
     ::testing::Values(
-        AnswersCase{"EachOwn", {OverwriteAnswer::Overwrite, OverwriteAnswer::Keep, OverwriteAnswer::Overwrite},
-                    {true, false, true}, 3},
+        AnswersCase{"EachOwn",
+                    {OverwriteAnswer::Overwrite, OverwriteAnswer::Keep, OverwriteAnswer::Overwrite},
+                    {true, false, true},
+                    3},
         AnswersCase{"OverwriteAll", {OverwriteAnswer::Keep, OverwriteAnswer::OverwriteAll}, {false, true, true}, 2},
         AnswersCase{"KeepAll", {OverwriteAnswer::Overwrite, OverwriteAnswer::KeepAll}, {true, false, false}, 2}),
     CaseName{});
@@ -350,8 +357,7 @@ TEST_F(TransferCore, QuitWritesNothingAnsweredBefore)
     ws.target.Write(def, val);
     Asker asker{{OverwriteAnswer::Overwrite, OverwriteAnswer::Quit}};
     const auto result = RunTransfer(
-        ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_DIFF2", "IDS_NEW2"}, Prompt, {"IDS_DIFF1", "IDS_DIFF2"}),
-        asker.Fn());
+        ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_DIFF2", "IDS_NEW2"}, Prompt, {"IDS_DIFF1", "IDS_DIFF2"}), asker.Fn());
     EXPECT_TRUE(result.quit);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(asker.asked.size(), 2u);
@@ -402,7 +408,7 @@ enum class Break {
     ReadOnlyValue,
     DiskFullAtFirstWrite,
     DiskFullAtSecondWrite,
-    DiskFullAtSecondWriteNoValueFile,   // the "value.shl" the run created goes again
+    DiskFullAtSecondWriteNoValueFile,  // the "value.shl" the run created goes again
     DefaultChangedWhileAsking,
     ValueChangedWhileAsking,
     SourceUnreadable,
@@ -411,7 +417,7 @@ enum class Break {
 struct FailureCase {
     const char* name;
     Break how;
-    std::vector<CString> selected;   // before the one listed identifier, IDS_DIFF1, asked about
+    std::vector<CString> selected;  // before the one listed identifier, IDS_DIFF1, asked about
     const char* failedFile;
     TransferFailure failure;
 };
@@ -508,29 +514,36 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     } else {
         EXPECT_EQ(ws.target.ValueBytes(), val);
     }
-    const auto leftovers = std::distance(fs::directory_iterator(ws.target.DefaultPath().parent_path()),
-                                         fs::directory_iterator());
+    const auto leftovers =
+        std::distance(fs::directory_iterator(ws.target.DefaultPath().parent_path()), fs::directory_iterator());
     EXPECT_EQ(leftovers, c.how == Break::DropLanguageFolder ? 1 : 2) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failure,
     ::testing::Values(
-        FailureCase{"MissingLanguageFolder", Break::DropLanguageFolder, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
+        FailureCase{
+            "MissingLanguageFolder", Break::DropLanguageFolder, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
         FailureCase{"KeyWithEquals", Break::KeyRefused, {"IDS_NEW1", "IDS=X"}, "value.shl", TransferFailure::Write},
         FailureCase{"KeyWithBracket", Break::KeyRefused, {"[IDS_X"}, "value.shl", TransferFailure::Write},
         FailureCase{"SectionWithBlank", Break::KeyRefused, {" IDS_X"}, "Default.shl", TransferFailure::Write},
         FailureCase{"ReadOnlyDefault", Break::ReadOnlyDefault, {"IDS_NEW1"}, "Default.shl", TransferFailure::Write},
         FailureCase{"ReadOnlyValue", Break::ReadOnlyValue, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
         FailureCase{"DiskFullAtValue", Break::DiskFullAtFirstWrite, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
-        FailureCase{"DiskFullAtDefault", Break::DiskFullAtSecondWrite, {"IDS_NEW1"}, "Default.shl",
+        FailureCase{
+            "DiskFullAtDefault", Break::DiskFullAtSecondWrite, {"IDS_NEW1"}, "Default.shl", TransferFailure::Write},
+        FailureCase{"DiskFullAtDefaultAfterNewValueFile",
+                    Break::DiskFullAtSecondWriteNoValueFile,
+                    {"IDS_NEW1"},
+                    "Default.shl",
                     TransferFailure::Write},
-        FailureCase{"DiskFullAtDefaultAfterNewValueFile", Break::DiskFullAtSecondWriteNoValueFile, {"IDS_NEW1"},
-                    "Default.shl", TransferFailure::Write},
-        FailureCase{"DefaultChangedOnDisk", Break::DefaultChangedWhileAsking, {"IDS_NEW1"}, "Default.shl",
+        FailureCase{"DefaultChangedOnDisk",
+                    Break::DefaultChangedWhileAsking,
+                    {"IDS_NEW1"},
+                    "Default.shl",
                     TransferFailure::Write},
-        FailureCase{"ValueChangedOnDisk", Break::ValueChangedWhileAsking, {"IDS_NEW1"}, "value.shl",
-                    TransferFailure::Write},
+        FailureCase{
+            "ValueChangedOnDisk", Break::ValueChangedWhileAsking, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
         FailureCase{"SourceUnreadable", Break::SourceUnreadable, {"IDS_NEW1"}, "value.shl", TransferFailure::Read}),
     CaseName{});
 

@@ -6,13 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-
 #include <filesystem>
 
 #include "afx/controls.h"
 #include "res/resource.h"
-#include "tests/support/project_fixture.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/project_fixture.h"
 #include "ui/overwrite_dlg.h"
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
@@ -91,8 +90,8 @@ protected:
             if (!confirm)
                 return IDCANCEL;
             asked.push_back({confirm->m_strIdentifier.str(), confirm->m_strSourceString.str(),
-                             confirm->m_strTargetString.str(), Shown(d, IDC_IDENTIFIER),
-                             Shown(d, IDC_SOURCE_STRING), Shown(d, IDC_TARGET_STRING)});
+                             confirm->m_strTargetString.str(), Shown(d, IDC_IDENTIFIER), Shown(d, IDC_SOURCE_STRING),
+                             Shown(d, IDC_TARGET_STRING)});
             return answer(d, asked.size() - 1);
         };
     }
@@ -104,10 +103,10 @@ protected:
     std::vector<Asked> asked;
 };
 
-const std::string kSourceDefault = DefaultShl({{"IDS_NEW1", "first new"},
-                                               {"IDS_NEW2", "second new"},
-                                               {"IDS_SAME", "source comment"}});
-const std::string kSourceValue = ValueShl({{"IDS_NEW1", "New one"}, {"IDS_NEW2", "New two"}, {"IDS_SAME", "Same text"}});
+const std::string kSourceDefault =
+    DefaultShl({{"IDS_NEW1", "first new"}, {"IDS_NEW2", "second new"}, {"IDS_SAME", "source comment"}});
+const std::string kSourceValue =
+    ValueShl({{"IDS_NEW1", "New one"}, {"IDS_NEW2", "New two"}, {"IDS_SAME", "Same text"}});
 
 std::vector<std::pair<std::string, std::string>> SevenEntries()
 {
@@ -125,13 +124,13 @@ TEST_F(CopyDialog, AppendsInListOrderAfterSevenEntriesAndReloads)
     Run([&] {
         LoadBoth();
         EXPECT_EQ(g_nNextEntry, 7);
-        ClickItem(SourceList(), 1);                        // picked bottom-up
+        ClickItem(SourceList(), 1);  // picked bottom-up
         ClickItem(SourceList(), 0, Qt::ControlModifier);
         ASSERT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 2);
         Press(IDC_COPY);
 
-        EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0", "T1", "T2", "T3", "T4", "T5", "T6",
-                                                           "IDS_NEW1", "IDS_NEW2"}));
+        EXPECT_EQ(TargetItems(),
+                  (std::vector<std::string>{"T0", "T1", "T2", "T3", "T4", "T5", "T6", "IDS_NEW1", "IDS_NEW2"}));
         EXPECT_EQ(g_nNextEntry, 9);
         EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
     });
@@ -139,8 +138,8 @@ TEST_F(CopyDialog, AppendsInListOrderAfterSevenEntriesAndReloads)
     EXPECT_TRUE(script.nestedTemplates.empty());
     std::string expected = targetDefault;
     expected.insert(expected.find("\r\n\r\n") + 2, "Entry7=IDS_NEW1\r\nEntry8=IDS_NEW2\r\n");
-    EXPECT_EQ(ws.target.DefaultBytes(), expected + Join({"[IDS_NEW1]", "Comment=first new", "[IDS_NEW2]",
-                                                         "Comment=second new"}));
+    EXPECT_EQ(ws.target.DefaultBytes(),
+              expected + Join({"[IDS_NEW1]", "Comment=first new", "[IDS_NEW2]", "Comment=second new"}));
     EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "T0=zero", "IDS_NEW1=New one", "IDS_NEW2=New two"}));
 }
 
@@ -213,7 +212,7 @@ TEST_F(CopyDialog, PromptAsksEachDifferingIdentifierAndOnlyOverwriteOverwrites)
             ui_test::Click(ok);
             break;
         }
-        return IDOK;   // ignored when the dialog was ended above
+        return IDOK;  // ignored when the dialog was ended above
     });
     Run([&] {
         LoadBoth();
@@ -302,7 +301,7 @@ TEST_F(CopyDialog, LanguagesDifferingInCaseAsk106)
 // the target list reloaded and the source selection cleared all the same.
 struct WriteFailureCase {
     const char* name;
-    bool readOnlyDefault;   // else the language folder goes away after the load
+    bool readOnlyDefault;  // else the language folder goes away after the load
     const char* failedFile;
 };
 
@@ -340,7 +339,8 @@ TEST_P(CopyDialogFailure, IsReportedAndWritesNothing)
     const auto& m = script.messages[0];
     EXPECT_EQ(m.caption, "Vellomar");
     EXPECT_EQ(m.type, MB_OK | MB_ICONERROR);
-    EXPECT_TRUE(m.text.starts_with("Nothing was copied: the file \"" + failedFile.string() + "\" could not be written ("))
+    EXPECT_TRUE(
+        m.text.starts_with("Nothing was copied: the file \"" + failedFile.string() + "\" could not be written ("))
         << m.text;
     EXPECT_NE(m.text.find("Both target files are as they were before."), std::string::npos) << m.text;
     EXPECT_EQ(ws.target.DefaultBytes(), def);
@@ -369,7 +369,7 @@ TEST_F(CopyDialog, AddNewEntryAndOverwriteEntryWriteOneEntry)
         dialog.AddNewEntry(added);
         EXPECT_EQ(g_nNextEntry, 2);
         added = "IDS_NEW2";
-        dialog.AddNewEntry(added);   // 2 is used beyond the gap
+        dialog.AddNewEntry(added);  // 2 is used beyond the gap
         EXPECT_EQ(g_nNextEntry, 4);
         CString existing("IDS_SAME");
         dialog.OverwriteEntry(existing);
@@ -378,7 +378,8 @@ TEST_F(CopyDialog, AddNewEntryAndOverwriteEntryWriteOneEntry)
     EXPECT_EQ(ws.target.DefaultBytes(),
               Join({"[Data]", "Entry0=T0", "Entry2=T2", "Entry1=IDS_NEW1", "Entry3=IDS_NEW2", "", "[IDS_SAME]",
                     "Comment=source comment", "[IDS_NEW1]", "Comment=first new", "[IDS_NEW2]", "Comment=second new"}));
-    EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"IDS_SAME", "Same text"}, {"IDS_NEW1", "New one"}, {"IDS_NEW2", "New two"}}));
+    EXPECT_EQ(ws.target.ValueBytes(),
+              ValueShl({{"IDS_SAME", "Same text"}, {"IDS_NEW1", "New one"}, {"IDS_NEW2", "New two"}}));
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 
 #include "afx/controls.h"
@@ -71,17 +71,17 @@ void ExpectTemplateLayout(CDialog& dialog, std::vector<int> exchanged = {})
         EXPECT_EQ(widget->pos(), expected.topLeft()) << what;
         switch (c.kind) {
         case ControlKind::Icon:
-            EXPECT_EQ(widget->size(), QSize(32, 32)) << what;   // sized to the icon
+            EXPECT_EQ(widget->size(), QSize(32, 32)) << what;  // sized to the icon
             break;
         case ControlKind::DropDownList:
             EXPECT_EQ(widget->width(), expected.width()) << what;
-            EXPECT_LE(widget->height(), expected.height()) << what;   // the rest is the dropped list
+            EXPECT_LE(widget->height(), expected.height()) << what;  // the rest is the dropped list
             break;
         case ControlKind::StaticText:
             EXPECT_EQ(widget->height(), expected.height()) << what;
             if (c.style & (afx::CS_BORDER | afx::CS_SUNKEN)) {
                 EXPECT_EQ(widget->width(), expected.width()) << what;
-            } else {   // a label may grow to its caption into free room, never shrink
+            } else {  // a label may grow to its caption into free room, never shrink
                 EXPECT_GE(widget->width(), expected.width()) << what;
             }
             break;
@@ -114,7 +114,7 @@ TEST(Layout, MainDialogStandsAsItsTemplateSaysCentredOnTheScreen)
         ExpectTemplateLayout(dialog, {IDC_SOURCE_DIR, IDC_TARGET_DIR, IDC_STRING_VALUE});
         QWidget* window = dialog.Window();
         EXPECT_EQ(window->parentWidget(), nullptr);
-        EXPECT_EQ(window->windowType(), Qt::Window);   // its own task-bar entry
+        EXPECT_EQ(window->windowType(), Qt::Window);  // its own task-bar entry
         EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
         ExpectCentredOn(window->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
@@ -131,7 +131,7 @@ TEST(Layout, AboutBoxStandsAsItsTemplateSaysCentredOverTheMainDialog)
     ModalScript script;
     bool seen = false;
     script.body = [&](CDialog&) {
-        dialog.Window()->move(40, 30);   // wherever the main dialog stands
+        dialog.Window()->move(40, 30);  // wherever the main dialog stands
         Click(ControlOf<QPushButton>(dialog, IDC_ABOUT));
     };
     script.nested = [&](CDialog& about) {
@@ -143,7 +143,7 @@ TEST(Layout, AboutBoxStandsAsItsTemplateSaysCentredOverTheMainDialog)
         ExpectCentredOn(about.Window()->frameGeometry(), dialog.Window()->frameGeometry());
         Click(ControlOf<QPushButton>(about, IDOK));
         EXPECT_FALSE(about.Window()->isVisible());
-        return IDCANCEL;   // ignored: OK ended it
+        return IDCANCEL;  // ignored: OK ended it
     };
     script.Run(dialog);
     EXPECT_TRUE(seen);

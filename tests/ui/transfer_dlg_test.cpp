@@ -100,7 +100,7 @@ protected:
 TEST_F(MainDialogTest, FreshStartShowsNothingAndOkEndsIt)
 {
     script.body = [&](CDialog&) {
-        EXPECT_TRUE(Shown(IDC_SOURCE_DIR).isEmpty());   // "Not Set" never shows
+        EXPECT_TRUE(Shown(IDC_SOURCE_DIR).isEmpty());  // "Not Set" never shows
         EXPECT_TRUE(Shown(IDC_TARGET_DIR).isEmpty());
         EXPECT_TRUE(Shown(IDC_STRING_VALUE).isEmpty());
         EXPECT_FALSE(CopyEnabled());
@@ -155,10 +155,10 @@ TEST_F(MainDialogTest, DefaultShlAloneListsIdentifiersAndTheirTextIsEmpty)
         ChooseSource(temp / "src");
         ClickItem(List(IDC_SOURCE_STRINGS), 0);
         EXPECT_EQ(dialog.m_strStringValue.str(), "Alpha");
-        PickLanguage(IDC_SOURCE_LANGUAGE, Qt::Key_Up);   // to 0007-German, which has no value.shl
+        PickLanguage(IDC_SOURCE_LANGUAGE, Qt::Key_Up);  // to 0007-German, which has no value.shl
         EXPECT_EQ(Selected(dialog.m_cbSourceLanguage), "0007-German");
         EXPECT_EQ(Items(IDC_SOURCE_STRINGS), (std::vector<std::string>{"IDS_A", "IDS_B"}));
-        EXPECT_EQ(dialog.m_strStringValue.str(), "Alpha");   // a reload keeps the field
+        EXPECT_EQ(dialog.m_strStringValue.str(), "Alpha");  // a reload keeps the field
         ClickItem(List(IDC_SOURCE_STRINGS), 0);
         EXPECT_TRUE(dialog.m_strStringValue.IsEmpty());
         EXPECT_TRUE(Shown(IDC_STRING_VALUE).isEmpty());
@@ -172,7 +172,7 @@ TEST_F(MainDialogTest, TargetLoadSetsTheNextEntryAndEnablesCopyEvenWhenEmpty)
     MakeProject(temp.path() / "three", {std::vector<std::string>{"A", "B", "C"}, {{"0009-English", Texts{}}}});
     Run([&] {
         ChooseSource(temp / "three");
-        EXPECT_FALSE(CopyEnabled());   // a source load does not enable it
+        EXPECT_FALSE(CopyEnabled());  // a source load does not enable it
         ChooseTarget(temp / "three");
         EXPECT_TRUE(CopyEnabled());
         EXPECT_EQ(g_nNextEntry, 3);
@@ -192,12 +192,12 @@ TEST_F(MainDialogTest, CopyIsDisabledAfterATargetLoadThatStopsAndEnabledByTheNex
     Run([&] {
         ChooseTarget(temp / "good");
         EXPECT_TRUE(CopyEnabled());
-        ChooseTarget(temp / "nofiles");   // stops at the presence test
+        ChooseTarget(temp / "nofiles");  // stops at the presence test
         EXPECT_FALSE(CopyEnabled());
-        EXPECT_EQ(g_nNextEntry, 2);       // left as the last listing set it
+        EXPECT_EQ(g_nNextEntry, 2);  // left as the last listing set it
         ChooseTarget(temp / "good");
         EXPECT_TRUE(CopyEnabled());
-        ChooseTarget(temp / "bare");      // stops for want of a language
+        ChooseTarget(temp / "bare");  // stops for want of a language
         EXPECT_FALSE(CopyEnabled());
         ChooseTarget(temp / "good");
         EXPECT_TRUE(CopyEnabled());
@@ -207,8 +207,9 @@ TEST_F(MainDialogTest, CopyIsDisabledAfterATargetLoadThatStopsAndEnabledByTheNex
 
 TEST_F(MainDialogTest, ChoosingFoldersReplacesLanguagesAndReselectsTheDefault)
 {
-    MakeProject(temp.path() / "one", {std::vector<std::string>{"A"},
-                                      {{"0007-German", Texts{}}, {"0009-English", Texts{}}, {"0010-Spanish", Texts{}}}});
+    MakeProject(temp.path() / "one",
+                {std::vector<std::string>{"A"},
+                 {{"0007-German", Texts{}}, {"0009-English", Texts{}}, {"0010-Spanish", Texts{}}}});
     MakeProject(temp.path() / "two", {std::vector<std::string>{"B"}, {{"0012-French", Texts{}}}});
     Run([&] {
         ChooseSource(temp / "one");
@@ -218,11 +219,11 @@ TEST_F(MainDialogTest, ChoosingFoldersReplacesLanguagesAndReselectsTheDefault)
         PickLanguage(IDC_SOURCE_LANGUAGE, Qt::Key_Down);
         EXPECT_EQ(Selected(dialog.m_cbSourceLanguage), "0010-Spanish");
         ChooseSource(temp / "one");
-        EXPECT_EQ(Languages(dialog.m_cbSourceLanguage).size(), 3u);   // each once
+        EXPECT_EQ(Languages(dialog.m_cbSourceLanguage).size(), 3u);  // each once
         EXPECT_EQ(Selected(dialog.m_cbSourceLanguage), "0009-English");
         ChooseSource(temp / "two");
         EXPECT_EQ(Languages(dialog.m_cbSourceLanguage), (std::vector<std::string>{"0012-French"}));
-        EXPECT_EQ(Selected(dialog.m_cbSourceLanguage), "0012-French");   // no English: the first
+        EXPECT_EQ(Selected(dialog.m_cbSourceLanguage), "0012-French");  // no English: the first
         EXPECT_EQ(Items(IDC_SOURCE_STRINGS), (std::vector<std::string>{"B"}));
     });
 }
@@ -235,7 +236,7 @@ TEST_F(MainDialogTest, DefaultLanguageIsEnglishInAnyCaseTheLaterOfTwoMatchesWhen
     };
     const Case cases[] = {
         {{"0007-German", "0009-ENGLISH"}, "0009-ENGLISH"},
-        {{"0009-English", "0009-english"}, "0009-english"},   // listed first, so the other wins
+        {{"0009-English", "0009-english"}, "0009-english"},  // listed first, so the other wins
         {{"0007-German", "0010-Spanish"}, "0007-German"},
     };
     Run([&] {
@@ -252,9 +253,9 @@ TEST_F(MainDialogTest, DefaultLanguageIsEnglishInAnyCaseTheLaterOfTwoMatchesWhen
 
 TEST_F(MainDialogTest, SelectionsShowOneTextAndNeverLeaveBothListsSelected)
 {
-    MakeProject(temp.path() / "src", {std::vector<std::string>{"IDS_A", "IDS_B", "IDS_C", "IDS_D"},
-                                      {{"0009-English", Texts{{"IDS_A", "Source A"}, {"IDS_B", "Source B"},
-                                                              {"IDS_C", "Source C"}}}}});
+    MakeProject(temp.path() / "src",
+                {std::vector<std::string>{"IDS_A", "IDS_B", "IDS_C", "IDS_D"},
+                 {{"0009-English", Texts{{"IDS_A", "Source A"}, {"IDS_B", "Source B"}, {"IDS_C", "Source C"}}}}});
     MakeProject(temp.path() / "dst", {std::vector<std::string>{"IDS_A", "IDS_X"},
                                       {{"0009-English", Texts{{"IDS_A", "Target A"}, {"IDS_X", "Target X"}}}}});
     Run([&] {
@@ -264,7 +265,7 @@ TEST_F(MainDialogTest, SelectionsShowOneTextAndNeverLeaveBothListsSelected)
         ClickItem(source, 1);
         EXPECT_EQ(dialog.m_strStringValue.str(), "Source B");
         EXPECT_EQ(Shown(IDC_STRING_VALUE).toStdString(), "Source B");
-        ClickItem(source, 3, Qt::ShiftModifier);   // three selected
+        ClickItem(source, 3, Qt::ShiftModifier);  // three selected
         EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 3);
         EXPECT_TRUE(dialog.m_strStringValue.IsEmpty());
         ClickItem(source, 2);
@@ -292,10 +293,10 @@ TEST_F(MainDialogTest, SelectionsShowOneTextAndNeverLeaveBothListsSelected)
 
 TEST_F(MainDialogTest, ProjectWithoutDefaultShlReportsTheLanguageWithoutValueShl)
 {
-    MakeProject(temp.path() / "dst", {std::nullopt, {{"0007-German", std::nullopt},
-                                                     {"0009-English", Texts{{"IDS_A", "Target A"}}}}});
+    MakeProject(temp.path() / "dst",
+                {std::nullopt, {{"0007-German", std::nullopt}, {"0009-English", Texts{{"IDS_A", "Target A"}}}}});
     Run([&] {
-        ChooseTarget(temp / "dst");   // value.shl alone: present, lists nothing
+        ChooseTarget(temp / "dst");  // value.shl alone: present, lists nothing
         EXPECT_TRUE(script.messages.empty());
         EXPECT_TRUE(CopyEnabled());
         PickLanguage(IDC_TARGET_LANGUAGE, Qt::Key_Up);
@@ -311,7 +312,7 @@ TEST_F(MainDialogTest, CancellingTheChooserKeepsTheFolderAndStillReloads)
     const std::filesystem::path project = temp.path() / "src";
     MakeProject(project, {std::vector<std::string>{"A", "B"}, {{"0009-English", Texts{}}}});
     Run([&] {
-        ChooseSource(std::nullopt);   // nothing chosen yet: stays empty, nothing listed
+        ChooseSource(std::nullopt);  // nothing chosen yet: stays empty, nothing listed
         EXPECT_TRUE(dialog.m_strSourceDir.IsEmpty());
         EXPECT_EQ(dialog.m_cbSourceLanguage.GetCount(), 0);
         ChooseSource(project.string());
@@ -326,8 +327,9 @@ TEST_F(MainDialogTest, CancellingTheChooserKeepsTheFolderAndStillReloads)
 
 TEST_F(MainDialogTest, EightBitNamesAndTextsShowAsWindows1252AndKeepTheirBytes)
 {
-    const std::string folder = temp / "R&D Gr\xFC\xDF";   // not UTF-8
-    MakeProject(folder, {std::vector<std::string>{"IDS_\xC4RGER"}, {{"0009-English", Texts{{"IDS_\xC4RGER", "\xC4rger & Co"}}}}});
+    const std::string folder = temp / "R&D Gr\xFC\xDF";  // not UTF-8
+    MakeProject(folder, {std::vector<std::string>{"IDS_\xC4RGER"},
+                         {{"0009-English", Texts{{"IDS_\xC4RGER", "\xC4rger & Co"}}}}});
     Run([&] {
         ChooseSource(folder);
         EXPECT_EQ(dialog.m_strSourceDir.str(), folder);
@@ -338,7 +340,7 @@ TEST_F(MainDialogTest, EightBitNamesAndTextsShowAsWindows1252AndKeepTheirBytes)
         ClickItem(list, 0);
         EXPECT_EQ(dialog.m_strStringValue.str(), "\xC4rger & Co");
         EXPECT_EQ(Shown(IDC_STRING_VALUE), QString::fromUtf8("Ärger & Co"));
-        dialog.UpdateData(TRUE);   // the fields give back what they were given
+        dialog.UpdateData(TRUE);  // the fields give back what they were given
         EXPECT_EQ(dialog.m_strSourceDir.str(), folder);
         EXPECT_EQ(dialog.m_strStringValue.str(), "\xC4rger & Co");
     });
@@ -359,7 +361,7 @@ TEST_F(MainDialogTest, OverwriteModeFollowsTheCheckBoxThroughLaterExchanges)
         Click(box);
         Click(box);
         ChooseSource(temp / "src");
-        ClickItem(List(IDC_SOURCE_STRINGS), 0);   // an exchange to the controls
+        ClickItem(List(IDC_SOURCE_STRINGS), 0);  // an exchange to the controls
         EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
         EXPECT_EQ(dialog.m_nOverwrite, 2);
     });
