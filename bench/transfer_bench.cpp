@@ -101,12 +101,12 @@ void RunCase(benchmark::State& state, const TransferRequest& request, EntryActio
 
 void BM_CopyNew1000(benchmark::State& state)
 {
-    RunCase(state, Request(TheProjects().newSource, kLanguage, "IDS_OTHER_", Skip), EntryAction::Added);
+    RunCase(state, Request(TheProjects().newSource, kLanguage, "IDS_OTHER_", OverwriteMode::Skip), EntryAction::Added);
 }
 
 void BM_Overwrite1000(benchmark::State& state)
 {
-    RunCase(state, Request(TheProjects().sameSource, "0007-German", "IDS_STRING_", Overwrite),
+    RunCase(state, Request(TheProjects().sameSource, "0007-German", "IDS_STRING_", OverwriteMode::Overwrite),
             EntryAction::Overwritten);
 }
 

@@ -19,7 +19,8 @@ std::optional<bool> ParseYesNo(std::string_view text);
 // answer is asked again; from piped input it throws CliError (Usage), since a script that
 // answers wrongly has lost its place. The end of input is Quit.
 OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question);
-// The languages question (text 106). The end of input is no.
+// The languages question ("The Source and Target languages are different!  Proceed?"). The end
+// of input is no.
 bool AskProceed(Console& console, std::string_view question);
 
 }  // namespace cli

@@ -18,10 +18,10 @@ namespace {
 OverwriteMode ModeFrom(const std::optional<std::string>& mode)
 {
     if (mode == "overwrite")
-        return Overwrite;
+        return OverwriteMode::Overwrite;
     if (mode == "ask")
-        return Prompt;
-    return Skip;
+        return OverwriteMode::Prompt;
+    return OverwriteMode::Skip;
 }
 
 std::string Quoted(const CString& text)
@@ -45,7 +45,8 @@ std::vector<CString> Selected(const Arguments& args, const ProjectSide& source, 
     return SelectInListOrder(source.identifiers, names, source.defaultTable.path().str());
 }
 
-// The question ">>" asks before copying between two languages (text 106).
+// The question ">>" asks before copying between two languages ("The Source and Target languages
+// are different!  Proceed?").
 void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
 {
     const std::string languages = "the source language " + Quoted(sides.source.language) + " and the target language " +

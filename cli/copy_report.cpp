@@ -37,11 +37,11 @@ const ActionWords& WordsFor(EntryAction action)
 constexpr const char* ModeName(OverwriteMode mode)
 {
     switch (mode) {
-    case Skip:
+    case OverwriteMode::Skip:
         return "skip";
-    case Overwrite:
+    case OverwriteMode::Overwrite:
         return "overwrite";
-    case Prompt:
+    case OverwriteMode::Prompt:
         return "ask";
     }
     return "";

@@ -36,8 +36,9 @@ struct ProjectSide {
 };
 
 // `language` empty: the default
-// language. Throws CliError: Project for a missing folder, language or both files (the
-// dialog's text 105), ReadFailed for a file that exists but cannot be read.
+// language. Throws CliError: Project for a missing folder, language or both files (where the
+// dialog says "You must select the directory where the .ipr file is located."), ReadFailed for a
+// file that exists but cannot be read.
 ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
                             const std::string& role = {});
 

@@ -1,5 +1,6 @@
-// Word-at-a-time helpers for the byte scans that dominate reading large profile files:
-// ASCII case folding and the search for either of two bytes, eight bytes per step.
+// ASCII case folding and byte search over whole words, for the scans that dominate reading large
+// profile files: case folding eight bytes at a time, and the search for either of two bytes
+// sixteen bytes per step with SSE2 (word by word, then memchr, elsewhere).
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "transfer/action_table.h"
+#include "transfer/transfer_step.h"
 #include "transfer/identifier_set.h"
 #include "transfer/transfer_files.h"
 
@@ -74,7 +74,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
             outcome.action = EntryAction::Added;
             next = outcome.entryNumber + 1;
             continue;
-        case TransferStep::Leave:
+        case TransferStep::Skip:
             outcome.action = EntryAction::Skipped;
             continue;
         case TransferStep::OverwriteEntry:

@@ -8,7 +8,8 @@
 
 #include "platform/cstring.h"
 
-enum OverwriteMode { Skip = 0, Overwrite = 1, Prompt = 2 };
+// The three states of the check box "&Overwrite Target Strings  (Grayed=Prompt)", by their values.
+enum class OverwriteMode { Skip = 0, Overwrite = 1, Prompt = 2 };
 
 struct TransferRequest {
     CString sourceDefaultFile;
@@ -17,7 +18,7 @@ struct TransferRequest {
     CString targetValueFile;
     std::vector<CString> targetIdentifiers;    // the target list as it stood when the run began
     std::vector<CString> selectedIdentifiers;  // the selected source items, ascending list order
-    OverwriteMode mode = Skip;
+    OverwriteMode mode = OverwriteMode::Skip;
     int nextEntry = 0;  // g_nNextEntry
 };
 

@@ -47,7 +47,8 @@ protected:
 private:
     // The folder chooser for one side; cancelling it keeps the directory the side had.
     void ChooseDirectory(CString& directory, LPCTSTR title);
-    // Text 105 with caption 102: neither of a side's two files is present.
+    // "You must select the directory where the .ipr file is located." under the program's caption:
+    // neither of a side's two files is present.
     void ReportMissingFiles();
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();

@@ -147,7 +147,7 @@ TEST_P(CliMatchesDialog, SameTargetBytes)
         dialog.DoModal();
     }
     EXPECT_EQ(dialog.questions, static_cast<int>(c.overwriteAnswers.size()));
-    EXPECT_EQ(dialog.messages.size(), c.sourceLanguage.empty() ? 0u : 1u);  // text 106, answered Yes
+    EXPECT_EQ(dialog.messages.size(), c.sourceLanguage.empty() ? 0u : 1u);  // the languages question, answered Yes
 
     const Finished run = RunCli(CliArguments(c, byCli.Fixture(c.source, "source"), cliTarget), CliAnswers(c));
     ASSERT_EQ(run.status, 0) << run.err;

@@ -121,12 +121,12 @@ TEST_P(AppendInEveryMode, AppendsAfterSevenEntries)
     EXPECT_EQ(ReadBytes(german), "[Data]\r\nT0=null\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AppendInEveryMode, ::testing::Values(Skip, Overwrite, Prompt));
+INSTANTIATE_TEST_SUITE_P(Modes, AppendInEveryMode, ::testing::Values(OverwriteMode::Skip, OverwriteMode::Overwrite, OverwriteMode::Prompt));
 
 TEST_F(TransferCore, IdentifierSelectedTwiceIsAppendedTwice)
 {
     ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
-    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW1"}, Skip, {"T0"}), {});
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW1"}, OverwriteMode::Skip, {"T0"}), {});
 
     ASSERT_FALSE(result.failed) << result.reason;
     ASSERT_EQ(result.entries.size(), 2u);
@@ -158,7 +158,7 @@ TEST_P(NumberGap, SkipsNumbersInUse)
 {
     const GapCase& c = GetParam();
     ws.target.Write(c.dataLines, "[Data]\r\n");
-    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW2"}, Skip, c.listed), {});
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_NEW2"}, OverwriteMode::Skip, c.listed), {});
 
     ASSERT_FALSE(result.failed) << result.reason;
     ASSERT_EQ(result.entries.size(), 2u);
@@ -240,19 +240,19 @@ TEST_P(ListedIdentifier, FollowsModeAndAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListedIdentifier,
-    ::testing::Values(ListedCase{"Skip", Skip, {}, EntryAction::Skipped, false, 0},
-                      ListedCase{"Overwrite", Overwrite, {}, EntryAction::Overwritten, true, 0},
+    ::testing::Values(ListedCase{"Skip", OverwriteMode::Skip, {}, EntryAction::Skipped, false, 0},
+                      ListedCase{"Overwrite", OverwriteMode::Overwrite, {}, EntryAction::Overwritten, true, 0},
                       ListedCase{
-                          "PromptOverwrite", Prompt, {OverwriteAnswer::Overwrite}, EntryAction::Overwritten, true, 1},
-                      ListedCase{"PromptKeep", Prompt, {OverwriteAnswer::Keep}, EntryAction::Kept, false, 1},
-                      ListedCase{"PromptQuit", Prompt, {OverwriteAnswer::Quit}, EntryAction::Kept, false, 1},
+                          "PromptOverwrite", OverwriteMode::Prompt, {OverwriteAnswer::Overwrite}, EntryAction::Overwritten, true, 1},
+                      ListedCase{"PromptKeep", OverwriteMode::Prompt, {OverwriteAnswer::Keep}, EntryAction::Kept, false, 1},
+                      ListedCase{"PromptQuit", OverwriteMode::Prompt, {OverwriteAnswer::Quit}, EntryAction::Kept, false, 1},
                       ListedCase{"ModeOutOfRange", static_cast<OverwriteMode>(3), {}, EntryAction::Skipped, false, 0}),
     CaseName{});
 
 TEST_F(TransferCore, EmptyAskFunctionKeeps)
 {
     ws.target.Write(kListedDefault, kListedValue);
-    const auto result = RunTransfer(ws.Request({"IDS_DIFF1"}, Prompt, {"ids_diff1"}), AskOverwrite{});
+    const auto result = RunTransfer(ws.Request({"IDS_DIFF1"}, OverwriteMode::Prompt, {"ids_diff1"}), AskOverwrite{});
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_EQ(result.entries.at(0).action, EntryAction::Kept);
     EXPECT_EQ(ws.target.DefaultBytes(), kListedDefault);
@@ -267,14 +267,14 @@ TEST_F(TransferCore, EqualTextsOverwriteRewritesPromptLeaves)
 
     ws.target.Write(def, val);
     Asker asker;
-    auto result = RunTransfer(ws.Request({"IDS_SAME"}, Prompt, {"IDS_SAME"}), asker.Fn());
+    auto result = RunTransfer(ws.Request({"IDS_SAME"}, OverwriteMode::Prompt, {"IDS_SAME"}), asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_EQ(result.entries.at(0).action, EntryAction::Unchanged);
     EXPECT_TRUE(asker.asked.empty());
     EXPECT_EQ(ws.target.DefaultBytes(), def);
     EXPECT_EQ(ws.target.ValueBytes(), val);
 
-    result = RunTransfer(ws.Request({"IDS_SAME"}, Overwrite, {"IDS_SAME"}), asker.Fn());
+    result = RunTransfer(ws.Request({"IDS_SAME"}, OverwriteMode::Overwrite, {"IDS_SAME"}), asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_EQ(result.entries.at(0).action, EntryAction::Overwritten);
     EXPECT_EQ(ws.target.DefaultBytes(),
@@ -288,7 +288,7 @@ TEST_F(TransferCore, MissingTargetTextAsksUnlessBothEmpty)
     const std::string def = Join({"[Data]", "Entry0=IDS_NEW1", "Entry1=IDS_BARE"});
     ws.target.Write(def, "[Data]\r\n");
     Asker asker{{OverwriteAnswer::Keep}};
-    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_BARE"}, Prompt, {"IDS_NEW1", "IDS_BARE"}), asker.Fn());
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_BARE"}, OverwriteMode::Prompt, {"IDS_NEW1", "IDS_BARE"}), asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_EQ(asker.asked, std::vector<std::string>{"IDS_NEW1|New one|"});
     EXPECT_EQ(result.entries.at(1).action, EntryAction::Unchanged);
@@ -317,7 +317,7 @@ TEST_P(SeveralQuestions, AnswersApplyAsGiven)
     ws.target.Write(def, ValueShl({{"IDS_DIFF1", "Old one"}, {"IDS_DIFF2", "Old two"}, {"IDS_DIFF3", "Old three"}}));
     Asker asker{c.answers};
     const auto result = RunTransfer(
-        ws.Request({"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}, Prompt, {"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}),
+        ws.Request({"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}, OverwriteMode::Prompt, {"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}),
         asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
 
@@ -357,7 +357,7 @@ TEST_F(TransferCore, QuitWritesNothingAnsweredBefore)
     ws.target.Write(def, val);
     Asker asker{{OverwriteAnswer::Overwrite, OverwriteAnswer::Quit}};
     const auto result = RunTransfer(
-        ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_DIFF2", "IDS_NEW2"}, Prompt, {"IDS_DIFF1", "IDS_DIFF2"}), asker.Fn());
+        ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_DIFF2", "IDS_NEW2"}, OverwriteMode::Prompt, {"IDS_DIFF1", "IDS_DIFF2"}), asker.Fn());
     EXPECT_TRUE(result.quit);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(asker.asked.size(), 2u);
@@ -373,7 +373,7 @@ TEST_F(TransferCore, LongTextsAreComparedAndCopiedWhole)
     ws.source.Write(DefaultShl({{"IDS_LONG", "c"}}), ValueShl({{"IDS_LONG", head + "source"}}));
     ws.target.Write(DefaultShl({{"IDS_LONG", "c"}}), ValueShl({{"IDS_LONG", head + "target"}}));
     Asker asker{{OverwriteAnswer::Overwrite}};
-    const auto result = RunTransfer(ws.Request({"IDS_LONG"}, Prompt, {"IDS_LONG"}), asker.Fn());
+    const auto result = RunTransfer(ws.Request({"IDS_LONG"}, OverwriteMode::Prompt, {"IDS_LONG"}), asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     ASSERT_EQ(asker.asked.size(), 1u);
     EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"IDS_LONG", head + "source"}}));
@@ -385,7 +385,7 @@ TEST_F(TransferCore, PlanDecidesWithoutAskingOrWriting)
     const std::string val = ValueShl({{"IDS_DIFF1", "Old one"}, {"IDS_SAME", "Same text"}});
     ws.target.Write(def, val);
     const auto plan =
-        PlanTransfer(ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_SAME", "IDS_NEW2"}, Prompt, {"IDS_DIFF1", "IDS_SAME"}));
+        PlanTransfer(ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_SAME", "IDS_NEW2"}, OverwriteMode::Prompt, {"IDS_DIFF1", "IDS_SAME"}));
     ASSERT_FALSE(plan.failed) << plan.reason;
     ASSERT_EQ(plan.entries.size(), 4u);
     EXPECT_EQ(plan.entries[0].action, EntryAction::Added);
@@ -497,7 +497,7 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
 
     std::vector<CString> selected = c.selected;
     selected.emplace_back("IDS_DIFF1");
-    const auto result = RunTransfer(ws.Request(selected, Prompt, {"IDS_DIFF1"}), asker.Fn());
+    const auto result = RunTransfer(ws.Request(selected, OverwriteMode::Prompt, {"IDS_DIFF1"}), asker.Fn());
     diskFull.reset();
 
     EXPECT_TRUE(result.failed);
@@ -553,7 +553,7 @@ TEST_F(TransferCore, FailedUndoIsReported)
 {
     ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
     DiskFullAt diskFull({2, 3});
-    const auto result = RunTransfer(ws.Request({"IDS_NEW1"}, Skip, {"T0"}), {});
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1"}, OverwriteMode::Skip, {"T0"}), {});
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, TransferFailure::WriteNotUndone);
     EXPECT_EQ(fs::path(result.failedFile.str()).filename(), "Default.shl");

@@ -151,7 +151,7 @@ TEST_F(CopyDialog, OverwriteKeepsTargetSpellingTheFieldAndTheCheckBox)
     ws.target.Write(DefaultShl({{"ids_same", "old"}}), ValueShl({{"ids_same", "Old text"}}));
     Run([&] {
         LoadBoth();
-        SetMode(Overwrite);
+        SetMode(OverwriteMode::Overwrite);
         ClickItem(SourceList(), 2);
         ASSERT_EQ(dialog.m_strStringValue.str(), "Same text");
         Press(IDC_COPY);
@@ -216,7 +216,7 @@ TEST_F(CopyDialog, PromptAsksEachDifferingIdentifierAndOnlyOverwriteOverwrites)
     });
     Run([&] {
         LoadBoth();
-        SetMode(Prompt);
+        SetMode(OverwriteMode::Prompt);
         ClickItem(SourceList(), 0);
         ClickItem(SourceList(), 5, Qt::ShiftModifier);
         Press(IDC_COPY);
@@ -265,7 +265,7 @@ TEST_F(CopyDialog, NoSelectionShowsText103AndWritesNothing)
     EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"T0", "zero"}}));
 }
 
-// Language folders that differ in letter case alone: text 106; No writes nothing and keeps the
+// Language folders that differ in letter case alone: the languages question; No writes nothing and keeps the
 // selection, Yes goes on.
 TEST_F(CopyDialog, LanguagesDifferingInCaseAsk106)
 {

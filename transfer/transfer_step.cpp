@@ -1,16 +1,16 @@
-#include "transfer/action_table.h"
+#include "transfer/transfer_step.h"
 
 TransferStep StepFor(bool listedInTarget, OverwriteMode mode)
 {
     if (!listedInTarget)
         return TransferStep::AddNewEntry;
     switch (mode) {
-    case Overwrite:
+    case OverwriteMode::Overwrite:
         return TransferStep::OverwriteEntry;
-    case Prompt:
+    case OverwriteMode::Prompt:
         return TransferStep::Ask;
-    case Skip:
+    case OverwriteMode::Skip:
         break;
     }
-    return TransferStep::Leave;
+    return TransferStep::Skip;
 }

@@ -6,7 +6,7 @@
 
 enum class TransferStep {
     AddNewEntry,     // the target does not list it
-    Leave,           // listed, mode Skip: nothing written, nothing said
+    Skip,            // listed, mode Skip: nothing written, nothing said
     OverwriteEntry,  // listed, mode Overwrite: rewritten even when unchanged
     Ask,             // listed, mode Prompt: asked when the texts differ
 };
