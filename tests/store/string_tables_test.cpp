@@ -52,6 +52,64 @@ TEST_F(StoreProject, LanguagesAreFoldersNotBeginningWithDotSortedWithoutCase)
     EXPECT_EQ(ListLanguages(dir()), Names({"0007-German", "0007-german", "0009-English", "0010-Link", "aaa", "Bbb"}));
 }
 
+// The order the Windows file system lists names in: folded to upper case, so the six signs
+// between 'Z' and 'a' sort after the letters; names equal but for case in byte order. The first
+// name listed is the default when no name is "0009-English", so the order decides it.
+struct LanguageOrderCase {
+    const char* name;
+    std::vector<std::string> folders;  // made in this order
+    std::vector<CString> listed;
+    const char* defaultLanguage;
+};
+
+void PrintTo(const LanguageOrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LanguageOrder : public StoreProject, public ::testing::WithParamInterface<LanguageOrderCase> {};
+
+TEST_P(LanguageOrder, FollowsTheUpperCaseFoldAndPicksTheDefault)
+{
+    const LanguageOrderCase& c = GetParam();
+    for (const std::string& folder : c.folders)
+        Folder("String Tables/" + folder);
+    const std::vector<CString> listed = ListLanguages(dir());
+    EXPECT_EQ(listed, c.listed);
+    const int index = DefaultLanguageIndex(listed);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(listed[static_cast<size_t>(index)], CString(c.defaultLanguage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LanguageOrder,
+    ::testing::Values(LanguageOrderCase{"UnderscoreAfterLetters", {"A_x", "AB"}, Names({"AB", "A_x"}), "AB"},
+                      LanguageOrderCase{"LowerCaseAlike", {"a_x", "ab", "b"}, Names({"ab", "a_x", "b"}), "ab"},
+                      LanguageOrderCase{"EachSignBetweenZAndA",
+                                        {"A`", "A_", "A^", "A]", "A\\", "A[", "AZ", "Aa"},
+                                        Names({"Aa", "AZ", "A[", "A\\", "A]", "A^", "A_", "A`"}),
+                                        "Aa"},
+                      LanguageOrderCase{"ShorterNameFirst", {"abc", "AB"}, Names({"AB", "abc"}), "AB"},
+                      LanguageOrderCase{"CaseTiesInByteOrder", {"ab", "Ab", "AB"}, Names({"AB", "Ab", "ab"}), "AB"},
+                      LanguageOrderCase{"BytesAboveAsciiUnfolded",
+                                        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "F"},
+                                        Names({"F", "\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"}),
+                                        "F"},
+                      LanguageOrderCase{"EnglishAmongOthers",
+                                        {"A_x", "0009-english", "AB"},
+                                        Names({"0009-english", "AB", "A_x"}),
+                                        "0009-english"},
+                      // Two matches, one of them first: the search from the second name finds the other.
+                      LanguageOrderCase{"TwoEnglishOneFirst",
+                                        {"0009-english", "0009-ENGLISH", "x"},
+                                        Names({"0009-ENGLISH", "0009-english", "x"}),
+                                        "0009-english"},
+                      LanguageOrderCase{"TwoEnglishNeitherFirst",
+                                        {"0009-english", "0009-ENGLISH", "0000-Neutral"},
+                                        Names({"0000-Neutral", "0009-ENGLISH", "0009-english"}),
+                                        "0009-ENGLISH"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(StoreProject, LanguagesOfAMissingOrEmptyFolder)
 {
     EXPECT_TRUE(ListLanguages(dir()).empty());
