@@ -108,7 +108,10 @@ void CTransferDlg::OnCopy()
         g_nNextEntry = result.nextEntry;
 
     LoadTargetList();
-    m_lbSourceStrings.SetSel(-1, FALSE);
+    // A failed run keeps its selection, so that the user can put the cause right and press ">>"
+    // again without picking the entries anew.
+    if (!result.failed)
+        m_lbSourceStrings.SetSel(-1, FALSE);
 }
 
 void CTransferDlg::AddNewEntry(CString& identifier)

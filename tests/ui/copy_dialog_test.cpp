@@ -297,64 +297,96 @@ TEST_F(CopyDialog, LanguagesDifferingInCaseAsk106)
     EXPECT_EQ(ws.target.ValueBytes(), val + "IDS_NEW1=New one\r\n");
 }
 
-// A target that cannot be written: a message naming the file and why, both files as they were,
-// the target list reloaded and the source selection cleared all the same.
-struct WriteFailureCase {
+// A run that cannot read or write: a message naming the file and why, both target files as they
+// were, the target list reloaded, and the source selection kept; once the cause is put right,
+// ">>" again copies that selection and clears it.
+enum class Break { ReadOnlyDefault, LanguageFolderGone, SourceUnreadable };
+
+struct CopyFailureCase {
     const char* name;
-    bool readOnlyDefault;  // else the language folder goes away after the load
-    const char* failedFile;
+    Break how;
+    const char* failed;  // "could not be read" or "could not be written"
 };
 
-void PrintTo(const WriteFailureCase& c, std::ostream* os)
+void PrintTo(const CopyFailureCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class CopyDialogFailure : public CopyDialog, public ::testing::WithParamInterface<WriteFailureCase> {};
+class CopyDialogFailure : public CopyDialog, public ::testing::WithParamInterface<CopyFailureCase> {};
 
-TEST_P(CopyDialogFailure, IsReportedAndWritesNothing)
+TEST_P(CopyDialogFailure, IsReportedWritesNothingAndKeepsTheSelection)
 {
-    const WriteFailureCase& c = GetParam();
+    const CopyFailureCase& c = GetParam();
     ws.source.Write(kSourceDefault, kSourceValue);
     const std::string def = DefaultShl({{"T0", "c0"}});
     const std::string val = ValueShl({{"T0", "zero"}});
     ws.target.Write(def, val);
     fs::path failedFile;
+    std::string defAfterFailure;
+    std::string valAfterFailure;
     Run([&] {
         LoadBoth();
-        if (c.readOnlyDefault) {
+        switch (c.how) {
+        case Break::ReadOnlyDefault:
             failedFile = ws.target.DefaultPath();
             fs::permissions(failedFile, fs::perms::owner_read);
-        } else {
+            break;
+        case Break::LanguageFolderGone:
             failedFile = ws.target.ValuePath();
             fs::remove_all(failedFile.parent_path());
+            break;
+        case Break::SourceUnreadable:
+            failedFile = ws.source.ValuePath();
+            fs::remove(failedFile);
+            fs::create_directory(failedFile);
+            break;
         }
         ClickItem(SourceList(), 0);
+        ClickItem(SourceList(), 2, Qt::ControlModifier);
         Press(IDC_COPY);
         EXPECT_EQ(TargetItems(), std::vector<std::string>{"T0"});
         EXPECT_EQ(g_nNextEntry, 1);
+        int selected[3] = {-1, -1, -1};
+        ASSERT_EQ(dialog.m_lbSourceStrings.GetSelItems(3, selected), 2);
+        EXPECT_EQ(std::vector<int>(selected, selected + 2), (std::vector<int>{0, 2}));
+        defAfterFailure = ws.target.DefaultBytes();
+        valAfterFailure = fs::exists(ws.target.ValuePath()) ? ws.target.ValueBytes() : "(none)";
+
+        switch (c.how) {
+        case Break::ReadOnlyDefault:
+            fs::permissions(failedFile, fs::perms::owner_read | fs::perms::owner_write);
+            break;
+        case Break::LanguageFolderGone:
+            fs::create_directory(failedFile.parent_path());
+            break;
+        case Break::SourceUnreadable:
+            fs::remove(failedFile);
+            ws.source.Write(kSourceDefault, kSourceValue);
+            break;
+        }
+        Press(IDC_COPY);
+        EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0", "IDS_NEW1", "IDS_SAME"}));
         EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
     });
-    ASSERT_FALSE(script.messages.empty());
+    ASSERT_EQ(script.messages.size(), 1u);
     const auto& m = script.messages[0];
     EXPECT_EQ(m.caption, "Vellomar");
     EXPECT_EQ(m.type, MB_OK | MB_ICONERROR);
-    EXPECT_TRUE(
-        m.text.starts_with("Nothing was copied: the file \"" + failedFile.string() + "\" could not be written ("))
+    EXPECT_TRUE(m.text.starts_with("Nothing was copied: the file \"" + failedFile.string() + "\" " + c.failed + " ("))
         << m.text;
     EXPECT_NE(m.text.find("Both target files are as they were before."), std::string::npos) << m.text;
-    EXPECT_EQ(ws.target.DefaultBytes(), def);
-    if (c.readOnlyDefault) {
-        EXPECT_EQ(ws.target.ValueBytes(), val);
-    } else {
-        EXPECT_FALSE(fs::exists(failedFile.parent_path()));
-    }
+    EXPECT_EQ(defAfterFailure, def);
+    EXPECT_EQ(valAfterFailure, c.how == Break::LanguageFolderGone ? "(none)" : val);
+    EXPECT_NE(ws.target.ValueBytes().find("IDS_SAME=Same text"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CopyDialogFailure,
-                         ::testing::Values(WriteFailureCase{"ReadOnlyDefault", true, "Default.shl"},
-                                           WriteFailureCase{"LanguageFolderGone", false, "value.shl"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyDialogFailure,
+    ::testing::Values(CopyFailureCase{"ReadOnlyDefault", Break::ReadOnlyDefault, "could not be written"},
+                      CopyFailureCase{"LanguageFolderGone", Break::LanguageFolderGone, "could not be written"},
+                      CopyFailureCase{"SourceUnreadable", Break::SourceUnreadable, "could not be read"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // The single-entry members: one transaction each, through the same core as ">>".
 TEST_F(CopyDialog, AddNewEntryAndOverwriteEntryWriteOneEntry)
