@@ -12,16 +12,26 @@ namespace cli {
 
 namespace {
 
+// The answers as interactive tools spell them (cp -i, git add -p): a letter or its word.
 struct AnswerWord {
+    std::string_view letter;
     std::string_view word;
     OverwriteAnswer answer;
+    std::string_view meaning;  // the help line after "?"
 };
 
 constexpr std::array kOverwriteAnswers{
-    AnswerWord{"overwrite", OverwriteAnswer::Overwrite}, AnswerWord{"keep", OverwriteAnswer::Keep},
-    AnswerWord{"all", OverwriteAnswer::OverwriteAll},    AnswerWord{"none", OverwriteAnswer::KeepAll},
-    AnswerWord{"quit", OverwriteAnswer::Quit},
+    AnswerWord{"y", "yes", OverwriteAnswer::Overwrite, "overwrite this one"},
+    AnswerWord{"n", "no", OverwriteAnswer::Keep, "keep this one"},
+    AnswerWord{"a", "all", OverwriteAnswer::OverwriteAll, "overwrite this one and all the rest"},
+    AnswerWord{"d", "none", OverwriteAnswer::KeepAll, "keep this one and all the rest"},
+    AnswerWord{"q", "quit", OverwriteAnswer::Quit, "quit, writing nothing"},
+    // The words of earlier versions, which scripts may still send.
+    AnswerWord{"o", "overwrite", OverwriteAnswer::Overwrite, {}},
+    AnswerWord{"k", "keep", OverwriteAnswer::Keep, {}},
 };
+
+constexpr std::string_view kHelpRequest = "?";
 
 std::string Folded(std::string_view text)
 {
@@ -40,13 +50,28 @@ bool IsWordOrInitial(const std::string& folded, std::string_view word)
     return folded == word || folded == word.substr(0, 1);
 }
 
+std::string OverwriteHelp()
+{
+    std::string help;
+    for (const auto& entry : kOverwriteAnswers)
+        if (!entry.meaning.empty())
+            help +=
+                std::string(entry.letter) + ", " + std::string(entry.word) + " - " + std::string(entry.meaning) + "\n";
+    return help;
+}
+
+struct Question {
+    std::string prompt;
+    std::string_view expected;  // what a refusal says the answers are
+    std::string help;           // shown after "?"; empty: "?" is no answer
+};
+
 template <typename Answer>
-Answer AskUntilUnderstood(Console& console, const std::string& prompt,
-                          const std::function<std::optional<Answer>(std::string_view)>& parse, Answer atEnd,
-                          std::string_view expected)
+Answer AskUntilUnderstood(Console& console, const Question& question,
+                          const std::function<std::optional<Answer>(std::string_view)>& parse, Answer atEnd)
 {
     for (;;) {
-        console.err << prompt << std::flush;
+        console.err << question.prompt << std::flush;
         const auto line = console.ReadLine();
         if (!line) {
             console.err << "(end of input)\n";
@@ -56,10 +81,14 @@ Answer AskUntilUnderstood(Console& console, const std::string& prompt,
             console.err << *line << '\n';  // a log of a scripted run shows what was answered
         if (const auto answer = parse(*line))
             return *answer;
+        if (!question.help.empty() && Folded(*line) == kHelpRequest) {
+            console.err << question.help;
+            continue;
+        }
         if (!console.inIsTerminal)
             throw CliError(ExitCode::Usage, "the answer \"" + *line + "\" on standard input is not one of " +
-                                                std::string(expected) + "; nothing was written");
-        console.err << "Please answer " << expected << ".\n";
+                                                std::string(question.expected) + "; nothing was written");
+        console.err << "Please answer " << question.expected << ".\n";
     }
 }
 
@@ -69,7 +98,7 @@ std::optional<OverwriteAnswer> ParseOverwriteAnswer(std::string_view text)
 {
     const std::string folded = Folded(text);
     for (const auto& entry : kOverwriteAnswers)
-        if (IsWordOrInitial(folded, entry.word))
+        if (folded == entry.letter || folded == entry.word)
             return entry.answer;
     return std::nullopt;
 }
@@ -87,22 +116,23 @@ std::optional<bool> ParseYesNo(std::string_view text)
 OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question)
 {
     using platform::DisplayUtf8;
-    const std::string prompt = "\"" + DisplayUtf8(question.identifier.view()) +
-                               "\" is in the target with another text.\n"
-                               "  source: " +
-                               DisplayUtf8(question.sourceText.view()) +
-                               "\n"
-                               "  target: " +
-                               DisplayUtf8(question.targetText.view()) +
-                               "\n"
-                               "Overwrite it? [o]verwrite, [k]eep, [a]ll the rest, [n]one of the rest, [q]uit: ";
-    return AskUntilUnderstood<OverwriteAnswer>(console, prompt, ParseOverwriteAnswer, OverwriteAnswer::Quit,
-                                               "overwrite, keep, all, none or quit");
+    const Question ask{"\"" + DisplayUtf8(question.identifier.view()) +
+                           "\" is in the target with another text.\n"
+                           "  source: " +
+                           DisplayUtf8(question.sourceText.view()) +
+                           "\n"
+                           "  target: " +
+                           DisplayUtf8(question.targetText.view()) +
+                           "\n"
+                           "Overwrite it? [y,n,a,d,q,?]: ",
+                       "y, n, a, d or q (? for help)", OverwriteHelp()};
+    return AskUntilUnderstood<OverwriteAnswer>(console, ask, ParseOverwriteAnswer, OverwriteAnswer::Quit);
 }
 
 bool AskProceed(Console& console, std::string_view question)
 {
-    return AskUntilUnderstood<bool>(console, std::string(question) + " [y]es, [n]o: ", ParseYesNo, false, "yes or no");
+    return AskUntilUnderstood<bool>(console, {std::string(question) + " [y]es, [n]o: ", "yes or no", {}}, ParseYesNo,
+                                    false);
 }
 
 }  // namespace cli

@@ -9,7 +9,8 @@
 
 namespace cli {
 
-// "overwrite", "keep", "all", "none", "quit" or their first letters, any letter case, blanks
+// y/yes (overwrite this one), n/no (keep it), a/all (overwrite it and the rest), d/none (keep
+// it and the rest), q/quit, and the older o/overwrite and k/keep; any letter case, blanks
 // around ignored; nullopt for anything else.
 std::optional<OverwriteAnswer> ParseOverwriteAnswer(std::string_view text);
 // "yes", "no", "y" or "n" the same way.
@@ -17,7 +18,8 @@ std::optional<bool> ParseYesNo(std::string_view text);
 
 // Asks on the console's error stream until an answer is understood. On a terminal a wrong
 // answer is asked again; from piped input it throws CliError (Usage), since a script that
-// answers wrongly has lost its place. The end of input is Quit.
+// answers wrongly has lost its place. "?" lists the answers and asks again. The end of input is
+// Quit.
 OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question);
 // The languages question ("The Source and Target languages are different!  Proceed?"). The end
 // of input is no.

@@ -7,6 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/copy_report.h"
+#include "cli/output_stream.h"
 #include "cli/project_side.h"
 #include "cli/selection.h"
 #include "res/resource.h"
@@ -85,6 +86,17 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
     throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason + "; nothing was written");
 }
 
+// For a report that could not be printed: whether the target files changed all the same.
+std::string WhatWasWritten(const TransferResult& result, bool dryRun)
+{
+    if (dryRun)
+        return "nothing was written (dry run)";
+    for (const EntryOutcome& entry : result.entries)
+        if (entry.action == EntryAction::Added || entry.action == EntryAction::Overwritten)
+            return "the copy itself was written: the target files hold it";
+    return "the copy changed nothing in the target files";
+}
+
 }  // namespace
 
 ExitCode RunCopy(const Arguments& args, Console& console)
@@ -110,6 +122,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
             PrintCopyJson(console.out, copyReport);
         else
             PrintCopyText(console.out, copyReport);
+        RequireOutputWritten(console.out, WhatWasWritten(result, args.dryRun));
         return ExitCode::Ok;
     };
     if (args.dryRun) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/json_writer.h"
+#include "cli/number_ranges.h"
 #include "cli/report.h"
 
 namespace cli {
@@ -60,13 +61,14 @@ std::size_t CountOf(const TransferResult& result, EntryAction action)
     return count;
 }
 
+// Added entries take ascending numbers, so a long run reads as one range.
 std::string EntryNumbers(const TransferResult& result)
 {
-    std::string numbers;
+    std::vector<int> numbers;
     for (const auto& entry : result.entries)
         if (entry.action == EntryAction::Added)
-            numbers += (numbers.empty() ? "" : ", ") + std::to_string(entry.entryNumber);
-    return numbers;
+            numbers.push_back(entry.entryNumber);
+    return NumberRanges(numbers);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ enum class ExitCode : int {
     NeedsConfirmation = 9,  // languages differ, no terminal to ask and no --yes: nothing written
     WriteNotUndone = 10,    // "Default.shl" failed after "value.shl" was rewritten, and that
                             // rewrite could not be undone: the one outcome that needs a person
+    OutputFailed = 11,      // standard output lost what was written to it; the message says
+                            // whether copy wrote the target files
 };
 
 inline int ToInt(ExitCode code)

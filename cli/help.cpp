@@ -32,17 +32,19 @@ Options:
                                  default language: "0009-English" if it has it, else its first
   --mode skip                    leave identifiers the target already lists alone (the default)
   --mode overwrite               rewrite their comments and texts
-  --mode ask                     ask about each one whose text differs: overwrite, keep,
-                                 all (overwrite the rest), none (keep the rest) or quit
-                                 (quit writes nothing); the questions go to standard error, the
-                                 answers come from the terminal, or one a line from standard
-                                 input when it is not a terminal (its end means quit)
+  --mode ask                     ask about each one whose text differs: y or yes (overwrite
+                                 it), n or no (keep it), a or all (overwrite it and the rest),
+                                 d or none (keep it and the rest), q or quit (write nothing);
+                                 ? lists them; the questions go to standard error, the answers
+                                 come from the terminal, or one a line from standard input when
+                                 it is not a terminal (its end means quit)
   --dry-run                      print what copy would do; ask nothing, write nothing
   --yes                          copy between different languages without asking
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
                                  blank lines are skipped; blanks around a name, a CR before
-                                 the line break and a UTF-8 byte-order mark are dropped
+                                 the line break and a UTF-8 byte-order mark are dropped; a
+                                 line holding a NUL byte or longer than 64 KiB is refused
   --json                         one JSON document on standard output instead of text
   -h, --help                     this text
   --version                      the version
@@ -59,13 +61,14 @@ Exit status:
   2  bad command line, nothing selected, or an answer that was not understood
   3  no such folder, no "String Tables" folder, no such language, or neither file present
   4  an identifier the source does not list
-  5  a file could not be read
+  5  a file could not be read, or an identifier file holds a NUL byte or a line over 64 KiB
   6  a file could not be written; nothing was written
   7  the target changed on disk while copy ran; nothing was written
   8  quit, or no to the languages question; nothing was written
   9  the languages differ, with no terminal to ask and no --yes; nothing was written
   10 "Default.shl" could not be written and "value.shl", already rewritten, could not be put
      back: check both target files
+  11 standard output could not be written; the message says whether copy wrote the files
 )";
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/output_stream.h"
 #include "res/string_table.h"
 
 int main(int argc, char** argv)
@@ -13,8 +14,9 @@ int main(int argc, char** argv)
     res::RegisterStrings();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> words(argv + 1, argv + argc);
-    cli::Console console{std::cout, std::cerr, std::cin, ::isatty(STDIN_FILENO) == 1};
-    const int status = cli::RunCommandLine(words, console);
-    std::cout.flush();
-    return std::cout.fail() && status == 0 ? 1 : status;
+    // Results go through a buffer that keeps why a write failed, so that a lost report is said.
+    cli::DescriptorBuffer outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
+    cli::Console console{out, std::cerr, std::cin, ::isatty(STDIN_FILENO) == 1};
+    return cli::RunCommandLine(words, console);
 }

@@ -5,6 +5,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/help.h"
+#include "cli/output_stream.h"
 
 namespace cli {
 
@@ -33,18 +34,20 @@ int RunCommandLine(const std::vector<std::string>& words, Console& console)
 {
     try {
         const ParsedCommandLine parsed = ParseCommandLine(words);
+        ExitCode code = ExitCode::Ok;
         switch (parsed.request) {
         case Request::Help:
             console.out << HelpText();
-            return ToInt(ExitCode::Ok);
+            break;
         case Request::Version:
             console.out << VersionText();
-            return ToInt(ExitCode::Ok);
+            break;
         case Request::Run:
+            // A command that writes files checks its own output, to say what it wrote.
+            code = Dispatch(parsed.arguments, console);
             break;
         }
-        const ExitCode code = Dispatch(parsed.arguments, console);
-        console.out.flush();
+        RequireOutputWritten(console.out, {});
         return ToInt(code);
     } catch (const CliError& error) {
         console.err << "vellomar-cli: " << error.what() << '\n';

@@ -30,19 +30,62 @@ std::string_view TrimmedBlanks(std::string_view line)
     return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::vector<std::string> ReadNames(std::istream& in)
+// Identifiers are short; a longer line is no list of them (or a device that never ends a line),
+// and reading it whole would grow without bound.
+constexpr std::size_t kLongestLine = 64 * 1024;
+
+[[noreturn]] void ThrowBadLine(std::size_t lineNumber, const std::string& source, const std::string& why)
+{
+    throw CliError(ExitCode::ReadFailed,
+                   "line " + std::to_string(lineNumber) + " of " + source + " " + why + "; nothing was done");
+}
+
+// Reads in blocks, so that no line (nor a NUL-filled device) is held beyond kLongestLine bytes.
+std::vector<std::string> ReadNames(std::istream& in, const std::string& source)
 {
     std::vector<std::string> names;
     std::string line;
-    for (bool first = true; std::getline(in, line); first = false) {
+    std::size_t lineNumber = 1;
+    const auto endLine = [&] {
         // Editors on Windows like to start a UTF-8 file with a byte-order mark.
         constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-        if (first && line.starts_with(kByteOrderMark))
+        if (lineNumber == 1 && line.starts_with(kByteOrderMark))
             line.erase(0, kByteOrderMark.size());
+        if (line.ends_with('\r'))
+            line.pop_back();
+        if (line.size() > kLongestLine)
+            ThrowBadLine(lineNumber, source, "is longer than " + std::to_string(kLongestLine) + " bytes");
         const auto name = TrimmedBlanks(line);
         if (!name.empty())
             names.emplace_back(name);
+        line.clear();
+    };
+    std::string block(64 * 1024, '\0');
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const std::streamsize got =
+            buffer ? buffer->sgetn(block.data(), static_cast<std::streamsize>(block.size())) : 0;
+        if (got <= 0)
+            break;
+        std::string_view rest(block.data(), static_cast<std::size_t>(got));
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view part = rest.substr(0, end);
+            if (part.find('\0') != std::string_view::npos)
+                ThrowBadLine(lineNumber, source, "holds a NUL byte");
+            // Room for a mark before and a CR after the longest line.
+            if (line.size() + part.size() > kLongestLine + 4)
+                ThrowBadLine(lineNumber, source, "is longer than " + std::to_string(kLongestLine) + " bytes");
+            line += part;
+            if (end == std::string_view::npos)
+                break;
+            endLine();
+            ++lineNumber;
+            rest.remove_prefix(end + 1);
+        }
     }
+    if (!line.empty())
+        endLine();
     return names;
 }
 
@@ -100,7 +143,7 @@ std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const
 std::vector<std::string> ReadIdentifierFile(const std::string& path, std::istream& standardInput)
 {
     if (path == "-")
-        return ReadNames(standardInput);
+        return ReadNames(standardInput, "standard input");
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
         throw CliError(ExitCode::ReadFailed, "the identifier file \"" + path + "\" is a folder");
@@ -108,7 +151,7 @@ std::vector<std::string> ReadIdentifierFile(const std::string& path, std::istrea
     if (!file)
         throw CliError(ExitCode::ReadFailed,
                        "cannot read the identifier file \"" + path + "\": " + std::strerror(errno));
-    auto names = ReadNames(file);
+    auto names = ReadNames(file, "the identifier file \"" + path + "\"");
     if (file.bad())
         throw CliError(ExitCode::ReadFailed, "cannot read the identifier file \"" + path + "\"");
     return names;

@@ -19,7 +19,8 @@ std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const
 
 // The names in `path` ("-": `standardInput`), one a line: a UTF-8 byte-order mark, a CR before
 // the line break and blanks around a name are dropped, blank lines skipped. Throws CliError
-// (ReadFailed).
+// (ReadFailed) when it cannot be read, or naming the line that holds a NUL byte or is longer than
+// 64 KiB; no more than one such line is ever held in memory.
 std::vector<std::string> ReadIdentifierFile(const std::string& path, std::istream& standardInput);
 
 }  // namespace cli

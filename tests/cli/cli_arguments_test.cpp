@@ -20,7 +20,7 @@ TEST(CliArguments, HelpListsEveryCommandAndExitStatus)
         for (const char* word : {"languages DIR", "list DIR", "show DIR", "diff SOURCE TARGET", "copy SOURCE TARGET",
                                  "--dry-run", "--ids-from FILE", "--json"})
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
-        for (int code = 0; code <= 10; ++code)
+        for (int code = 0; code <= 11; ++code)
             EXPECT_NE(run.out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
     }
     // Asked for anywhere, help wins over the rest of a command line, even a wrong one.

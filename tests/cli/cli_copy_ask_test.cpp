@@ -2,6 +2,7 @@
 // or from a terminal, and quit or the end of input writing nothing.
 #include <gtest/gtest.h>
 
+#include "cli/answers.h"
 #include "cli_process.h"
 #include "cli_workspace.h"
 #include "store/string_tables.h"
@@ -37,8 +38,7 @@ TEST_F(CliCopyAsk, AsksAboutEachDifferingTextShowingBoth)
     EXPECT_NE(run.err.find("\"IDS_HELLO\" is in the target with another text.\n"
                            "  source: Hello, world\n"
                            "  target: Hi there\n"
-                           "Overwrite it? [o]verwrite, [k]eep, [a]ll the rest, [n]one of the rest, "
-                           "[q]uit: keep\n"),
+                           "Overwrite it? [y,n,a,d,q,?]: keep\n"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("  target: Bye\nOverwrite it?"), std::string::npos) << run.err;
@@ -77,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliCopyAnswers,
                                            Answers{"KeepAll", "none\n", 1, "Hi there", "Bye"},
                                            Answers{"InitialsAnyCaseCrLf", " O \r\nK\r\n", 2, "Hello, world", "Bye"},
                                            Answers{"OverwriteThenKeepRest", "overwrite\nnone\n", 2, "Hello, world",
-                                                   "Bye"}),
+                                                   "Bye"},
+                                           Answers{"YesThenNo", "y\nn\n", 2, "Hello, world", "Bye"},
+                                           Answers{"NoThenYes", "NO\nYes\n", 2, "Hi there", "Goodbye"},
+                                           Answers{"NoIsThisOneOnly", "n\na\n", 2, "Hi there", "Goodbye"},
+                                           Answers{"DoNotOverwriteTheRest", "d\n", 1, "Hi there", "Bye"},
+                                           Answers{"HelpAsksAgain", "?\ny\ny\n", 3, "Hello, world", "Goodbye"}),
                          [](const auto& test) { return test.param.name; });
 
 struct Stop {
@@ -103,10 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliCopyStops,
     ::testing::Values(Stop{"QuitAfterAnOverwrite", "overwrite\nquit\n", 8, "vellomar-cli: quit: nothing was written\n"},
                       Stop{"EndOfInputIsQuit", "", 8, "(end of input)\nvellomar-cli: quit: nothing was written\n"},
+                      Stop{"QuitByLetter", "q\n", 8, "vellomar-cli: quit: nothing was written\n"},
                       Stop{"SentenceIsNotAnAnswer", "all the rest?\n", 2,
-                           "the answer \"all the rest?\" on standard input is not one of overwrite, keep, all, "
-                           "none or quit; nothing was written"},
-                      Stop{"UnknownAnswer", "yes\n", 2, "the answer \"yes\" on standard input is not one of"}),
+                           "the answer \"all the rest?\" on standard input is not one of y, n, a, d or q (? for "
+                           "help); nothing was written"},
+                      Stop{"UnknownAnswer", "ye\n", 2, "the answer \"ye\" on standard input is not one of"}),
     [](const auto& test) { return test.param.name; });
 
 TEST_F(CliCopyAsk, AnswersFromATerminalAreAskedAgainWhenNotUnderstood)
@@ -114,7 +120,14 @@ TEST_F(CliCopyAsk, AnswersFromATerminalAreAskedAgainWhenNotUnderstood)
     CliProcess process(args, Input::Terminal);
     ASSERT_TRUE(process.WaitForError("Overwrite it?"));
     process.Write("perhaps\n");
-    ASSERT_TRUE(process.WaitForError("Please answer overwrite, keep, all, none or quit.\n"));
+    ASSERT_TRUE(process.WaitForError("Please answer y, n, a, d or q (? for help).\n"));
+    process.Write("?\n");
+    ASSERT_TRUE(process.WaitForError("y, yes - overwrite this one\n"
+                                     "n, no - keep this one\n"
+                                     "a, all - overwrite this one and all the rest\n"
+                                     "d, none - keep this one and all the rest\n"
+                                     "q, quit - quit, writing nothing\n"
+                                     "\"IDS_HELLO\" is in the target"));
     process.Write("k\n");
     ASSERT_TRUE(process.WaitForError("  target: Bye\n"));
     process.Write("o\n");
@@ -123,6 +136,31 @@ TEST_F(CliCopyAsk, AnswersFromATerminalAreAskedAgainWhenNotUnderstood)
     EXPECT_EQ(TargetText("IDS_HELLO"), "Hi there");
     EXPECT_EQ(TargetText("IDS_BYE"), "Goodbye");
 }
+
+struct AnswerWord {
+    const char* text;
+    std::optional<OverwriteAnswer> answer;
+};
+
+class OverwriteAnswerWords : public ::testing::TestWithParam<AnswerWord> {};
+
+TEST_P(OverwriteAnswerWords, ReadAsInteractiveToolsReadThem)
+{
+    EXPECT_EQ(cli::ParseOverwriteAnswer(GetParam().text), GetParam().answer) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverwriteAnswerWords,
+    ::testing::Values(AnswerWord{"y", OverwriteAnswer::Overwrite}, AnswerWord{" YES\t", OverwriteAnswer::Overwrite},
+                      AnswerWord{"overwrite", OverwriteAnswer::Overwrite}, AnswerWord{"O", OverwriteAnswer::Overwrite},
+                      AnswerWord{"n", OverwriteAnswer::Keep}, AnswerWord{"No", OverwriteAnswer::Keep},
+                      AnswerWord{"keep", OverwriteAnswer::Keep}, AnswerWord{"k", OverwriteAnswer::Keep},
+                      AnswerWord{"a", OverwriteAnswer::OverwriteAll}, AnswerWord{"ALL", OverwriteAnswer::OverwriteAll},
+                      AnswerWord{"d", OverwriteAnswer::KeepAll}, AnswerWord{"none", OverwriteAnswer::KeepAll},
+                      AnswerWord{"q", OverwriteAnswer::Quit}, AnswerWord{"quit", OverwriteAnswer::Quit},
+                      AnswerWord{"", std::nullopt}, AnswerWord{"?", std::nullopt}, AnswerWord{"ye", std::nullopt},
+                      AnswerWord{"nope", std::nullopt}, AnswerWord{"al", std::nullopt}, AnswerWord{"y y", std::nullopt},
+                      AnswerWord{"kee", std::nullopt}));
 
 }  // namespace
 }  // namespace cli_test

@@ -46,7 +46,8 @@ bool ReadSome(int& fd, std::string& into)
 
 }  // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& args, Input input) : m_input(input)
+CliProcess::CliProcess(const std::vector<std::string>& args, Input input, const std::string& outputPath)
+    : m_input(input)
 {
     int outPipe[2];
     int errPipe[2];
@@ -75,7 +76,8 @@ CliProcess::CliProcess(const std::vector<std::string>& args, Input input) : m_in
             in = ::open(slaveName.c_str(), O_RDWR);
         }
         ::dup2(in, STDIN_FILENO);
-        ::dup2(outPipe[1], STDOUT_FILENO);
+        const int out = outputPath.empty() ? outPipe[1] : ::open(outputPath.c_str(), O_WRONLY);
+        ::dup2(out, STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
         for (int fd = 3; fd < 256; ++fd)
             ::close(fd);
@@ -161,6 +163,12 @@ Finished RunCli(const std::vector<std::string>& args, std::string_view input)
 {
     CliProcess process(args, Input::Pipe);
     process.Write(input);
+    return process.Finish();
+}
+
+Finished RunCliWithOutputTo(const std::vector<std::string>& args, const std::string& outputPath)
+{
+    CliProcess process(args, Input::Pipe, outputPath);
     return process.Finish();
 }
 

@@ -20,7 +20,8 @@ enum class Input { Pipe, Terminal };
 
 class CliProcess {
 public:
-    CliProcess(const std::vector<std::string>& args, Input input);
+    // With `outputPath`, standard output is that file (such as /dev/full) instead of a pipe.
+    CliProcess(const std::vector<std::string>& args, Input input, const std::string& outputPath = {});
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -45,5 +46,7 @@ private:
 
 // Runs to the end with `input` on a pipe as its standard input.
 Finished RunCli(const std::vector<std::string>& args, std::string_view input = {});
+// Runs to the end with standard output written into `outputPath`; `out` stays empty.
+Finished RunCliWithOutputTo(const std::vector<std::string>& args, const std::string& outputPath);
 
 }  // namespace cli_test
