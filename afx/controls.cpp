@@ -112,8 +112,9 @@ void ThreeStateCheckBox::nextCheckState()
 }
 
 ListBoxWidget::ListBoxWidget(bool extendedSelection, QWidget* parent)
-    : QListWidget(parent), m_extended(extendedSelection)
+    : QListView(parent), m_extended(extendedSelection), m_items(new ListBoxModel(this))
 {
+    setModel(m_items);
     setSelectionMode(extendedSelection ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -131,12 +132,19 @@ QItemSelectionModel::SelectionFlags ListBoxWidget::selectionCommand(const QModel
         return QItemSelectionModel::ClearAndSelect;
     if (!index.isValid() && event && event->type() == QEvent::MouseButtonPress)
         return QItemSelectionModel::NoUpdate;
-    return QListWidget::selectionCommand(index, event);
+    return QListView::selectionCommand(index, event);
+}
+
+void ListBoxWidget::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QListView::selectionChanged(selected, deselected);
+    if (m_notify && !signalsBlocked())
+        m_notify();
 }
 
 void ListBoxWidget::updateGeometries()
 {
-    QListWidget::updateGeometries();
+    QListView::updateGeometries();
     horizontalScrollBar()->setRange(0, 0);
 }
 

@@ -4,10 +4,12 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QListWidget>
+#include <QListView>
 #include <QString>
+#include <functional>
 
 #include "afx/gdi.h"
+#include "afx/list_box_model.h"
 
 namespace afx {
 
@@ -48,17 +50,27 @@ protected:
 };
 
 // A list box: single selection the user cannot empty, or the platform's extended selection;
-// no horizontal extent, so text wider than the list is cut at its right edge.
-class ListBoxWidget : public QListWidget {
+// no horizontal extent, so text wider than the list is cut at its right edge. Its items are
+// the rows of its own ListBoxModel.
+class ListBoxWidget : public QListView {
 public:
     ListBoxWidget(bool extendedSelection, QWidget* parent);
 
+    ListBoxModel& Items() const { return *m_items; }
+    bool Extended() const { return m_extended; }
+    // Called after each change of the selection while the widget's signals are not blocked, as
+    // the platform's list box notifies only the changes its user makes.
+    void OnSelectionChanged(std::function<void()> notify) { m_notify = std::move(notify); }
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void updateGeometries() override;
 
 private:
     bool m_extended;
+    ListBoxModel* m_items;
+    std::function<void()> m_notify;
 };
 
 // A static icon: sized to the icon, as the platform sizes it whatever the template says.

@@ -191,7 +191,7 @@ QWidget* DialogWindow::BuildControl(const afx::ControlTemplate& control)
         if (!Has(control, afx::CS_VSCROLL))
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (Has(control, afx::CS_NOTIFY))
-            connect(list, &QListWidget::itemSelectionChanged, this, [this, id] { m_dialog.Notify(id, LBN_SELCHANGE); });
+            list->OnSelectionChanged([this, id] { m_dialog.Notify(id, LBN_SELCHANGE); });
         return list;
     }
     case ControlKind::Icon: {

@@ -1,18 +1,25 @@
 #include "afx/list_box.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
 
+#include "afx/controls.h"
 #include "afx/window_text.h"
 
 namespace {
 
-constexpr int kBytesRole = Qt::UserRole;
+using afx::ListBoxWidget;
 
-QListWidget* ListOf(QWidget* window)
+ListBoxWidget* ListOf(QWidget* window)
 {
-    return qobject_cast<QListWidget*>(window);
+    auto* list = dynamic_cast<ListBoxWidget*>(window);
+    // Whatever asks about the list next sees every item added so far.
+    if (list)
+        list->Items().Publish();
+    return list;
 }
 
 QComboBox* ComboOf(QWidget* window)
@@ -46,100 +53,111 @@ int FindExact(int count, int startAfter, const CString& text, ItemBytes itemByte
     return LB_ERR;
 }
 
-bool IsExtended(const QListWidget* list)
+// The selected rows, ascending, each once: from the selection's ranges, not row by row, so that
+// a list of a million answers as fast as one of ten.
+std::vector<int> SelectedRows(const ListBoxWidget* list)
 {
-    return list->selectionMode() == QAbstractItemView::ExtendedSelection ||
-           list->selectionMode() == QAbstractItemView::MultiSelection;
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : list->selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> rows;
+    int next = 0;  // rows below this are taken
+    for (const auto& [top, bottom] : ranges) {
+        for (int row = std::max(top, next); row <= bottom; ++row)
+            rows.push_back(row);
+        next = std::max(next, bottom + 1);
+    }
+    return rows;
 }
 
 }  // namespace
 
 void CListBox::ResetContent()
 {
-    if (QListWidget* list = ListOf(m_hWnd)) {
+    if (ListBoxWidget* list = ListOf(m_hWnd)) {
         const QSignalBlocker quiet(list);
-        list->clear();
+        list->Items().Clear();
+        // The platform's list box shows a refilled list from its top, whatever was scrolled to.
+        list->scrollToTop();
+        list->verticalScrollBar()->setValue(0);
     }
 }
 
 int CListBox::AddString(const CString& item)
 {
-    QListWidget* list = ListOf(m_hWnd);
-    if (!list)
-        return LB_ERR;
-    const QSignalBlocker quiet(list);
-    auto* entry = new QListWidgetItem(afx::ToDisplay(item));
-    entry->setData(kBytesRole, ToBytes(item));
-    list->addItem(entry);
-    return list->count() - 1;
+    auto* list = dynamic_cast<ListBoxWidget*>(m_hWnd);
+    return list ? list->Items().Append(item) : LB_ERR;
 }
 
 int CListBox::GetCount() const
 {
-    const QListWidget* list = ListOf(m_hWnd);
-    return list ? list->count() : LB_ERR;
+    const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
+    return list ? list->Items().Count() : LB_ERR;
 }
 
 int CListBox::GetCurSel() const
 {
-    const QListWidget* list = ListOf(m_hWnd);
+    const ListBoxWidget* list = ListOf(m_hWnd);
     if (!list)
         return LB_ERR;
-    if (IsExtended(list)) {
+    if (list->Extended()) {
         // An extended list answers its caret item, as the platform's does.
-        const int current = list->currentRow();
+        const int current = list->currentIndex().row();
         return current >= 0 ? current : LB_ERR;
     }
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? LB_ERR : list->row(selected.front());
+    const std::vector<int> rows = SelectedRows(list);
+    return rows.empty() ? LB_ERR : rows.front();
 }
 
 int CListBox::SetCurSel(int index)
 {
-    QListWidget* list = ListOf(m_hWnd);
-    if (!list || IsExtended(list))
+    ListBoxWidget* list = ListOf(m_hWnd);
+    if (!list || list->Extended())
         return LB_ERR;
     const QSignalBlocker quiet(list);
-    if (index < 0 || index >= list->count()) {
+    if (index < 0 || index >= list->Items().Count()) {
         list->clearSelection();
         return index == -1 ? 0 : LB_ERR;
     }
-    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    list->selectionModel()->setCurrentIndex(list->Items().index(index), QItemSelectionModel::ClearAndSelect);
     return index;
 }
 
 int CListBox::GetSelCount() const
 {
-    const QListWidget* list = ListOf(m_hWnd);
-    if (!list || !IsExtended(list))
+    const ListBoxWidget* list = ListOf(m_hWnd);
+    if (!list || !list->Extended())
         return LB_ERR;
-    return static_cast<int>(list->selectedItems().size());
+    return static_cast<int>(SelectedRows(list).size());
 }
 
 int CListBox::GetSelItems(int maxItems, int* indices) const
 {
-    const QListWidget* list = ListOf(m_hWnd);
-    if (!list || !IsExtended(list) || !indices)
+    const ListBoxWidget* list = ListOf(m_hWnd);
+    if (!list || !list->Extended() || !indices)
         return LB_ERR;
     int found = 0;
-    for (int row = 0; row < list->count() && found < maxItems; ++row)
-        if (list->item(row)->isSelected())
-            indices[found++] = row;
+    for (const int row : SelectedRows(list)) {
+        if (found >= maxItems)
+            break;
+        indices[found++] = row;
+    }
     return found;
 }
 
 int CListBox::GetSel(int index) const
 {
-    const QListWidget* list = ListOf(m_hWnd);
-    if (!list || index < 0 || index >= list->count())
+    const ListBoxWidget* list = ListOf(m_hWnd);
+    if (!list || index < 0 || index >= list->Items().Count())
         return LB_ERR;
-    return list->item(index)->isSelected() ? 1 : 0;
+    return list->selectionModel()->isSelected(list->Items().index(index)) ? 1 : 0;
 }
 
 int CListBox::SetSel(int index, BOOL select)
 {
-    QListWidget* list = ListOf(m_hWnd);
-    if (!list || !IsExtended(list) || index < -1 || index >= list->count())
+    ListBoxWidget* list = ListOf(m_hWnd);
+    if (!list || !list->Extended() || index < -1 || index >= list->Items().Count())
         return LB_ERR;
     const QSignalBlocker quiet(list);
     if (index == -1) {
@@ -148,7 +166,8 @@ int CListBox::SetSel(int index, BOOL select)
         else
             list->clearSelection();
     } else {
-        list->item(index)->setSelected(select != FALSE);
+        list->selectionModel()->select(list->Items().index(index),
+                                       select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
     }
     list->viewport()->update();
     return 0;
@@ -156,20 +175,20 @@ int CListBox::SetSel(int index, BOOL select)
 
 int CListBox::GetText(int index, CString& text) const
 {
-    const QListWidget* list = ListOf(m_hWnd);
-    if (!list || index < 0 || index >= list->count())
+    const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
+    if (!list || index < 0 || index >= list->Items().Count())
         return LB_ERR;
-    text = FromBytes(list->item(index)->data(kBytesRole));
+    text = list->Items().Item(index);
     return text.GetLength();
 }
 
 int CListBox::FindStringExact(int startAfter, const CString& text) const
 {
-    const QListWidget* list = ListOf(m_hWnd);
+    const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
     if (!list)
         return LB_ERR;
-    return FindExact(list->count(), startAfter, text,
-                     [list](int i) { return FromBytes(list->item(i)->data(kBytesRole)); });
+    const afx::ListBoxModel& items = list->Items();
+    return FindExact(items.Count(), startAfter, text, [&items](int i) -> const CString& { return items.Item(i); });
 }
 
 void CComboBox::ResetContent()

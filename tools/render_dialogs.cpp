@@ -5,7 +5,6 @@
 // OUTDIR/about-box.png and OUTDIR/overwrite-dialog.png.
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "afx/afxwin.h"
+#include "afx/controls.h"
 #include "afx/dialog_window.h"
 #include "afx/modal_hook.h"
 #include "afx/window_text.h"
@@ -116,8 +116,11 @@ int main(int argc, char** argv)
         if (dialog.TemplateId() == IDD_TRANSFER_DIALOG) {
             ControlOf<QPushButton>(dialog, IDC_SET_SOURCE_DIR)->click();
             ControlOf<QPushButton>(dialog, IDC_SET_TARGET_DIR)->click();
-            if (auto* list = ControlOf<QListWidget>(dialog, IDC_SOURCE_STRINGS); list && list->count() > 3)
-                list->setCurrentRow(3);
+            if (auto* list = dynamic_cast<afx::ListBoxWidget*>(dialog.Window()->Control(IDC_SOURCE_STRINGS))) {
+                list->Items().Publish();
+                if (list->Items().Count() > 3)
+                    list->setCurrentIndex(list->Items().index(3));
+            }
             dialog.Window()->activateWindow();
             ok = Save(dialog.Window(), out + "/main-dialog.png") && ok;
             ControlOf<QPushButton>(dialog, IDC_ABOUT)->click();

@@ -3,11 +3,13 @@
 // message boxes.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -199,6 +201,40 @@ TEST(ListBox, ExactSearchIgnoresCaseAndWrapsRoundTheList)
     script.Run(dialog);
 }
 
+// A list refilled after ResetContent shows its first items, as the platform's list box does,
+// however far the old content was scrolled; a reload must not open at the old position.
+TEST(Controls, ResetContentScrollsARefilledListToItsTop)
+{
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        constexpr int kItems = 100'000;
+        auto* list = dynamic_cast<QAbstractItemView*>(dialog.Window()->Control(IDC_TARGET_STRINGS));
+        ASSERT_NE(list, nullptr);
+        const auto fill = [&](const char* prefix) {
+            for (int i = 0; i < kItems; ++i)
+                dialog.m_target.AddString(CString(prefix + std::to_string(i)));
+            ASSERT_EQ(ShownCount(list), kItems);
+            QCoreApplication::processEvents();
+        };
+        const auto topRow = [&] { return list->indexAt(QPoint(2, 2)).row(); };
+        fill("IDS_OLD_");
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+        ASSERT_GT(list->verticalScrollBar()->value(), 0);
+        ASSERT_GT(topRow(), kItems / 2);
+
+        dialog.m_target.ResetContent();
+        EXPECT_EQ(dialog.m_target.GetCount(), 0);
+        fill("IDS_NEW_");
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(topRow(), 0);
+        EXPECT_EQ(ShownItem(list, 0), QString("IDS_NEW_0"));
+        EXPECT_TRUE(dialog.notes.empty());
+    };
+    script.Run(dialog);
+}
+
 TEST(Controls, BytesComeBackAsTheyWentInWhateverIsShown)
 {
     ProbeDialog dialog;
@@ -210,9 +246,9 @@ TEST(Controls, BytesComeBackAsTheyWentInWhateverIsShown)
                            "e");  // UTF-8
         dialog.m_source.AddString(latin1);
         dialog.m_source.AddString(utf8);
-        auto* list = ControlOf<QListWidget>(dialog, IDC_SOURCE_STRINGS);
-        EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("Grüße & Co"));
-        EXPECT_EQ(list->item(1)->text(), QString::fromUtf8("Grüße"));
+        QWidget* list = dialog.Window()->Control(IDC_SOURCE_STRINGS);
+        EXPECT_EQ(ShownItem(list, 0), QString::fromUtf8("Grüße & Co"));
+        EXPECT_EQ(ShownItem(list, 1), QString::fromUtf8("Grüße"));
         CString back;
         dialog.m_source.GetText(0, back);
         EXPECT_EQ(back, latin1);

@@ -1,7 +1,8 @@
 #include "tests/support/gui_support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
+#include <QCoreApplication>
 #include <QTest>
 
 #include "res/ui_resources.h"
@@ -100,12 +101,35 @@ void Activate(QWidget* window)
     (void)QTest::qWaitForWindowActive(window, 1000);
 }
 
+namespace {
+
+QAbstractItemView* ShownList(QWidget* widget)
+{
+    QCoreApplication::sendPostedEvents();
+    return qobject_cast<QAbstractItemView*>(widget);
+}
+
+}  // namespace
+
+int ShownCount(QWidget* widget)
+{
+    const QAbstractItemView* list = ShownList(widget);
+    return list ? list->model()->rowCount() : -1;
+}
+
+QString ShownItem(QWidget* widget, int row)
+{
+    const QAbstractItemView* list = ShownList(widget);
+    return list ? list->model()->index(row, 0).data().toString() : QString();
+}
+
 void ClickItem(QWidget* widget, int row, Qt::KeyboardModifiers modifiers)
 {
-    auto* list = qobject_cast<QListWidget*>(widget);
-    if (!list || row < 0 || row >= list->count())
+    QAbstractItemView* list = ShownList(widget);
+    if (!list || row < 0 || row >= list->model()->rowCount())
         return;
-    const QRect place = list->visualItemRect(list->item(row));
+    list->scrollTo(list->model()->index(row, 0));
+    const QRect place = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
 }
 

@@ -71,6 +71,11 @@ Widget* ControlOf(CDialog& dialog, int id)
 // The window made active, so that focus and keys behave as on a desktop.
 void Activate(QWidget* window);
 
+// A list box's rows as its view shows them, once the items added so far have reached the view
+// (they are handed over in one batch through the event loop).
+int ShownCount(QWidget* list);
+QString ShownItem(QWidget* list, int row);
+
 // Real mouse input on a list item: a plain click, or with shift / ctrl held.
 void ClickItem(QWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void Click(QWidget* widget);

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 
@@ -39,7 +38,7 @@ bool KindMatches(ControlKind kind, QWidget* widget)
     case ControlKind::DropDownList:
         return qobject_cast<QComboBox*>(widget) != nullptr && !qobject_cast<QComboBox*>(widget)->isEditable();
     case ControlKind::ListBox:
-        return qobject_cast<QListWidget*>(widget) != nullptr;
+        return dynamic_cast<afx::ListBoxWidget*>(widget) != nullptr;
     case ControlKind::AutoThreeState:
         return dynamic_cast<afx::ThreeStateCheckBox*>(widget) != nullptr;
     case ControlKind::Icon:

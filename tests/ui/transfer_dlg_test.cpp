@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "afx/controls.h"
@@ -334,9 +333,9 @@ TEST_F(MainDialogTest, EightBitNamesAndTextsShowAsWindows1252AndKeepTheirBytes)
         ChooseSource(folder);
         EXPECT_EQ(dialog.m_strSourceDir.str(), folder);
         EXPECT_TRUE(Shown(IDC_SOURCE_DIR).endsWith(QString::fromUtf8("R&D Grüß")));
-        auto* list = ControlOf<QListWidget>(dialog, IDC_SOURCE_STRINGS);
-        ASSERT_EQ(list->count(), 1);
-        EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("IDS_ÄRGER"));
+        QWidget* list = List(IDC_SOURCE_STRINGS);
+        ASSERT_EQ(ShownCount(list), 1);
+        EXPECT_EQ(ShownItem(list, 0), QString::fromUtf8("IDS_ÄRGER"));
         ClickItem(list, 0);
         EXPECT_EQ(dialog.m_strStringValue.str(), "\xC4rger & Co");
         EXPECT_EQ(Shown(IDC_STRING_VALUE), QString::fromUtf8("Ärger & Co"));
