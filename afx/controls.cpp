@@ -28,6 +28,12 @@ MnemonicText ParseMnemonics(const QString& withPrefixes)
     return out;
 }
 
+QChar MnemonicOf(const QString& withPrefixes)
+{
+    const MnemonicText parsed = ParseMnemonics(withPrefixes);
+    return parsed.underlined.empty() ? QChar() : parsed.text[parsed.underlined.front()];
+}
+
 StaticText::StaticText(bool wordWrap, bool noPrefix, QWidget* parent)
     : QFrame(parent), m_wordWrap(wordWrap), m_noPrefix(noPrefix)
 {

@@ -19,6 +19,8 @@ struct MnemonicText {
     std::vector<int> underlined;  // positions in `text`
 };
 MnemonicText ParseMnemonics(const QString& withPrefixes);
+// The letter a caption's first single "&" marks, or a null QChar when it marks none.
+QChar MnemonicOf(const QString& withPrefixes);
 
 // Left-aligned static text: not editable, not selectable, takes no focus, cut at its edges;
 // words wrap (a word wider than the field breaks anywhere) unless it is one line.

@@ -1,5 +1,6 @@
 #include "afx/dialog_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -279,7 +280,44 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
             target->click();
         return;
     }
+    if (PressMnemonic(*event))
+        return;
     QWidget::keyPressEvent(event);
+}
+
+bool DialogWindow::PressMnemonic(const QKeyEvent& event)
+{
+    // Buttons take no letters of their own, so the dialog manager reads a letter typed on one as
+    // a mnemonic, Alt or not. List boxes, combo boxes and edit fields keep their letters (type-
+    // ahead, typing) and never pass them on to here.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const QString typed = event.text();
+    if (modifiers != Qt::NoModifier || typed.size() != 1 || !typed.front().isPrint() || typed.front().isSpace())
+        return false;
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!focused || focused->window() != this)
+        return false;
+
+    // Candidates in template order from the one after the focused control round to it, so that
+    // controls sharing a letter take the focus in turn.
+    const QString letter = typed.toCaseFolded();
+    std::vector<QAbstractButton*> matches;
+    const auto at = std::find(m_controls.begin(), m_controls.end(), focused);
+    const size_t start = at == m_controls.end() ? 0 : static_cast<size_t>(at - m_controls.begin()) + 1;
+    for (size_t step = 0; step < m_controls.size(); ++step) {
+        auto* button = qobject_cast<QAbstractButton*>(m_controls[(start + step) % m_controls.size()]);
+        if (!button || !button->isEnabled() || button->isHidden())
+            continue;
+        const QChar mnemonic = MnemonicOf(button->text());
+        if (!mnemonic.isNull() && QString(mnemonic).toCaseFolded() == letter)
+            matches.push_back(button);
+    }
+    if (matches.empty())
+        return false;
+    matches.front()->setFocus(Qt::ShortcutFocusReason);
+    if (matches.size() == 1)
+        matches.front()->click();
+    return true;
 }
 
 bool DialogWindow::focusNextPrevChild(bool next)

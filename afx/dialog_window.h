@@ -12,6 +12,7 @@
 #include "afx/gdi.h"
 
 class CDialog;
+class QKeyEvent;
 class QPushButton;
 
 namespace afx {
@@ -48,6 +49,10 @@ private:
     void WidenLabels();
     QWidget* BuildControl(const afx::ControlTemplate& control);
     void FocusChanged(QWidget* now);
+    // A plain letter typed while a push button or check box has the focus: true when it was the
+    // mnemonic of a control, which then has the focus and, when no other control shares the
+    // letter, has been pressed.
+    bool PressMnemonic(const QKeyEvent& event);
     void MakeDefault(QPushButton* button);
 
     CDialog& m_dialog;

@@ -249,6 +249,44 @@ TEST_F(CopyDialog, PromptAsksEachDifferingIdentifierAndOnlyOverwriteOverwrites)
     EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl(oldComments));
 }
 
+// The confirmation's buttons take their letters without Alt: "N" is "Do &NOT overwrite", "O"
+// "&Overwrite"; a letter of neither leaves the question open.
+TEST_F(CopyDialog, LettersAnswerTheConfirmation)
+{
+    const std::vector<std::string> ids = {"IDS_KEEP", "IDS_OVER", "IDS_UPPER_KEEP"};
+    std::vector<std::pair<std::string, std::string>> comments, sourceTexts, targetTexts;
+    for (const auto& id : ids) {
+        comments.emplace_back(id, "c");
+        sourceTexts.emplace_back(id, "source " + id);
+        targetTexts.emplace_back(id, "target " + id);
+    }
+    ws.source.Write(DefaultShl(comments), ValueShl(sourceTexts));
+    ws.target.Write(DefaultShl(comments), ValueShl(targetTexts));
+    AnswerConfirmations([&](CDialog& d, size_t n) {
+        ui_test::Activate(d.Window());
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, ControlOf<QPushButton>(d, IDOK));
+        if (n == 0) {
+            ui_test::Key(focused, Qt::Key_X);
+            EXPECT_TRUE(d.Window()->isVisible()) << "no button has X";
+        }
+        const Qt::Key keys[] = {Qt::Key_N, Qt::Key_O, Qt::Key_N};
+        ui_test::Key(focused, keys[n], n == 2 ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_FALSE(d.Window()->isVisible());
+        return IDABORT;  // ignored when the letter ended the dialog
+    });
+    Run([&] {
+        LoadBoth();
+        SetMode(OverwriteMode::Prompt);
+        ClickItem(SourceList(), 0);
+        ClickItem(SourceList(), 2, Qt::ShiftModifier);
+        Press(IDC_COPY);
+    });
+    EXPECT_EQ(asked.size(), 3u);
+    targetTexts[1] = sourceTexts[1];
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl(targetTexts));
+}
+
 TEST_F(CopyDialog, NoSelectionShowsText103AndWritesNothing)
 {
     ws.source.Write(kSourceDefault, kSourceValue);

@@ -1,6 +1,6 @@
 // The dialog manager's keyboard: focus on the first tab stop, tab order in template order over
 // enabled controls, Enter on the focused push button else the default one, Escape and the
-// close box cancel, mnemonics.
+// close box cancel, mnemonics with Alt and, on buttons, without.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -123,6 +123,35 @@ TEST(Keyboard, AltAndTheMnemonicLetterPressesItsButton)
     };
     script.Run(dialog);
     EXPECT_EQ(script.chooserTitles, (std::vector<std::string>{"Select Target Project Folder"}));
+}
+
+// The main dialog's buttons and check box take their letters without Alt; the lists keep theirs.
+TEST(Keyboard, PlainLetterOnAButtonPressesItsMnemonic)
+{
+    CWinApp app;
+    CTransferDlg dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        ASSERT_EQ(FocusedId(), IDC_SET_SOURCE_DIR);
+        Key(QApplication::focusWidget(), Qt::Key_T);
+        EXPECT_EQ(script.chooserTitles, (std::vector<std::string>{"Select Target Project Folder"}));
+        EXPECT_EQ(FocusedId(), IDC_SET_TARGET_DIR);
+        Key(QApplication::focusWidget(), Qt::Key_O);
+        EXPECT_EQ(FocusedId(), IDC_OVERWRITE);
+        EXPECT_EQ(dialog.m_nOverwrite, 1);
+        Key(QApplication::focusWidget(), Qt::Key_A);
+        EXPECT_EQ(script.nestedTemplates, (std::vector<UINT>{IDD_ABOUTBOX}));
+
+        dialog.m_lbSourceStrings.AddString("Selected by typing");
+        QWidget* list = dialog.m_lbSourceStrings.GetSafeHwnd();
+        ASSERT_EQ(ShownCount(list), 1);
+        list->setFocus();
+        Key(list, Qt::Key_S);
+        EXPECT_EQ(script.chooserTitles.size(), 1u) << "the list keeps S for its type-ahead";
+        EXPECT_EQ(FocusedId(), IDC_SOURCE_STRINGS);
+        EXPECT_GT(dialog.m_lbSourceStrings.GetSel(0), 0) << "typed S selects the item";
+    };
+    script.Run(dialog);
 }
 
 }  // namespace
