@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
 #include "cli/selection.h"
@@ -61,28 +61,22 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     }
 
     if (args.json) {
-        JsonWriter json;
-        json.BeginObject().Key("source").BeginObject();
-        WriteSideMembers(json, sides.source);
-        json.EndObject().Key("target").BeginObject();
-        WriteSideMembers(json, sides.target);
-        json.EndObject().Key("entries").BeginArray();
+        Json document = Json::object();
+        AddSideMembers(document["source"], sides.source);
+        AddSideMembers(document["target"], sides.target);
+        Json& entries = document["entries"] = Json::array();
         for (const auto& c : comparisons) {
-            json.BeginObject()
-                .Key("identifier")
-                .String(c.identifier.view())
-                .Key("status")
-                .String(StatusName(c.status))
-                .Key("sourceText")
-                .String(c.sourceText.view());
+            Json entry = {{"identifier", JsonText(c.identifier.view())},
+                          {"status", StatusName(c.status)},
+                          {"sourceText", JsonText(c.sourceText.view())}};
             if (c.status != Status::New)
-                json.Key("targetText").String(c.targetText.view());
-            json.EndObject();
+                entry["targetText"] = JsonText(c.targetText.view());
+            entries.push_back(std::move(entry));
         }
-        json.EndArray().Key("counts").BeginObject();
+        Json& countsMember = document["counts"] = Json::object();
         for (const Status s : {Status::New, Status::Same, Status::Different})
-            json.Key(StatusName(s)).Number(static_cast<long long>(counts[static_cast<std::size_t>(s)]));
-        console.out << json.EndObject().EndObject().Finish();
+            countsMember[StatusName(s)] = counts[static_cast<std::size_t>(s)];
+        console.out << JsonDocument(document);
         return ExitCode::Ok;
     }
 

@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
 #include "store/string_tables.h"
@@ -16,21 +16,12 @@ ExitCode RunLanguages(const Arguments& args, Console& console)
     const int defaultIndex = DefaultLanguageIndex(languages);
 
     if (args.json) {
-        JsonWriter json;
-        json.BeginObject().Key("folder").String(directory).Key("languages").BeginArray();
+        Json list = Json::array();
         for (std::size_t i = 0; i < languages.size(); ++i)
-            json.BeginObject()
-                .Key("name")
-                .String(languages[i].view())
-                .Key("default")
-                .Bool(static_cast<int>(i) == defaultIndex)
-                .EndObject();
-        json.EndArray().Key("default");
-        if (defaultIndex < 0)
-            json.Null();
-        else
-            json.String(languages[static_cast<std::size_t>(defaultIndex)].view());
-        console.out << json.EndObject().Finish();
+            list.push_back({{"name", JsonText(languages[i].view())}, {"default", static_cast<int>(i) == defaultIndex}});
+        const Json defaultName =
+            defaultIndex < 0 ? Json(nullptr) : JsonText(languages[static_cast<std::size_t>(defaultIndex)].view());
+        console.out << JsonDocument({{"folder", JsonText(directory)}, {"languages", list}, {"default", defaultName}});
         return ExitCode::Ok;
     }
     for (std::size_t i = 0; i < languages.size(); ++i)

@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
 
@@ -12,14 +12,13 @@ ExitCode RunList(const Arguments& args, Console& console)
 {
     const ProjectSide side = OpenProjectSide(args.operands.at(0), args.language);
     if (args.json) {
-        JsonWriter json;
-        json.BeginObject();
-        WriteSideMembers(json, side);
-        json.Key("identifiers").BeginArray();
+        Json document = Json::object();
+        AddSideMembers(document, side);
+        Json& identifiers = document["identifiers"] = Json::array();
         for (const auto& identifier : side.identifiers)
-            json.String(identifier.view());
-        json.EndArray().Key("count").Number(static_cast<long long>(side.identifiers.size()));
-        console.out << json.EndObject().Finish();
+            identifiers.push_back(JsonText(identifier.view()));
+        document["count"] = side.identifiers.size();
+        console.out << JsonDocument(document);
         return ExitCode::Ok;
     }
     for (const auto& identifier : side.identifiers)

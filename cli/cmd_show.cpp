@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
 #include "cli/selection.h"
@@ -15,29 +15,23 @@ ExitCode RunShow(const Arguments& args, Console& console)
     const std::vector<std::string> names(args.operands.begin() + 1, args.operands.end());
     const auto selected = SelectInListOrder(side.identifiers, names, side.defaultTable.path().str());
 
-    JsonWriter json;
-    json.BeginObject();
-    WriteSideMembers(json, side);
-    json.Key("entries").BeginArray();
+    Json document = Json::object();
+    AddSideMembers(document, side);
+    Json& entries = document["entries"] = Json::array();
     for (const auto& identifier : selected) {
         const CString comment = ReadComment(side.defaultTable, identifier);
         const CString text = ReadValue(side.valueTable, identifier);
         if (args.json) {
-            json.BeginObject()
-                .Key("identifier")
-                .String(identifier.view())
-                .Key("comment")
-                .String(comment.view())
-                .Key("text")
-                .String(text.view())
-                .EndObject();
+            entries.push_back({{"identifier", JsonText(identifier.view())},
+                               {"comment", JsonText(comment.view())},
+                               {"text", JsonText(text.view())}});
         } else {
             console.out << Display(identifier) << "\n    comment: " << Display(comment)
                         << "\n    text: " << Display(text) << '\n';
         }
     }
     if (args.json)
-        console.out << json.EndArray().EndObject().Finish();
+        console.out << JsonDocument(document);
     return ExitCode::Ok;
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <ostream>
 
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/number_ranges.h"
 #include "cli/report.h"
 
@@ -104,39 +104,26 @@ void PrintCopyText(std::ostream& out, const CopyReport& report)
 
 void PrintCopyJson(std::ostream& out, const CopyReport& report)
 {
-    JsonWriter json;
-    json.BeginObject()
-        .Key("dryRun")
-        .Bool(report.dryRun)
-        .Key("mode")
-        .String(ModeName(report.mode))
-        .Key("source")
-        .BeginObject();
-    WriteSideMembers(json, report.source);
-    json.EndObject().Key("target").BeginObject();
-    WriteSideMembers(json, report.target);
-    json.EndObject()
-        .Key("languagesDiffer")
-        .Bool(report.source.language.Compare(report.target.language) != 0)
-        .Key("entries")
-        .BeginArray();
+    Json document = {{"dryRun", report.dryRun}, {"mode", ModeName(report.mode)}};
+    AddSideMembers(document["source"], report.source);
+    AddSideMembers(document["target"], report.target);
+    document["languagesDiffer"] = report.source.language.Compare(report.target.language) != 0;
+    Json& entries = document["entries"] = Json::array();
     for (const auto& entry : report.result.entries) {
-        json.BeginObject()
-            .Key("identifier")
-            .String(entry.identifier.view())
-            .Key("action")
-            .String(WordsFor(entry.action).name);
+        Json member = {{"identifier", JsonText(entry.identifier.view())}, {"action", WordsFor(entry.action).name}};
         if (entry.action == EntryAction::Added)
-            json.Key("entry").Number(entry.entryNumber);
-        if (ShowsTexts(entry.action) || entry.action == EntryAction::Overwritten || entry.action == EntryAction::Kept)
-            json.Key("sourceText").String(entry.sourceText.view()).Key("targetText").String(entry.targetText.view());
-        json.EndObject();
+            member["entry"] = entry.entryNumber;
+        if (ShowsTexts(entry.action) || entry.action == EntryAction::Overwritten || entry.action == EntryAction::Kept) {
+            member["sourceText"] = JsonText(entry.sourceText.view());
+            member["targetText"] = JsonText(entry.targetText.view());
+        }
+        entries.push_back(std::move(member));
     }
-    json.EndArray().Key("counts").BeginObject();
+    Json& counts = document["counts"] = Json::object();
     for (const auto& words : kActions)
-        json.Key(words.name).Number(static_cast<long long>(CountOf(report.result, words.action)));
-    json.EndObject().Key("nextEntry").Number(report.result.nextEntry);
-    out << json.EndObject().Finish();
+        counts[words.name] = CountOf(report.result, words.action);
+    document["nextEntry"] = report.result.nextEntry;
+    out << JsonDocument(document);
 }
 
 }  // namespace cli

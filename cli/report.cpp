@@ -27,10 +27,10 @@ void PrintReport(std::ostream& out, const std::vector<ReportLine>& lines)
     }
 }
 
-void WriteSideMembers(JsonWriter& json, const ProjectSide& side)
+void AddSideMembers(Json& object, const ProjectSide& side)
 {
-    json.Key("folder").String(side.directory.view());
-    json.Key("language").String(side.language.view());
+    object["folder"] = JsonText(side.directory.view());
+    object["language"] = JsonText(side.language.view());
 }
 
 std::string CountSummary(const std::vector<std::pair<std::size_t, std::string>>& counts)

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "platform/cstring.h"
 
@@ -24,8 +24,8 @@ struct ReportLine {
 
 void PrintReport(std::ostream& out, const std::vector<ReportLine>& lines);
 
-// The members "folder" and "language" of a side, inside an open JSON object.
-void WriteSideMembers(JsonWriter& json, const ProjectSide& side);
+// Adds the members "folder" and "language" of a side to the JSON object `object`.
+void AddSideMembers(Json& object, const ProjectSide& side);
 
 // "1 new, 2 same" from (count, word) pairs.
 std::string CountSummary(const std::vector<std::pair<std::size_t, std::string>>& counts);

@@ -1,0 +1,17 @@
+#include "cli/json_output.h"
+
+#include "platform/display_text.h"
+
+namespace cli {
+
+Json JsonText(std::string_view bytes)
+{
+    return platform::DisplayUtf8(bytes);
+}
+
+std::string JsonDocument(const Json& document)
+{
+    return document.dump(2) + "\n";
+}
+
+}  // namespace cli
