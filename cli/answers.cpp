@@ -116,16 +116,19 @@ std::optional<bool> ParseYesNo(std::string_view text)
 OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question)
 {
     using platform::DisplayUtf8;
-    const Question ask{"\"" + DisplayUtf8(question.identifier.view()) +
-                           "\" is in the target with another text.\n"
-                           "  source: " +
-                           DisplayUtf8(question.sourceText.view()) +
-                           "\n"
-                           "  target: " +
-                           DisplayUtf8(question.targetText.view()) +
-                           "\n"
-                           "Overwrite it? [y,n,a,d,q,?]: ",
-                       "y, n, a, d or q (? for help)", OverwriteHelp()};
+    return AskOverwriteAbout(console, "\"" + DisplayUtf8(question.identifier.view()) +
+                                          "\" is in the target with another text.\n"
+                                          "  source: " +
+                                          DisplayUtf8(question.sourceText.view()) +
+                                          "\n"
+                                          "  target: " +
+                                          DisplayUtf8(question.targetText.view()) + "\n");
+}
+
+OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers)
+{
+    const Question ask{whatDiffers + "Overwrite it? [y,n,a,d,q,?]: ", "y, n, a, d or q (? for help)",
+                       OverwriteHelp()};
     return AskUntilUnderstood<OverwriteAnswer>(console, ask, ParseOverwriteAnswer, OverwriteAnswer::Quit);
 }
 

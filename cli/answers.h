@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/console.h"
@@ -21,6 +22,8 @@ std::optional<bool> ParseYesNo(std::string_view text);
 // answers wrongly has lost its place. "?" lists the answers and asks again. The end of input is
 // Quit.
 OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question);
+// The same question after `whatDiffers` (whole lines, each ending in a line break).
+OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers);
 // The languages question ("The Source and Target languages are different!  Proceed?"). The end
 // of input is no.
 bool AskProceed(Console& console, std::string_view question);

@@ -49,6 +49,7 @@ const std::array kOptions{
     OptionDef{"--dry-run", Bit(Command::Copy), &Arguments::dryRun, nullptr},
     OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
+    OptionDef{"--all-languages", kTwoSides, &Arguments::allLanguages, nullptr},
     OptionDef{"--json", kAnyCommand, &Arguments::json, nullptr},
 };
 
@@ -174,6 +175,9 @@ void CheckCombinations(const Arguments& args)
 {
     if (args.language && (args.sourceLanguage || args.targetLanguage))
         UsageError("give --language, or --source-language and --target-language, not both");
+    if (args.allLanguages && (args.language || args.sourceLanguage || args.targetLanguage))
+        UsageError("--all-languages takes every language both projects have; give it without --language, "
+                   "--source-language or --target-language");
     if (args.mode) {
         bool known = false;
         for (const auto mode : kModes)

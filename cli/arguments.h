@@ -21,6 +21,7 @@ struct Arguments {
     bool dryRun = false;
     bool yes = false;
     bool all = false;
+    bool allLanguages = false;  // copy and diff across every language both projects have
     bool json = false;
 };
 

@@ -13,6 +13,9 @@ ExitCode RunList(const Arguments& args, Console& console);
 ExitCode RunShow(const Arguments& args, Console& console);
 ExitCode RunDiff(const Arguments& args, Console& console);
 ExitCode RunCopy(const Arguments& args, Console& console);
+// diff and copy with --all-languages: every language folder both projects have.
+ExitCode RunDiffAllLanguages(const Arguments& args, Console& console);
+ExitCode RunCopyAllLanguages(const Arguments& args, Console& console);
 
 // The whole program: parses `words` (without the program name), runs the command, reports a
 // failure as one line on the error stream.

@@ -17,11 +17,11 @@ Commands:
   languages DIR                  the language folders of DIR, the default one marked
   list DIR [--language L]        the identifiers of DIR in entry order, one a line
   show DIR [--language L] ID...  each identifier with its comment and its text
-  diff SOURCE TARGET [LANGUAGES] [ID...]
+  diff SOURCE TARGET [LANGUAGES | --all-languages] [ID...]
                                  each source identifier (all, or those named) against the
                                  target: new, same, or different (with both texts)
-  copy SOURCE TARGET [LANGUAGES] [--mode skip|overwrite|ask] [--dry-run] [--yes]
-       (ID... | --all | --ids-from FILE)
+  copy SOURCE TARGET [LANGUAGES | --all-languages] [--mode skip|overwrite|ask] [--dry-run]
+       [--yes] (ID... | --all | --ids-from FILE)
                                  copies the identifiers, in the source's entry order, with their
                                  comments and texts; all of it is written, or none of it
 
@@ -30,14 +30,19 @@ Options:
   --source-language L, --target-language L
                                  the language folder of each side; a side without one takes its
                                  default language: "0009-English" if it has it, else its first
+  --all-languages                every language folder both projects have (same name, else the
+                                 one name equal in other letter case), each identifier decided
+                                 once and carried in all of them; languages only one project has
+                                 are listed and left alone; no languages question is asked
   --mode skip                    leave identifiers the target already lists alone (the default)
   --mode overwrite               rewrite their comments and texts
-  --mode ask                     ask about each one whose text differs: y or yes (overwrite
-                                 it), n or no (keep it), a or all (overwrite it and the rest),
-                                 d or none (keep it and the rest), q or quit (write nothing);
-                                 ? lists them; the questions go to standard error, the answers
-                                 come from the terminal, or one a line from standard input when
-                                 it is not a terminal (its end means quit)
+  --mode ask                     ask about each one whose text differs (with --all-languages:
+                                 in any language, each such language shown): y or yes
+                                 (overwrite it), n or no (keep it), a or all (overwrite it and
+                                 the rest), d or none (keep it and the rest), q or quit (write
+                                 nothing); ? lists them; the questions go to standard error, the
+                                 answers come from the terminal, or one a line from standard
+                                 input when it is not a terminal (its end means quit)
   --dry-run                      print what copy would do; ask nothing, write nothing
   --yes                          copy between different languages without asking
   --all                          every source identifier
@@ -59,7 +64,8 @@ Exit status:
   0  done
   1  an internal error
   2  bad command line, nothing selected, or an answer that was not understood
-  3  no such folder, no "String Tables" folder, no such language, or neither file present
+  3  no such folder, no "String Tables" folder, no such language, neither file present, or
+     (with --all-languages) no language folder the two projects share
   4  an identifier the source does not list
   5  a file could not be read, or an identifier file holds a NUL byte or a line over 64 KiB
   6  a file could not be written; nothing was written

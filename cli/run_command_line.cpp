@@ -21,9 +21,9 @@ ExitCode Dispatch(const Arguments& args, Console& console)
     case Command::Show:
         return RunShow(args, console);
     case Command::Diff:
-        return RunDiff(args, console);
+        return args.allLanguages ? RunDiffAllLanguages(args, console) : RunDiff(args, console);
     case Command::Copy:
-        return RunCopy(args, console);
+        return args.allLanguages ? RunCopyAllLanguages(args, console) : RunCopy(args, console);
     }
     return ExitCode::Internal;
 }

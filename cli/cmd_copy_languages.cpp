@@ -1,0 +1,130 @@
+// copy SOURCE TARGET --all-languages: the run of ">>" with "Copy all &languages" checked and
+// those identifiers selected, or with --dry-run its plan. Every language folder both projects
+// have is read and written in one run, which writes every file it touches or none of them.
+#include <ostream>
+
+#include "cli/answers.h"
+#include "cli/cli_error.h"
+#include "cli/commands.h"
+#include "cli/copy_languages_report.h"
+#include "cli/project_side.h"
+#include "cli/selection.h"
+#include "cli/shared_languages.h"
+#include "platform/display_text.h"
+#include "res/resource.h"
+
+namespace cli {
+
+namespace {
+
+OverwriteMode ModeFrom(const std::optional<std::string>& mode)
+{
+    if (mode == "overwrite")
+        return OverwriteMode::Overwrite;
+    if (mode == "ask")
+        return OverwriteMode::Prompt;
+    return OverwriteMode::Skip;
+}
+
+std::string Quoted(const CString& text)
+{
+    return "\"" + platform::DisplayUtf8(text.view()) + "\"";
+}
+
+std::vector<CString> Selected(const Arguments& args, const ProjectSide& source, Console& console)
+{
+    if (args.all)
+        return source.identifiers;
+    const auto names = args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
+                                    : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
+    return SelectInListOrder(source.identifiers, names, source.defaultTable.path().str());
+}
+
+OverwriteAnswer AskAboutLanguages(Console& console, const LanguagesQuestion& question)
+{
+    std::string lines = Quoted(question.identifier) + " is in the target with other texts in " +
+                        std::to_string(question.differing.size()) +
+                        (question.differing.size() == 1 ? " language" : " languages") + ".\n";
+    for (const LanguageTexts& language : question.differing)
+        lines += "  " + platform::DisplayUtf8(language.language.view()) +
+                 "\n    source: " + platform::DisplayUtf8(language.sourceText.view()) +
+                 "\n    target: " + platform::DisplayUtf8(language.targetText.view()) + "\n";
+    return AskOverwriteAbout(console, lines);
+}
+
+[[noreturn]] void ThrowRunFailure(const AllLanguagesResult& result, const ProjectSide& target)
+{
+    const std::string file = Quoted(result.failedFile);
+    switch (result.failure) {
+    case TransferFailure::Read:
+        throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
+    case TransferFailure::WriteNotUndone:
+        throw CliError(ExitCode::WriteNotUndone,
+                       "cannot write " + file + ": " + result.reason + "; check every target file");
+    case TransferFailure::None:
+    case TransferFailure::Write:
+        break;
+    }
+    if (target.ChangedOnDisk(result.failedFile))
+        throw CliError(ExitCode::TargetChanged, file + " changed on disk while copy ran; nothing was written; "
+                                                       "run the copy again");
+    throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason + "; nothing was written");
+}
+
+}  // namespace
+
+ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
+{
+    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), {}, {}, {});
+    AllLanguagesRequest request = SharedLanguagesRequest(sides);
+    request.targetIdentifiers = sides.target.identifiers;
+    request.selectedIdentifiers = Selected(args, sides.source, console);
+    request.mode = ModeFrom(args.mode);
+    request.nextEntry = static_cast<int>(sides.target.identifiers.size());
+    if (request.selectedIdentifiers.empty()) {
+        CString text;
+        text.LoadString(IDS_SELECT_ITEM);
+        throw CliError(ExitCode::Usage, text.str() + ": no identifier was selected");
+    }
+
+    const auto report = [&](const AllLanguagesResult& result) {
+        const CopyLanguagesReport copyReport{sides.source, sides.target, request, args.dryRun, result};
+        if (args.json)
+            PrintCopyLanguagesJson(console.out, copyReport);
+        else
+            PrintCopyLanguagesText(console.out, copyReport);
+        return ExitCode::Ok;
+    };
+    if (args.dryRun) {
+        const AllLanguagesResult plan = PlanAllLanguagesTransfer(request);
+        if (plan.failed)
+            ThrowRunFailure(plan, sides.target);
+        return report(plan);
+    }
+    // The target list above decided what is new; a target changed since then would be judged
+    // by a list it no longer has.
+    if (sides.target.ChangedOnDisk(sides.target.defaultFile))
+        throw CliError(ExitCode::TargetChanged, Quoted(sides.target.defaultFile) +
+                                                    " changed on disk while copy ran; nothing was written; run the "
+                                                    "copy again");
+
+    std::optional<CliError> answerError;
+    const AskLanguagesOverwrite ask = [&](const LanguagesQuestion& question) {
+        try {
+            return AskAboutLanguages(console, question);
+        } catch (const CliError& error) {
+            answerError = error;
+            return OverwriteAnswer::Quit;
+        }
+    };
+    const AllLanguagesResult result = RunAllLanguagesTransfer(request, ask);
+    if (answerError)
+        throw *answerError;
+    if (result.quit)
+        throw CliError(ExitCode::Cancelled, "quit: nothing was written");
+    if (result.failed)
+        ThrowRunFailure(result, sides.target);
+    return report(result);
+}
+
+}  // namespace cli

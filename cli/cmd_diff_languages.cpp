@@ -1,0 +1,152 @@
+// diff SOURCE TARGET --all-languages [ID...]: each source identifier against the target in every
+// language both projects have: new, or per language same or different.
+#include <array>
+#include <ostream>
+
+#include "cli/cli_error.h"
+#include "cli/commands.h"
+#include "cli/copy_languages_report.h"
+#include "cli/json_writer.h"
+#include "cli/project_side.h"
+#include "cli/report.h"
+#include "cli/selection.h"
+#include "cli/shared_languages.h"
+#include "transfer/identifier_set.h"
+#include "transfer/multi_language_files.h"
+
+namespace cli {
+
+namespace {
+
+enum class Status { New, Same, Different };
+
+constexpr const char* StatusName(Status status)
+{
+    switch (status) {
+    case Status::New:
+        return "new";
+    case Status::Same:
+        return "same";
+    case Status::Different:
+        return "different";
+    }
+    return "";
+}
+
+struct LanguageComparison {
+    Status status = Status::New;
+    CString sourceText;
+    CString targetText;  // for a listed identifier
+};
+
+struct Comparison {
+    CString identifier;
+    Status status = Status::New;  // different when any language differs
+    std::vector<LanguageComparison> languages;
+};
+
+}  // namespace
+
+ExitCode RunDiffAllLanguages(const Arguments& args, Console& console)
+{
+    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), {}, {}, {});
+    const AllLanguagesRequest request = SharedLanguagesRequest(sides);
+    const std::vector<std::string> names(args.operands.begin() + 2, args.operands.end());
+    const auto compared =
+        names.empty() ? sides.source.identifiers
+                      : SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
+
+    const AllLanguagesFiles files = AllLanguagesFiles::Open(request);
+    if (!files.ok())
+        throw CliError(ExitCode::ReadFailed, "cannot read \"" + Display(files.failedFile()) + "\": " + files.reason());
+    files.Expect(compared, 0);
+    const IdentifierSet targetListed(sides.target.identifiers);
+    std::vector<Comparison> comparisons;
+    std::array<std::size_t, 3> counts{};
+    for (const auto& identifier : compared) {
+        Comparison c{identifier, Status::New, std::vector<LanguageComparison>(request.languages.size())};
+        const bool listed = targetListed.Contains(identifier);
+        if (listed)
+            c.status = Status::Same;
+        for (std::size_t l = 0; l < request.languages.size(); ++l) {
+            LanguageComparison& language = c.languages[l];
+            language.sourceText = files.SourceText(l, identifier);
+            if (!listed)
+                continue;
+            language.targetText = files.TargetText(l, identifier);
+            language.status = language.sourceText == language.targetText ? Status::Same : Status::Different;
+            if (language.status == Status::Different)
+                c.status = Status::Different;
+        }
+        ++counts[static_cast<std::size_t>(c.status)];
+        comparisons.push_back(std::move(c));
+    }
+
+    if (args.json) {
+        JsonWriter json;
+        json.BeginObject()
+            .Key("allLanguages")
+            .Bool(true)
+            .Key("source")
+            .BeginObject()
+            .Key("folder")
+            .String(sides.source.directory.view())
+            .EndObject()
+            .Key("target")
+            .BeginObject()
+            .Key("folder")
+            .String(sides.target.directory.view())
+            .EndObject();
+        WriteLanguageMembers(json, request);
+        json.Key("entries").BeginArray();
+        for (const auto& c : comparisons) {
+            json.BeginObject()
+                .Key("identifier")
+                .String(c.identifier.view())
+                .Key("status")
+                .String(StatusName(c.status))
+                .Key("languages")
+                .BeginArray();
+            for (std::size_t l = 0; l < c.languages.size(); ++l) {
+                const LanguageComparison& language = c.languages[l];
+                json.BeginObject()
+                    .Key("language")
+                    .String(request.languages[l].language.target.view())
+                    .Key("status")
+                    .String(StatusName(language.status))
+                    .Key("sourceText")
+                    .String(language.sourceText.view());
+                if (language.status != Status::New)
+                    json.Key("targetText").String(language.targetText.view());
+                json.EndObject();
+            }
+            json.EndArray().EndObject();
+        }
+        json.EndArray().Key("counts").BeginObject();
+        for (const Status s : {Status::New, Status::Same, Status::Different})
+            json.Key(StatusName(s)).Number(static_cast<long long>(counts[static_cast<std::size_t>(s)]));
+        console.out << json.EndObject().EndObject().Finish();
+        return ExitCode::Ok;
+    }
+
+    std::size_t width = 0;
+    for (const auto& c : comparisons)
+        width = std::max(width, std::string(StatusName(c.status)).size());
+    for (const auto& c : comparisons) {
+        const std::string status = StatusName(c.status);
+        console.out << status << std::string(width - status.size() + 2, ' ') << Display(c.identifier) << '\n';
+        for (std::size_t l = 0; l < c.languages.size(); ++l) {
+            const LanguageComparison& language = c.languages[l];
+            console.out << "    " << Display(request.languages[l].language.target) << ": "
+                        << StatusName(language.status) << '\n';
+            if (language.status == Status::Different)
+                console.out << "        source: " << Display(language.sourceText) << '\n'
+                            << "        target: " << Display(language.targetText) << '\n';
+        }
+    }
+    console.out << CountSummary({{counts[0], "new"}, {counts[1], "same"}, {counts[2], "different"}}) << '\n';
+    PrintOneSidedLanguages(console.out, request);
+    return ExitCode::Ok;
+}
+
+}  // namespace cli

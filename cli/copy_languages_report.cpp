@@ -1,0 +1,231 @@
+#include "cli/copy_languages_report.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+#include "cli/json_writer.h"
+#include "cli/report.h"
+
+namespace cli {
+
+namespace {
+
+struct EntryWords {
+    EntryAction action;
+    const char* name;     // in JSON and in a plan's listing
+    const char* done;     // in the listing of a run
+    const char* planned;  // in a plan's counts
+};
+
+constexpr std::array kEntryWords{
+    EntryWords{EntryAction::Added, "add", "added", "to append"},
+    EntryWords{EntryAction::Overwritten, "overwrite", "overwritten", "to overwrite"},
+    EntryWords{EntryAction::Skipped, "skip", "skipped", "to skip"},
+    EntryWords{EntryAction::Kept, "keep", "kept", "to keep"},
+    EntryWords{EntryAction::Ask, "ask", "asked", "to ask"},
+    EntryWords{EntryAction::Unchanged, "unchanged", "unchanged", "unchanged"},
+};
+
+struct LanguageWords {
+    LanguageAction action;
+    const char* name;  // in JSON and in a plan's listing
+    const char* done;  // in the listing of a run
+};
+
+constexpr std::array kLanguageWords{
+    LanguageWords{LanguageAction::Added, "add", "added"},
+    LanguageWords{LanguageAction::NoText, "none", "none (no text in the source)"},
+    LanguageWords{LanguageAction::Overwritten, "overwrite", "overwritten"},
+    LanguageWords{LanguageAction::Same, "same", "same"},
+    LanguageWords{LanguageAction::Ask, "ask", "asked"},
+    LanguageWords{LanguageAction::Kept, "keep", "kept"},
+    LanguageWords{LanguageAction::Skipped, "skip", "skipped"},
+};
+
+const EntryWords& WordsFor(EntryAction action)
+{
+    for (const auto& words : kEntryWords)
+        if (words.action == action)
+            return words;
+    return kEntryWords.front();
+}
+
+const LanguageWords& WordsFor(LanguageAction action)
+{
+    for (const auto& words : kLanguageWords)
+        if (words.action == action)
+            return words;
+    return kLanguageWords.front();
+}
+
+const char* PlannedWord(LanguageAction action)
+{
+    return action == LanguageAction::NoText ? "none (no text in the source)" : WordsFor(action).name;
+}
+
+constexpr const char* ModeName(OverwriteMode mode)
+{
+    switch (mode) {
+    case OverwriteMode::Skip:
+        return "skip";
+    case OverwriteMode::Overwrite:
+        return "overwrite";
+    case OverwriteMode::Prompt:
+        return "ask";
+    }
+    return "";
+}
+
+std::size_t CountOf(const AllLanguagesResult& result, EntryAction action)
+{
+    return static_cast<std::size_t>(std::count_if(result.entries.begin(), result.entries.end(),
+                                                  [action](const auto& entry) { return entry.action == action; }));
+}
+
+std::string EntryNumbers(const AllLanguagesResult& result)
+{
+    std::string numbers;
+    for (const auto& entry : result.entries)
+        if (entry.action == EntryAction::Added)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(entry.entryNumber);
+    return numbers;
+}
+
+std::string Joined(const std::vector<CString>& names)
+{
+    std::string joined;
+    for (const auto& name : names)
+        joined += (joined.empty() ? "" : ", ") + Display(name);
+    return joined;
+}
+
+}  // namespace
+
+void PrintOneSidedLanguages(std::ostream& out, const AllLanguagesRequest& request)
+{
+    if (!request.onlySource.empty())
+        out << "Only in the source, not created in the target: " << Joined(request.onlySource) << '\n';
+    if (!request.onlyTarget.empty())
+        out << "Only in the target, left alone (new entries get no text there): " << Joined(request.onlyTarget) << '\n';
+}
+
+void WriteLanguageMembers(JsonWriter& json, const AllLanguagesRequest& request)
+{
+    json.Key("languages").BeginArray();
+    for (const auto& language : request.languages)
+        json.BeginObject()
+            .Key("source")
+            .String(language.language.source.view())
+            .Key("target")
+            .String(language.language.target.view())
+            .EndObject();
+    json.EndArray().Key("onlySource").BeginArray();
+    for (const auto& name : request.onlySource)
+        json.String(name.view());
+    json.EndArray().Key("onlyTarget").BeginArray();
+    for (const auto& name : request.onlyTarget)
+        json.String(name.view());
+    json.EndArray();
+}
+
+void PrintCopyLanguagesText(std::ostream& out, const CopyLanguagesReport& report)
+{
+    const auto& result = report.result;
+    std::vector<std::string> labels;
+    std::size_t width = 0;
+    for (const auto& entry : result.entries) {
+        const EntryWords& words = WordsFor(entry.action);
+        std::string label = report.dryRun ? words.name : words.done;
+        if (entry.action == EntryAction::Added)
+            label =
+                (report.dryRun ? "append" : "added") + std::string(" as entry ") + std::to_string(entry.entryNumber);
+        width = std::max(width, label.size());
+        labels.push_back(std::move(label));
+    }
+    for (std::size_t i = 0; i < result.entries.size(); ++i) {
+        const auto& entry = result.entries[i];
+        out << labels[i] << std::string(width - labels[i].size() + 2, ' ') << Display(entry.identifier) << '\n';
+        for (std::size_t l = 0; l < entry.languages.size() && l < report.request.languages.size(); ++l) {
+            const LanguageOutcome& language = entry.languages[l];
+            out << "    " << Display(report.request.languages[l].language.target) << ": "
+                << (report.dryRun ? PlannedWord(language.action) : WordsFor(language.action).done) << '\n';
+            if (language.action == LanguageAction::Ask)
+                out << "        source: " << Display(language.sourceText) << '\n'
+                    << "        target: " << Display(language.targetText) << '\n';
+        }
+    }
+
+    std::vector<std::pair<std::size_t, std::string>> counts;
+    for (const auto& words : kEntryWords) {
+        const bool possible = report.dryRun ? words.action != EntryAction::Kept : words.action != EntryAction::Ask;
+        if (!possible)
+            continue;
+        const std::size_t count = CountOf(result, words.action);
+        std::string word = report.dryRun ? words.planned : words.done;
+        if (words.action == EntryAction::Added && count > 0)
+            word += (count == 1 ? " (entry " : " (entries ") + EntryNumbers(result) + ")";
+        counts.emplace_back(count, std::move(word));
+    }
+    out << (report.dryRun ? "Dry run, nothing written: " : "") << CountSummary(counts) << '\n';
+    std::vector<CString> shared;
+    for (const auto& language : report.request.languages)
+        shared.push_back(language.language.target);
+    out << "Languages: " << Joined(shared) << '\n';
+    PrintOneSidedLanguages(out, report.request);
+}
+
+void PrintCopyLanguagesJson(std::ostream& out, const CopyLanguagesReport& report)
+{
+    JsonWriter json;
+    json.BeginObject()
+        .Key("dryRun")
+        .Bool(report.dryRun)
+        .Key("mode")
+        .String(ModeName(report.request.mode))
+        .Key("allLanguages")
+        .Bool(true)
+        .Key("source")
+        .BeginObject()
+        .Key("folder")
+        .String(report.source.directory.view())
+        .EndObject()
+        .Key("target")
+        .BeginObject()
+        .Key("folder")
+        .String(report.target.directory.view())
+        .EndObject();
+    WriteLanguageMembers(json, report.request);
+    json.Key("entries").BeginArray();
+    for (const auto& entry : report.result.entries) {
+        json.BeginObject()
+            .Key("identifier")
+            .String(entry.identifier.view())
+            .Key("action")
+            .String(WordsFor(entry.action).name);
+        if (entry.action == EntryAction::Added)
+            json.Key("entry").Number(entry.entryNumber);
+        json.Key("languages").BeginArray();
+        for (std::size_t l = 0; l < entry.languages.size() && l < report.request.languages.size(); ++l) {
+            const LanguageOutcome& language = entry.languages[l];
+            json.BeginObject()
+                .Key("language")
+                .String(report.request.languages[l].language.target.view())
+                .Key("action")
+                .String(WordsFor(language.action).name);
+            if (language.action != LanguageAction::Skipped)
+                json.Key("sourceText").String(language.sourceText.view());
+            if (entry.action != EntryAction::Added && language.action != LanguageAction::Skipped)
+                json.Key("targetText").String(language.targetText.view());
+            json.EndObject();
+        }
+        json.EndArray().EndObject();
+    }
+    json.EndArray().Key("counts").BeginObject();
+    for (const auto& words : kEntryWords)
+        json.Key(words.name).Number(static_cast<long long>(CountOf(report.result, words.action)));
+    json.EndObject().Key("nextEntry").Number(report.result.nextEntry);
+    out << json.EndObject().Finish();
+}
+
+}  // namespace cli

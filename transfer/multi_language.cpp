@@ -1,0 +1,205 @@
+// The copy across languages: decides every selected identifier against the target list as it
+// stood when the run began, asking where the mode says, and writes only after the last answer.
+#include "transfer/multi_language.h"
+
+#include <optional>
+
+#include "store/string_tables.h"
+#include "transfer/identifier_set.h"
+#include "transfer/multi_language_files.h"
+#include "transfer/transfer_step.h"
+
+namespace {
+
+// The answers of one run; OverwriteAll and KeepAll stand for every later question. Without
+// `ask` (a plan) there is no answer; an empty `ask` cannot confirm anything, so it keeps.
+class Answers {
+public:
+    explicit Answers(const AskLanguagesOverwrite* ask) : m_ask(ask) {}
+
+    std::optional<OverwriteAnswer> For(const LanguagesQuestion& question)
+    {
+        if (m_rest)
+            return m_rest;
+        if (!m_ask)
+            return std::nullopt;
+        if (!*m_ask)
+            return OverwriteAnswer::Keep;
+        const OverwriteAnswer answer = (*m_ask)(question);
+        if (answer == OverwriteAnswer::OverwriteAll || answer == OverwriteAnswer::KeepAll)
+            m_rest = answer;
+        return answer;
+    }
+
+private:
+    const AskLanguagesOverwrite* m_ask;
+    std::optional<OverwriteAnswer> m_rest;
+};
+
+AllLanguagesResult& Failed(AllLanguagesResult& result, const AllLanguagesFiles& files, int nextEntry)
+{
+    result.failed = true;
+    result.failure = files.failure();
+    result.failedFile = files.failedFile();
+    result.reason = files.reason();
+    result.nextEntry = nextEntry;
+    return result;
+}
+
+void ReadTexts(const AllLanguagesFiles& files, const CString& identifier, AllLanguagesEntry& entry)
+{
+    for (size_t i = 0; i < entry.languages.size(); ++i) {
+        entry.languages[i].sourceText = files.SourceText(i, identifier);
+        entry.languages[i].targetText = files.TargetText(i, identifier);
+    }
+}
+
+bool AnyDiffers(const AllLanguagesEntry& entry)
+{
+    for (const LanguageOutcome& language : entry.languages)
+        if (language.sourceText != language.targetText)
+            return true;
+    return false;
+}
+
+// The texts differ, as the question shows them and a plan reports them.
+LanguagesQuestion QuestionFor(const AllLanguagesRequest& request, const AllLanguagesEntry& entry)
+{
+    LanguagesQuestion question{entry.identifier, {}};
+    for (size_t i = 0; i < entry.languages.size(); ++i) {
+        const LanguageOutcome& language = entry.languages[i];
+        if (language.sourceText != language.targetText)
+            question.differing.push_back(
+                {request.languages[i].language.target, language.sourceText, language.targetText});
+    }
+    return question;
+}
+
+// `ask` null: a plan, which edits in memory (so that refusals show) but never asks or writes.
+AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguagesOverwrite* ask)
+{
+    AllLanguagesResult result;
+    result.nextEntry = request.nextEntry;
+    if (request.languages.empty()) {
+        result.noSharedLanguage = true;
+        return result;
+    }
+    AllLanguagesFiles files = AllLanguagesFiles::Open(request);
+    if (!files.ok())
+        return Failed(result, files, request.nextEntry);
+
+    files.Expect(request.selectedIdentifiers, request.nextEntry);
+    const std::vector<bool> listed = WhichListed(request.selectedIdentifiers, request.targetIdentifiers);
+    const size_t languageCount = request.languages.size();
+    Answers answers(ask);
+    int next = request.nextEntry;
+    result.entries.reserve(request.selectedIdentifiers.size());
+
+    for (size_t i = 0; i < request.selectedIdentifiers.size(); ++i) {
+        const CString& identifier = request.selectedIdentifiers[i];
+        AllLanguagesEntry& entry = result.entries.emplace_back();
+        entry.identifier = identifier;
+        entry.languages.resize(languageCount);
+
+        switch (StepFor(listed[i], request.mode)) {
+        case TransferStep::AddNewEntry: {
+            entry.entryNumber = files.AddEntry(identifier, next);
+            if (entry.entryNumber < 0)
+                return Failed(result, files, request.nextEntry);
+            entry.action = EntryAction::Added;
+            next = entry.entryNumber + 1;
+            for (size_t l = 0; l < languageCount; ++l) {
+                LanguageOutcome& language = entry.languages[l];
+                language.sourceText = files.SourceText(l, identifier);
+                language.action = language.sourceText.IsEmpty() ? LanguageAction::NoText : LanguageAction::Added;
+                if (language.action == LanguageAction::Added && !files.CopyText(l, identifier))
+                    return Failed(result, files, request.nextEntry);
+            }
+            continue;
+        }
+        case TransferStep::Skip:
+            entry.action = EntryAction::Skipped;
+            continue;
+        case TransferStep::OverwriteEntry:
+            ReadTexts(files, identifier, entry);
+            if (!files.CopyComment(identifier))
+                return Failed(result, files, request.nextEntry);
+            for (size_t l = 0; l < languageCount; ++l) {
+                entry.languages[l].action = LanguageAction::Overwritten;
+                if (!files.CopyText(l, identifier))
+                    return Failed(result, files, request.nextEntry);
+            }
+            entry.action = EntryAction::Overwritten;
+            continue;
+        case TransferStep::Ask:
+            break;
+        }
+
+        ReadTexts(files, identifier, entry);
+        for (LanguageOutcome& language : entry.languages)
+            language.action = language.sourceText == language.targetText ? LanguageAction::Same : LanguageAction::Ask;
+        if (!AnyDiffers(entry)) {
+            entry.action = EntryAction::Unchanged;
+            continue;
+        }
+        const std::optional<OverwriteAnswer> answer = answers.For(QuestionFor(request, entry));
+        if (!answer) {
+            entry.action = EntryAction::Ask;
+            continue;
+        }
+        if (*answer == OverwriteAnswer::Quit) {
+            result.quit = true;
+            entry.action = EntryAction::Kept;
+            for (LanguageOutcome& language : entry.languages)
+                if (language.action == LanguageAction::Ask)
+                    language.action = LanguageAction::Kept;
+            return result;
+        }
+        const bool overwrite = *answer == OverwriteAnswer::Overwrite || *answer == OverwriteAnswer::OverwriteAll;
+        entry.action = overwrite ? EntryAction::Overwritten : EntryAction::Kept;
+        if (overwrite && !files.CopyComment(identifier))
+            return Failed(result, files, request.nextEntry);
+        // Only the differing languages are written: the others already hold the source's text.
+        for (size_t l = 0; l < languageCount; ++l) {
+            LanguageOutcome& language = entry.languages[l];
+            if (language.action != LanguageAction::Ask)
+                continue;
+            language.action = overwrite ? LanguageAction::Overwritten : LanguageAction::Kept;
+            if (overwrite && !files.CopyText(l, identifier))
+                return Failed(result, files, request.nextEntry);
+        }
+    }
+
+    if (ask && !files.Commit())
+        return Failed(result, files, request.nextEntry);
+    result.nextEntry = next;
+    return result;
+}
+
+}  // namespace
+
+AllLanguagesRequest AllLanguagesRequestFor(const CString& sourceDirectory, const CString& targetDirectory)
+{
+    AllLanguagesRequest request;
+    request.sourceDefaultFile = DefaultFilePath(sourceDirectory);
+    request.targetDefaultFile = DefaultFilePath(targetDirectory);
+    LanguageMatch match = MatchLanguages(ListLanguages(sourceDirectory), ListLanguages(targetDirectory));
+    for (LanguagePair& pair : match.shared) {
+        LanguageFiles files{pair, ValueFilePath(sourceDirectory, pair.source),
+                            ValueFilePath(targetDirectory, pair.target)};
+        request.languages.push_back(std::move(files));
+    }
+    request.onlySource = std::move(match.onlySource);
+    request.onlyTarget = std::move(match.onlyTarget);
+    return request;
+}
+
+AllLanguagesResult RunAllLanguagesTransfer(const AllLanguagesRequest& request, const AskLanguagesOverwrite& ask)
+{
+    return Execute(request, &ask);
+}
+
+AllLanguagesResult PlanAllLanguagesTransfer(const AllLanguagesRequest& request)
+{
+    return Execute(request, nullptr);
+}

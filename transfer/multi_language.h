@@ -1,0 +1,96 @@
+// The entry transfer across every language two projects share: each selected identifier is
+// decided once, by the target's list and the overwrite mode, and carried with its comment and
+// its text in each shared language, as one transaction over "Default.shl" and every "value.shl"
+// it touches. The dialog's ">>" with "Copy all &languages" and "vellomar-cli copy
+// --all-languages" both run it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "transfer/language_match.h"
+#include "transfer/transfer.h"
+
+struct LanguageFiles {
+    LanguagePair language;
+    CString sourceValueFile;
+    CString targetValueFile;
+};
+
+struct AllLanguagesRequest {
+    CString sourceDefaultFile;
+    CString targetDefaultFile;
+    std::vector<LanguageFiles> languages;      // the shared languages, in the source's order
+    std::vector<CString> onlySource;           // reported only: never read, never created
+    std::vector<CString> onlyTarget;           // reported only: never read or written
+    std::vector<CString> targetIdentifiers;    // the target list as it stood when the run began
+    std::vector<CString> selectedIdentifiers;  // in the source list's order
+    OverwriteMode mode = OverwriteMode::Skip;
+    int nextEntry = 0;
+};
+
+// The paths and the language pairs of two project folders as the store forms and lists them;
+// identifiers, mode and nextEntry are left for the caller.
+AllLanguagesRequest AllLanguagesRequestFor(const CString& sourceDirectory, const CString& targetDirectory);
+
+enum class LanguageAction {
+    Added,        // the new entry got its text in this language
+    NoText,       // the new entry: the source has no text here, so none is written
+    Overwritten,  // text rewritten with the source's
+    Same,         // listed, texts equal: left alone
+    Ask,          // only in a plan: texts differ, would be asked about
+    Kept,         // listed, texts differ, the target's kept
+    Skipped,      // listed, mode Skip: not even read
+};
+
+struct LanguageOutcome {
+    LanguageAction action = LanguageAction::Skipped;
+    CString sourceText;  // read for every action but Skipped
+    CString targetText;  // read for listed identifiers (not for Added, NoText, Skipped)
+};
+
+struct AllLanguagesEntry {
+    CString identifier;
+    EntryAction action = EntryAction::Skipped;  // for the identifier as a whole
+    int entryNumber = -1;                       // for Added
+    std::vector<LanguageOutcome> languages;     // one per request.languages, in that order
+};
+
+struct AllLanguagesResult {
+    // One per selected identifier, in order; after a quit or a failure those decided up to the
+    // stop, none of them written.
+    std::vector<AllLanguagesEntry> entries;
+    bool quit = false;
+    bool noSharedLanguage = false;  // the request had no language: nothing read or written
+    bool failed = false;
+    TransferFailure failure = TransferFailure::None;
+    CString failedFile;
+    std::string reason;  // why, without the file's name
+    int nextEntry = 0;
+};
+
+// One question about one listed identifier: the languages whose texts differ, each with both.
+struct LanguageTexts {
+    const CString& language;  // the target's folder name
+    const CString& sourceText;
+    const CString& targetText;
+};
+struct LanguagesQuestion {
+    const CString& identifier;
+    std::vector<LanguageTexts> differing;  // never empty, in the request's language order
+};
+using AskLanguagesOverwrite = std::function<OverwriteAnswer(const LanguagesQuestion&)>;
+
+// Decides every identifier, then writes. Added: entry key and comment, and the text in every
+// shared language where the source has one. Overwrite (the mode, or the answer in Prompt):
+// comment and text in every shared language for the mode, in every differing language for the
+// answer. Prompt asks once per listed identifier whose text differs in at least one shared
+// language; one equal everywhere is Unchanged, not even its comment written. An empty `ask` keeps.
+// A request without a shared language does nothing (noSharedLanguage): an entry copied without
+// any text would look copied and show empty.
+AllLanguagesResult RunAllLanguagesTransfer(const AllLanguagesRequest& request, const AskLanguagesOverwrite& ask);
+
+// What the run would do, without asking or writing.
+AllLanguagesResult PlanAllLanguagesTransfer(const AllLanguagesRequest& request);

@@ -1,0 +1,54 @@
+// The files of one copy across languages, each read once when the run starts: both
+// "Default.shl" and the source and target "value.shl" of every shared language. Target edits
+// stay in memory until Commit, which writes every edited file or, failing one, none.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/table_file.h"
+#include "transfer/multi_language.h"
+
+class AllLanguagesFiles {
+public:
+    // Reads every file of `request`; a file that exists but cannot be read fails (see ok()).
+    static AllLanguagesFiles Open(const AllLanguagesRequest& request);
+
+    bool ok() const { return m_failure == TransferFailure::None; }
+    TransferFailure failure() const { return m_failure; }
+    const CString& failedFile() const { return m_failedFile; }
+    const std::string& reason() const { return m_reason; }  // why, without the file's name
+
+    // Announces what the run will read and write, so that each file is read in one pass.
+    void Expect(const std::vector<CString>& identifiers, int firstEntry) const;
+
+    CString SourceText(size_t language, const CString& identifier) const;
+    CString TargetText(size_t language, const CString& identifier) const;
+
+    // Lists `identifier` under the first free entry number from `firstCandidate` on, with the
+    // source's comment. Returns that number, or -1 (see reason()).
+    int AddEntry(const CString& identifier, int firstCandidate);
+    // The source's comment of `identifier` into the target's "Default.shl".
+    bool CopyComment(const CString& identifier);
+    // The source's text of `identifier` in `language` into that language's target "value.shl".
+    bool CopyText(size_t language, const CString& identifier);
+
+    // Writes every edited file: the "value.shl" files in language order, then "Default.shl".
+    // When one cannot be written, those already written are put back: afterwards either every
+    // file holds its edits or every file is byte for byte as it was read (WriteNotUndone says
+    // when putting back failed too).
+    bool Commit();
+
+private:
+    AllLanguagesFiles() = default;
+    bool Fail(TransferFailure failure, const TableFile& file, std::string reason);
+    bool Refused(const TableFile& file, const CString& identifier);
+
+    TableFile m_sourceDefault;
+    TableFile m_targetDefault;
+    std::vector<TableFile> m_sourceValues;
+    std::vector<TableFile> m_targetValues;
+    TransferFailure m_failure = TransferFailure::None;
+    CString m_failedFile;
+    std::string m_reason;
+};
