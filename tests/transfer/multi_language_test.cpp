@@ -1,0 +1,410 @@
+// The copy across languages over two small projects: "trio" with German, English and French,
+// "duo" with German and English (its folder spelled "0009-english"). Each case checks every
+// target file's bytes afterwards, the questions asked and the outcome per language.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "store/string_tables.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "transfer/language_match.h"
+#include "transfer/multi_language.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// Every file under `dir` by its relative path, with its bytes.
+std::map<std::string, std::string> Files(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), dir).string()] = ReadBytes(entry.path());
+    return files;
+}
+
+const std::string kDuoDefault =
+    Join({"[Data]", "Entry0=T_OWN", "Entry1=IDS_SAME", "Entry2=IDS_DIFF_ONE", "Entry3=ids_diff_all", "", "[T_OWN]",
+          "Comment=Own entry", "", "[IDS_SAME]", "Comment=Same target", "", "[IDS_DIFF_ONE]", "Comment=One target", "",
+          "[ids_diff_all]", "Comment=All target"});
+const std::string kDuoGerman =
+    Join({"[Data]", "T_OWN=Eigen", "IDS_SAME=Gleich", "IDS_DIFF_ONE=Eins alt", "ids_diff_all=Alle alt"});
+const std::string kDuoEnglish =
+    Join({"[Data]", "T_OWN=Own", "IDS_SAME=Same", "IDS_DIFF_ONE=One", "ids_diff_all=All old"});
+
+// What the two new identifiers add to duo, whatever the mode.
+const std::vector<std::string> kNewEntries{"Entry4=IDS_NEW", "Entry5=IDS_NEW_PART"};
+const std::vector<std::string> kNewSections{"[IDS_NEW]", "Comment=New entry", "[IDS_NEW_PART]",
+                                            "Comment=Only in English"};
+
+std::string DuoDefault(const std::string& sameComment, const std::string& oneComment, const std::string& allComment)
+{
+    return Join({"[Data]",
+                 "Entry0=T_OWN",
+                 "Entry1=IDS_SAME",
+                 "Entry2=IDS_DIFF_ONE",
+                 "Entry3=ids_diff_all",
+                 kNewEntries[0],
+                 kNewEntries[1],
+                 "",
+                 "[T_OWN]",
+                 "Comment=Own entry",
+                 "",
+                 "[IDS_SAME]",
+                 "Comment=" + sameComment,
+                 "",
+                 "[IDS_DIFF_ONE]",
+                 "Comment=" + oneComment,
+                 "",
+                 "[ids_diff_all]",
+                 "Comment=" + allComment,
+                 kNewSections[0],
+                 kNewSections[1],
+                 kNewSections[2],
+                 kNewSections[3]});
+}
+
+class Projects {
+public:
+    Projects()
+    {
+        for (const char* name : {"trio", "duo"})
+            fs::copy(fs::path(VELLOMAR_FIXTURES) / "cli" / name, m_dir.path() / name, fs::copy_options::recursive);
+    }
+    std::string Path(const std::string& name) const { return (m_dir.path() / name).string(); }
+    fs::path Tables(const std::string& name) const { return m_dir.path() / name / "String Tables"; }
+
+    AllLanguagesRequest Request(const std::string& from, const std::string& to, OverwriteMode mode) const
+    {
+        AllLanguagesRequest request = AllLanguagesRequestFor(CString(Path(from)), CString(Path(to)));
+        request.targetIdentifiers = ListEntries(request.targetDefaultFile);
+        request.selectedIdentifiers = ListEntries(request.sourceDefaultFile);
+        request.nextEntry = static_cast<int>(request.targetIdentifiers.size());
+        request.mode = mode;
+        return request;
+    }
+
+private:
+    testing_support::TempDir m_dir;
+};
+
+// Records each question as "identifier: language=source>target, ..." and answers in turn.
+struct Asker {
+    std::vector<OverwriteAnswer> answers;
+    std::vector<std::string> asked;
+
+    AskLanguagesOverwrite Fn()
+    {
+        return [this](const LanguagesQuestion& q) {
+            std::string line = q.identifier.str() + ":";
+            for (const auto& language : q.differing)
+                line +=
+                    " " + language.language.str() + "=" + language.sourceText.str() + ">" + language.targetText.str();
+            asked.push_back(line);
+            return asked.size() <= answers.size() ? answers[asked.size() - 1] : OverwriteAnswer::Keep;
+        };
+    }
+};
+
+// Names parameterised cases after their `name` field.
+struct CaseName {
+    template <class Info>
+    std::string operator()(const Info& param) const
+    {
+        return param.param.name;
+    }
+};
+
+using LA = LanguageAction;
+using EA = EntryAction;
+
+struct ModeCase {
+    const char* name;
+    OverwriteMode mode;
+    std::vector<OverwriteAnswer> answers;
+    std::vector<std::string> asked;
+    // Per selected identifier (IDS_NEW, IDS_NEW_PART, IDS_SAME, IDS_DIFF_ONE, IDS_DIFF_ALL): the
+    // action and, per shared language (German, English), what happened there.
+    std::vector<std::pair<EA, std::vector<LA>>> outcomes;
+    std::string duoDefault, duoGerman, duoEnglish;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AcrossLanguages : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(AcrossLanguages, DecidesEachIdentifierOnceAndWritesEveryLanguage)
+{
+    const ModeCase& c = GetParam();
+    Projects projects;
+    const auto sourceBefore = Files(projects.Tables("trio"));
+    const AllLanguagesRequest request = projects.Request("trio", "duo", c.mode);
+    ASSERT_EQ(request.languages.size(), 2u);
+    EXPECT_EQ(request.languages[1].language.source, "0009-English");
+    EXPECT_EQ(request.languages[1].language.target, "0009-english");
+    EXPECT_EQ(request.onlySource, std::vector<CString>{"000C-French"});
+    EXPECT_TRUE(request.onlyTarget.empty());
+
+    Asker asker{c.answers, {}};
+    const AllLanguagesResult result = RunAllLanguagesTransfer(request, asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+    EXPECT_EQ(asker.asked, c.asked);
+    ASSERT_EQ(result.entries.size(), c.outcomes.size());
+    for (size_t i = 0; i < c.outcomes.size(); ++i) {
+        SCOPED_TRACE(result.entries[i].identifier.str());
+        EXPECT_EQ(result.entries[i].action, c.outcomes[i].first);
+        std::vector<LA> languages;
+        for (const auto& language : result.entries[i].languages)
+            languages.push_back(language.action);
+        EXPECT_EQ(languages, c.outcomes[i].second);
+    }
+
+    const fs::path duo = projects.Tables("duo");
+    EXPECT_EQ(ReadBytes(duo / "Default.shl"), c.duoDefault);
+    EXPECT_EQ(ReadBytes(duo / "0007-German" / "value.shl"), c.duoGerman);
+    EXPECT_EQ(ReadBytes(duo / "0009-english" / "value.shl"), c.duoEnglish);
+    // A language only the source has is never created in the target, and the source is read only.
+    EXPECT_FALSE(fs::exists(duo / "000C-French"));
+    EXPECT_EQ(Files(projects.Tables("trio")), sourceBefore);
+}
+
+const std::string kGermanAdded = kDuoGerman + Join({"IDS_NEW=Neu"});
+const std::string kEnglishAdded = kDuoEnglish + Join({"IDS_NEW=New", "IDS_NEW_PART=Part"});
+const std::pair<EA, std::vector<LA>> kNew{EA::Added, {LA::Added, LA::Added}};
+const std::pair<EA, std::vector<LA>> kNewPart{EA::Added, {LA::NoText, LA::Added}};
+const std::string kAskedOne = "IDS_DIFF_ONE: 0007-German=Eins neu>Eins alt";
+const std::string kAskedAll = "IDS_DIFF_ALL: 0007-German=Alle neu>Alle alt 0009-english=All new>All old";
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AcrossLanguages,
+    ::testing::Values(ModeCase{"Skip",
+                               OverwriteMode::Skip,
+                               {},
+                               {},
+                               {kNew,
+                                kNewPart,
+                                {EA::Skipped, {LA::Skipped, LA::Skipped}},
+                                {EA::Skipped, {LA::Skipped, LA::Skipped}},
+                                {EA::Skipped, {LA::Skipped, LA::Skipped}}},
+                               DuoDefault("Same target", "One target", "All target"),
+                               kGermanAdded,
+                               kEnglishAdded},
+                      // Rewritten in every shared language, equal texts and the target's spelling included.
+                      ModeCase{"Overwrite",
+                               OverwriteMode::Overwrite,
+                               {},
+                               {},
+                               {kNew,
+                                kNewPart,
+                                {EA::Overwritten, {LA::Overwritten, LA::Overwritten}},
+                                {EA::Overwritten, {LA::Overwritten, LA::Overwritten}},
+                                {EA::Overwritten, {LA::Overwritten, LA::Overwritten}}},
+                               DuoDefault("Same source", "One source", "All source"),
+                               Join({"[Data]", "T_OWN=Eigen", "IDS_SAME=Gleich", "IDS_DIFF_ONE=Eins neu",
+                                     "ids_diff_all=Alle neu", "IDS_NEW=Neu"}),
+                               Join({"[Data]", "T_OWN=Own", "IDS_SAME=Same", "IDS_DIFF_ONE=One", "ids_diff_all=All new",
+                                     "IDS_NEW=New", "IDS_NEW_PART=Part"})},
+                      // One question per identifier that differs anywhere, showing only the differing
+                      // languages; equal everywhere is not asked and keeps its comment.
+                      ModeCase{"PromptOverwriteThenKeep",
+                               OverwriteMode::Prompt,
+                               {OverwriteAnswer::Overwrite, OverwriteAnswer::Keep},
+                               {kAskedOne, kAskedAll},
+                               {kNew,
+                                kNewPart,
+                                {EA::Unchanged, {LA::Same, LA::Same}},
+                                {EA::Overwritten, {LA::Overwritten, LA::Same}},
+                                {EA::Kept, {LA::Kept, LA::Kept}}},
+                               DuoDefault("Same target", "One source", "All target"),
+                               Join({"[Data]", "T_OWN=Eigen", "IDS_SAME=Gleich", "IDS_DIFF_ONE=Eins neu",
+                                     "ids_diff_all=Alle alt", "IDS_NEW=Neu"}),
+                               kEnglishAdded},
+                      ModeCase{"PromptOverwriteAll",
+                               OverwriteMode::Prompt,
+                               {OverwriteAnswer::OverwriteAll},
+                               {kAskedOne},
+                               {kNew,
+                                kNewPart,
+                                {EA::Unchanged, {LA::Same, LA::Same}},
+                                {EA::Overwritten, {LA::Overwritten, LA::Same}},
+                                {EA::Overwritten, {LA::Overwritten, LA::Overwritten}}},
+                               DuoDefault("Same target", "One source", "All source"),
+                               Join({"[Data]", "T_OWN=Eigen", "IDS_SAME=Gleich", "IDS_DIFF_ONE=Eins neu",
+                                     "ids_diff_all=Alle neu", "IDS_NEW=Neu"}),
+                               Join({"[Data]", "T_OWN=Own", "IDS_SAME=Same", "IDS_DIFF_ONE=One", "ids_diff_all=All new",
+                                     "IDS_NEW=New", "IDS_NEW_PART=Part"})}),
+    CaseName{});
+
+TEST(AcrossLanguagesPrompt, QuitWritesNothing)
+{
+    Projects projects;
+    const auto before = Files(projects.Tables("duo"));
+    Asker asker{{OverwriteAnswer::Overwrite, OverwriteAnswer::Quit}, {}};
+    const AllLanguagesResult result =
+        RunAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    EXPECT_TRUE(result.quit);
+    EXPECT_EQ(asker.asked, (std::vector<std::string>{kAskedOne, kAskedAll}));
+    EXPECT_EQ(Files(projects.Tables("duo")), before);
+}
+
+TEST(AcrossLanguagesPrompt, PlanShowsTheQuestionsAndWritesNothing)
+{
+    Projects projects;
+    const auto before = Files(projects.Tables("duo"));
+    const AllLanguagesResult plan = PlanAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt));
+    ASSERT_FALSE(plan.failed) << plan.reason;
+    ASSERT_EQ(plan.entries.size(), 5u);
+    EXPECT_EQ(plan.entries[3].action, EA::Ask);
+    EXPECT_EQ(plan.entries[3].languages[0].action, LA::Ask);
+    EXPECT_EQ(plan.entries[3].languages[0].targetText, "Eins alt");
+    EXPECT_EQ(plan.entries[3].languages[1].action, LA::Same);
+    EXPECT_EQ(plan.entries[4].action, EA::Ask);
+    EXPECT_EQ(plan.nextEntry, 6);
+    EXPECT_EQ(Files(projects.Tables("duo")), before);
+}
+
+// The other way round: a language only the target has gets no text for the new identifier and
+// keeps every byte.
+TEST(AcrossLanguagesOneSided, LanguageOnlyInTheTargetIsLeftAlone)
+{
+    Projects projects;
+    const fs::path french = projects.Tables("trio") / "000C-French" / "value.shl";
+    const std::string frenchBefore = ReadBytes(french);
+    AllLanguagesRequest request = projects.Request("duo", "trio", OverwriteMode::Skip);
+    EXPECT_TRUE(request.onlySource.empty());
+    EXPECT_EQ(request.onlyTarget, std::vector<CString>{"000C-French"});
+    request.selectedIdentifiers = {"T_OWN"};
+
+    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    ASSERT_FALSE(result.failed) << result.reason;
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].entryNumber, 5);
+    EXPECT_EQ(ReadValue(CString((projects.Tables("trio") / "0007-German" / "value.shl").string()), "T_OWN"), "Eigen");
+    EXPECT_EQ(ReadValue(CString((projects.Tables("trio") / "0009-English" / "value.shl").string()), "T_OWN"), "Own");
+    EXPECT_EQ(ReadBytes(french), frenchBefore);
+}
+
+// One target file that cannot be written: nothing is written anywhere, and the failure names it.
+class OneFileFails : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OneFileFails, NothingIsWrittenAnywhere)
+{
+    Projects projects;
+    const fs::path readOnly = projects.Tables("duo") / GetParam();
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto before = Files(projects.Tables("duo"));
+
+    const AllLanguagesResult result =
+        RunAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Overwrite), {});
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.failure, TransferFailure::Write);
+    EXPECT_EQ(fs::path(result.failedFile.str()), readOnly);
+    EXPECT_NE(result.reason.find("read-only"), std::string::npos) << result.reason;
+    EXPECT_EQ(Files(projects.Tables("duo")), before);
+    EXPECT_EQ(result.nextEntry, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OneFileFails,
+                         ::testing::Values("0007-German/value.shl", "0009-english/value.shl", "Default.shl"),
+                         [](const auto& param) {
+                             std::string name = param.param;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(AcrossLanguagesNone, NoSharedLanguageDoesNothing)
+{
+    Projects projects;
+    fs::rename(projects.Tables("duo") / "0007-German", projects.Tables("duo") / "0010-Italian");
+    fs::rename(projects.Tables("duo") / "0009-english", projects.Tables("duo") / "0011-Dutch");
+    fs::remove_all(projects.Tables("trio") / "0007-German");
+    const auto before = Files(projects.Tables("duo"));
+    AllLanguagesRequest request = projects.Request("trio", "duo", OverwriteMode::Overwrite);
+    EXPECT_TRUE(request.languages.empty());
+    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    EXPECT_TRUE(result.noSharedLanguage);
+    EXPECT_FALSE(result.failed);
+    EXPECT_TRUE(result.entries.empty());
+    EXPECT_EQ(Files(projects.Tables("duo")), before);
+}
+
+struct MatchCase {
+    const char* name;
+    std::vector<CString> source, target;
+    std::vector<std::pair<CString, CString>> shared;
+    std::vector<CString> onlySource, onlyTarget;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LanguageMatching : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(LanguageMatching, PairsAndReportsOneSided)
+{
+    const MatchCase& c = GetParam();
+    const LanguageMatch match = MatchLanguages(c.source, c.target);
+    std::vector<std::pair<CString, CString>> shared;
+    for (const auto& pair : match.shared)
+        shared.emplace_back(pair.source, pair.target);
+    EXPECT_EQ(shared, c.shared);
+    EXPECT_EQ(match.onlySource, c.onlySource);
+    EXPECT_EQ(match.onlyTarget, c.onlyTarget);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LanguageMatching,
+    ::testing::Values(
+        MatchCase{"ExactAndOneSided",
+                  {"0007-German", "0009-English", "000C-French"},
+                  {"0009-English", "0007-German", "0010-Italian"},
+                  {{"0007-German", "0007-German"}, {"0009-English", "0009-English"}},
+                  {"000C-French"},
+                  {"0010-Italian"}},
+        MatchCase{"OtherCase", {"0009-English"}, {"0009-ENGLISH"}, {{"0009-English", "0009-ENGLISH"}}, {}, {}},
+        // The exact name wins; the folder left over in other case pairs with nothing.
+        MatchCase{"ExactBeforeOtherCase",
+                  {"0009-English"},
+                  {"0009-ENGLISH", "0009-English"},
+                  {{"0009-English", "0009-English"}},
+                  {},
+                  {"0009-ENGLISH"}},
+        // Two folders equal to one name in other case: no guess on either side.
+        MatchCase{"AmbiguousTarget",
+                  {"0009-English"},
+                  {"0009-ENGLISH", "0009-english"},
+                  {},
+                  {"0009-English"},
+                  {"0009-ENGLISH", "0009-english"}},
+        MatchCase{"AmbiguousSource",
+                  {"0009-ENGLISH", "0009-english"},
+                  {"0009-English"},
+                  {},
+                  {"0009-ENGLISH", "0009-english"},
+                  {"0009-English"}},
+        MatchCase{"NoneShared", {"0007-German"}, {"0009-English"}, {}, {"0007-German"}, {"0009-English"}}),
+    CaseName{});
+
+}  // namespace
