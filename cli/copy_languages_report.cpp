@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/json_writer.h"
+#include "cli/number_ranges.h"
 #include "cli/report.h"
 
 namespace cli {
@@ -83,13 +84,14 @@ std::size_t CountOf(const AllLanguagesResult& result, EntryAction action)
                                                   [action](const auto& entry) { return entry.action == action; }));
 }
 
+// Added entries take ascending numbers, so a long run reads as one range.
 std::string EntryNumbers(const AllLanguagesResult& result)
 {
-    std::string numbers;
+    std::vector<int> numbers;
     for (const auto& entry : result.entries)
         if (entry.action == EntryAction::Added)
-            numbers += (numbers.empty() ? "" : ", ") + std::to_string(entry.entryNumber);
-    return numbers;
+            numbers.push_back(entry.entryNumber);
+    return NumberRanges(numbers);
 }
 
 std::string Joined(const std::vector<CString>& names)

@@ -62,13 +62,13 @@ TEST_F(CliAllLanguages, DryRunSaysWhatHappensInWhichLanguage)
 
 TEST_F(CliAllLanguages, AskShowsEveryDifferingLanguageOncePerIdentifier)
 {
-    const Finished run = RunCli(Args("copy", {"--mode", "ask", "--all"}), "o\nk\n");
+    const Finished run = RunCli(Args("copy", {"--mode", "ask", "--all"}), "y\nn\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "\"IDS_DIFF_ONE\" is in the target with other texts in 1 language.\n"
                        "  0007-German\n"
                        "    source: Eins neu\n"
                        "    target: Eins alt\n"
-                       "Overwrite it? [o]verwrite, [k]eep, [a]ll the rest, [n]one of the rest, [q]uit: o\n"
+                       "Overwrite it? [y,n,a,d,q,?]: y\n"
                        "\"IDS_DIFF_ALL\" is in the target with other texts in 2 languages.\n"
                        "  0007-German\n"
                        "    source: Alle neu\n"
@@ -76,7 +76,7 @@ TEST_F(CliAllLanguages, AskShowsEveryDifferingLanguageOncePerIdentifier)
                        "  0009-english\n"
                        "    source: All new\n"
                        "    target: All old\n"
-                       "Overwrite it? [o]verwrite, [k]eep, [a]ll the rest, [n]one of the rest, [q]uit: k\n");
+                       "Overwrite it? [y,n,a,d,q,?]: n\n");
     EXPECT_NE(run.out.find("overwritten       IDS_DIFF_ONE\n    0007-German: overwritten\n    0009-english: same\n"),
               std::string::npos)
         << run.out;
