@@ -127,8 +127,7 @@ OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& qu
 
 OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers)
 {
-    const Question ask{whatDiffers + "Overwrite it? [y,n,a,d,q,?]: ", "y, n, a, d or q (? for help)",
-                       OverwriteHelp()};
+    const Question ask{whatDiffers + "Overwrite it? [y,n,a,d,q,?]: ", "y, n, a, d or q (? for help)", OverwriteHelp()};
     return AskUntilUnderstood<OverwriteAnswer>(console, ask, ParseOverwriteAnswer, OverwriteAnswer::Quit);
 }
 

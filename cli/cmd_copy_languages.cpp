@@ -7,6 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/copy_languages_report.h"
+#include "cli/output_stream.h"
 #include "cli/project_side.h"
 #include "cli/selection.h"
 #include "cli/shared_languages.h"
@@ -71,6 +72,17 @@ OverwriteAnswer AskAboutLanguages(Console& console, const LanguagesQuestion& que
     throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason + "; nothing was written");
 }
 
+// For a report that could not be printed: whether the target files changed all the same.
+std::string WhatWasWritten(const AllLanguagesResult& result, bool dryRun)
+{
+    if (dryRun)
+        return "nothing was written (dry run)";
+    for (const AllLanguagesEntry& entry : result.entries)
+        if (entry.action == EntryAction::Added || entry.action == EntryAction::Overwritten)
+            return "the copy itself was written: the target files hold it";
+    return "the copy changed nothing in the target files";
+}
+
 }  // namespace
 
 ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
@@ -93,6 +105,7 @@ ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
             PrintCopyLanguagesJson(console.out, copyReport);
         else
             PrintCopyLanguagesText(console.out, copyReport);
+        RequireOutputWritten(console.out, WhatWasWritten(result, args.dryRun));
         return ExitCode::Ok;
     };
     if (args.dryRun) {

@@ -6,7 +6,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/copy_languages_report.h"
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
 #include "cli/selection.h"
@@ -83,49 +83,29 @@ ExitCode RunDiffAllLanguages(const Arguments& args, Console& console)
     }
 
     if (args.json) {
-        JsonWriter json;
-        json.BeginObject()
-            .Key("allLanguages")
-            .Bool(true)
-            .Key("source")
-            .BeginObject()
-            .Key("folder")
-            .String(sides.source.directory.view())
-            .EndObject()
-            .Key("target")
-            .BeginObject()
-            .Key("folder")
-            .String(sides.target.directory.view())
-            .EndObject();
-        WriteLanguageMembers(json, request);
-        json.Key("entries").BeginArray();
+        Json document = {{"allLanguages", true}};
+        document["source"] = {{"folder", JsonText(sides.source.directory.view())}};
+        document["target"] = {{"folder", JsonText(sides.target.directory.view())}};
+        AddLanguageMembers(document, request);
+        Json& entries = document["entries"] = Json::array();
         for (const auto& c : comparisons) {
-            json.BeginObject()
-                .Key("identifier")
-                .String(c.identifier.view())
-                .Key("status")
-                .String(StatusName(c.status))
-                .Key("languages")
-                .BeginArray();
+            Json entry = {{"identifier", JsonText(c.identifier.view())}, {"status", StatusName(c.status)}};
+            Json& languages = entry["languages"] = Json::array();
             for (std::size_t l = 0; l < c.languages.size(); ++l) {
                 const LanguageComparison& language = c.languages[l];
-                json.BeginObject()
-                    .Key("language")
-                    .String(request.languages[l].language.target.view())
-                    .Key("status")
-                    .String(StatusName(language.status))
-                    .Key("sourceText")
-                    .String(language.sourceText.view());
+                Json item = {{"language", JsonText(request.languages[l].language.target.view())},
+                             {"status", StatusName(language.status)},
+                             {"sourceText", JsonText(language.sourceText.view())}};
                 if (language.status != Status::New)
-                    json.Key("targetText").String(language.targetText.view());
-                json.EndObject();
+                    item["targetText"] = JsonText(language.targetText.view());
+                languages.push_back(std::move(item));
             }
-            json.EndArray().EndObject();
+            entries.push_back(std::move(entry));
         }
-        json.EndArray().Key("counts").BeginObject();
+        Json& countsMember = document["counts"] = Json::object();
         for (const Status s : {Status::New, Status::Same, Status::Different})
-            json.Key(StatusName(s)).Number(static_cast<long long>(counts[static_cast<std::size_t>(s)]));
-        console.out << json.EndObject().EndObject().Finish();
+            countsMember[StatusName(s)] = counts[static_cast<std::size_t>(s)];
+        console.out << JsonDocument(document);
         return ExitCode::Ok;
     }
 

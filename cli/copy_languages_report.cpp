@@ -4,7 +4,7 @@
 #include <array>
 #include <ostream>
 
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/number_ranges.h"
 #include "cli/report.h"
 
@@ -112,23 +112,18 @@ void PrintOneSidedLanguages(std::ostream& out, const AllLanguagesRequest& reques
         out << "Only in the target, left alone (new entries get no text there): " << Joined(request.onlyTarget) << '\n';
 }
 
-void WriteLanguageMembers(JsonWriter& json, const AllLanguagesRequest& request)
+void AddLanguageMembers(Json& document, const AllLanguagesRequest& request)
 {
-    json.Key("languages").BeginArray();
+    Json& languages = document["languages"] = Json::array();
     for (const auto& language : request.languages)
-        json.BeginObject()
-            .Key("source")
-            .String(language.language.source.view())
-            .Key("target")
-            .String(language.language.target.view())
-            .EndObject();
-    json.EndArray().Key("onlySource").BeginArray();
+        languages.push_back({{"source", JsonText(language.language.source.view())},
+                             {"target", JsonText(language.language.target.view())}});
+    Json& onlySource = document["onlySource"] = Json::array();
     for (const auto& name : request.onlySource)
-        json.String(name.view());
-    json.EndArray().Key("onlyTarget").BeginArray();
+        onlySource.push_back(JsonText(name.view()));
+    Json& onlyTarget = document["onlyTarget"] = Json::array();
     for (const auto& name : request.onlyTarget)
-        json.String(name.view());
-    json.EndArray();
+        onlyTarget.push_back(JsonText(name.view()));
 }
 
 void PrintCopyLanguagesText(std::ostream& out, const CopyLanguagesReport& report)
@@ -179,55 +174,33 @@ void PrintCopyLanguagesText(std::ostream& out, const CopyLanguagesReport& report
 
 void PrintCopyLanguagesJson(std::ostream& out, const CopyLanguagesReport& report)
 {
-    JsonWriter json;
-    json.BeginObject()
-        .Key("dryRun")
-        .Bool(report.dryRun)
-        .Key("mode")
-        .String(ModeName(report.request.mode))
-        .Key("allLanguages")
-        .Bool(true)
-        .Key("source")
-        .BeginObject()
-        .Key("folder")
-        .String(report.source.directory.view())
-        .EndObject()
-        .Key("target")
-        .BeginObject()
-        .Key("folder")
-        .String(report.target.directory.view())
-        .EndObject();
-    WriteLanguageMembers(json, report.request);
-    json.Key("entries").BeginArray();
+    Json document = {{"dryRun", report.dryRun}, {"mode", ModeName(report.request.mode)}, {"allLanguages", true}};
+    document["source"] = {{"folder", JsonText(report.source.directory.view())}};
+    document["target"] = {{"folder", JsonText(report.target.directory.view())}};
+    AddLanguageMembers(document, report.request);
+    Json& entries = document["entries"] = Json::array();
     for (const auto& entry : report.result.entries) {
-        json.BeginObject()
-            .Key("identifier")
-            .String(entry.identifier.view())
-            .Key("action")
-            .String(WordsFor(entry.action).name);
+        Json member = {{"identifier", JsonText(entry.identifier.view())}, {"action", WordsFor(entry.action).name}};
         if (entry.action == EntryAction::Added)
-            json.Key("entry").Number(entry.entryNumber);
-        json.Key("languages").BeginArray();
+            member["entry"] = entry.entryNumber;
+        Json& languages = member["languages"] = Json::array();
         for (std::size_t l = 0; l < entry.languages.size() && l < report.request.languages.size(); ++l) {
             const LanguageOutcome& language = entry.languages[l];
-            json.BeginObject()
-                .Key("language")
-                .String(report.request.languages[l].language.target.view())
-                .Key("action")
-                .String(WordsFor(language.action).name);
+            Json item = {{"language", JsonText(report.request.languages[l].language.target.view())},
+                         {"action", WordsFor(language.action).name}};
             if (language.action != LanguageAction::Skipped)
-                json.Key("sourceText").String(language.sourceText.view());
+                item["sourceText"] = JsonText(language.sourceText.view());
             if (entry.action != EntryAction::Added && language.action != LanguageAction::Skipped)
-                json.Key("targetText").String(language.targetText.view());
-            json.EndObject();
+                item["targetText"] = JsonText(language.targetText.view());
+            languages.push_back(std::move(item));
         }
-        json.EndArray().EndObject();
+        entries.push_back(std::move(member));
     }
-    json.EndArray().Key("counts").BeginObject();
+    Json& counts = document["counts"] = Json::object();
     for (const auto& words : kEntryWords)
-        json.Key(words.name).Number(static_cast<long long>(CountOf(report.result, words.action)));
-    json.EndObject().Key("nextEntry").Number(report.result.nextEntry);
-    out << json.EndObject().Finish();
+        counts[words.name] = CountOf(report.result, words.action);
+    document["nextEntry"] = report.result.nextEntry;
+    out << JsonDocument(document);
 }
 
 }  // namespace cli

@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "transfer/multi_language.h"
 
@@ -21,9 +21,9 @@ struct CopyLanguagesReport {
 void PrintCopyLanguagesText(std::ostream& out, const CopyLanguagesReport& report);
 void PrintCopyLanguagesJson(std::ostream& out, const CopyLanguagesReport& report);
 
-// Both lists of the languages one project has and the other lacks, as text lines (none when
-// both are empty), and as the JSON members "languages", "onlySource" and "onlyTarget".
+// The languages one project has and the other lacks, as text lines (none when both lists are
+// empty); and the members "languages" (the pairs), "onlySource" and "onlyTarget" of `document`.
 void PrintOneSidedLanguages(std::ostream& out, const AllLanguagesRequest& request);
-void WriteLanguageMembers(JsonWriter& json, const AllLanguagesRequest& request);
+void AddLanguageMembers(Json& document, const AllLanguagesRequest& request);
 
 }  // namespace cli
