@@ -46,6 +46,30 @@ TEST_P(CliTargetChanged, DetectedAndNothingWritten)
     EXPECT_EQ(ReadBytes(other), otherBytes);
 }
 
+// The same while the languages question waits on a terminal: the run has not read the files yet.
+TEST_P(CliTargetChanged, DetectedWhileTheLanguagesQuestionWaits)
+{
+    const fs::path changed = GetParam() ? DefaultFile(beta) : ValueFile(beta, "0009-English");
+    const fs::path other = GetParam() ? ValueFile(beta, "0009-English") : DefaultFile(beta);
+    const std::string otherBytes = ReadBytes(other);
+
+    CliProcess process({"copy", alpha, beta, "--source-language", "0007-German", "--all"}, Input::Terminal);
+    ASSERT_TRUE(process.WaitForError("The Source and Target languages are different!  Proceed? "));
+    const std::string changedBytes = ReadBytes(changed) + "; edited meanwhile\r\n";
+    WriteBytes(changed, changedBytes);
+    process.Write("yes\n");
+    const Finished run = process.Finish();
+
+    EXPECT_EQ(run.status, 7) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("vellomar-cli: \"" + changed.string() +
+                           "\" changed on disk while copy ran; nothing was written; run the copy again"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(changed), changedBytes);
+    EXPECT_EQ(ReadBytes(other), otherBytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, CliTargetChanged, ::testing::Bool(),
                          [](const auto& test) { return test.param ? "DefaultFile" : "ValueFile"; });
 

@@ -69,6 +69,21 @@ TEST_F(CliDiff, EachSideInItsOwnLanguageAndNothingWritten)
     EXPECT_EQ(SnapshotOf(ws.root()), before);
 }
 
+// Texts compare byte for byte: letter case alone makes them differ, as ">>" would ask about them.
+TEST_F(CliDiff, TextsDifferingOnlyInCaseAreDifferent)
+{
+    WriteBytes(ValueFile(beta, "0009-English"), "[Data]\r\nIDS_TITLE=VELLOMAR DEMO\r\nIDS_BYE=goodbye\r\n");
+    const Finished run = RunCli({"diff", alpha, beta, "IDS_TITLE", "IDS_BYE"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "different  IDS_TITLE\n"
+                       "    source: Vellomar Demo\n"
+                       "    target: VELLOMAR DEMO\n"
+                       "different  IDS_BYE\n"
+                       "    source: Goodbye\n"
+                       "    target: goodbye\n"
+                       "0 new, 0 same, 2 different\n");
+}
+
 TEST_F(CliDiff, UnknownIdentifierIsStatus4)
 {
     const Finished run = RunCli({"diff", alpha, beta, "IDS_BYE", "IDS_MISSING"});

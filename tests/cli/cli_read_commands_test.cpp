@@ -111,13 +111,17 @@ struct BadProject {
 class CliBadProject : public ::testing::TestWithParam<BadProject> {};
 
 // The projects: "none" does not exist, "bare" has no "String Tables", "nolang" has a
-// "Default.shl" and no language folder, "nofiles" has a language folder and neither file.
+// "Default.shl" and no language folder, "nofiles" has a language folder and neither file,
+// "twocase" two language folders whose names differ only in letter case.
 TEST_P(CliBadProject, RefusedNamingThePath)
 {
     Workspace ws;
     fs::create_directories(ws.Path("bare"));
     WriteBytes(DefaultFile(ws.Path("nolang")), "[Data]\r\nEntry0=A\r\n");
     fs::create_directories(ws.Path("nofiles/String Tables/0009-English"));
+    WriteBytes(DefaultFile(ws.Path("twocase")), "[Data]\r\nEntry0=A\r\n");
+    WriteBytes(ValueFile(ws.Path("twocase"), "0009-ENGLISH"), "[Data]\r\nA=upper\r\n");
+    WriteBytes(ValueFile(ws.Path("twocase"), "0009-english"), "[Data]\r\nA=lower\r\n");
     ws.Fixture("alpha");
 
     std::vector<std::string> args;
@@ -140,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"show", "@alpha", "--language", "0010-French", "IDS_BYE"},
                                  3,
                                  "has no language folder \"0010-French\"; its languages are "},
+                      BadProject{"LanguageOfTwoFoldersInOtherCase",
+                                 {"show", "@twocase", "--language", "0009-English", "A"},
+                                 3,
+                                 "its languages are 0009-ENGLISH, 0009-english"},
                       BadProject{"NeitherFile",
                                  {"list", "@nofiles"},
                                  3,

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "profile/profile.h"
 
@@ -90,6 +91,29 @@ TEST_P(WriteRules, EditsOnlyWhatIsAsked)
     EXPECT_EQ(Document::FromBytes(doc.ToBytes()).Get(c.section, c.key), c.value);
 }
 
+// The same edit after the names were read twice: the section and the key are then found, and a
+// new key's place is known, through the indexes built from a second lookup on.
+TEST_P(WriteRules, SameEditAfterRepeatedReads)
+{
+    const WriteCase& c = GetParam();
+    Document doc = Document::FromBytes(c.file);
+    const std::optional<std::string> before = doc.Get(c.section, c.key);
+    EXPECT_EQ(doc.Get(c.section, c.key), before);
+    ASSERT_EQ(doc.Set(c.section, c.key, c.value), "");
+    EXPECT_EQ(doc.ToBytes(), c.expected);
+}
+
+// The same edit when the section and the key were announced: one pass finds them for the edit.
+TEST_P(WriteRules, SameEditWhenAnnounced)
+{
+    const WriteCase& c = GetParam();
+    Document doc = Document::FromBytes(c.file);
+    doc.ExpectSections({c.section});
+    doc.ExpectKeys(c.section, {c.key});
+    ASSERT_EQ(doc.Set(c.section, c.key, c.value), "");
+    EXPECT_EQ(doc.ToBytes(), c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Examples, WriteRules,
     ::testing::Values(
@@ -128,6 +152,48 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"KeyLineWithNulName", "[S]\nk\0x\n"s, "S", "k", "1", "[S]\nk\0x=1\n"s},
         WriteCase{"ValueWithNulReplacedWhole", "[S]\nk=a\0b\n"s, "S", "k", "c", "[S]\nk=c\n"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Only ASCII letters fold, at every position of a long name, whichever way it is found: the
+// compare and the hash take eight bytes at a time, and the edges of the two letter ranges ('@' 'A'
+// 'Z' '[' and '`' 'a' 'z' '{') are where a slip in that arithmetic shows.
+TEST(NameCase, OnlyLettersFoldAtEveryPosition)
+{
+    struct Pair {
+        char inFile;
+        char asked;
+        bool same;
+    };
+    const Pair pairs[] = {{'A', 'a', true},  {'a', 'A', true},  {'Z', 'z', true},  {'z', 'Z', true},
+                          {'@', '`', false}, {'`', '@', false}, {'[', '{', false}, {'{', '[', false}};
+    // Five whole words and three bytes over; the rest of the name differs in case too.
+    const std::string fileBase(43, 'Q');
+    const std::string askedBase(43, 'q');
+    std::vector<std::string> wrong;  // "<name in file> asked as <name>: how it was looked up"
+    for (size_t at = 0; at < fileBase.size(); ++at) {
+        for (const Pair& pair : pairs) {
+            std::string inFile = fileBase;
+            std::string asked = askedBase;
+            inFile[at] = pair.inFile;
+            asked[at] = pair.asked;
+            const std::string file = "[" + inFile + "]\r\nk=section\r\n[S]\r\n" + inFile + "=key\r\n";
+            const auto check = [&](const Document& doc, const std::string& how) {
+                if (doc.Get(asked, "k") != (pair.same ? std::optional<std::string>("section") : std::nullopt))
+                    wrong.push_back(inFile + " asked as " + asked + ": section, " + how);
+                if (doc.Get("S", asked) != (pair.same ? std::optional<std::string>("key") : std::nullopt))
+                    wrong.push_back(inFile + " asked as " + asked + ": key, " + how);
+            };
+            // The first lookup scans, later ones go through the index built then.
+            const Document doc = Document::FromBytes(file);
+            for (const char* how : {"scanned", "indexed", "indexed again"})
+                check(doc, how);
+            const Document announced = Document::FromBytes(file);
+            announced.ExpectSections({asked});
+            announced.ExpectKeys("S", {asked});
+            check(announced, "announced");
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << wrong.front();
+}
 
 struct RefusedCase {
     const char* name;

@@ -138,6 +138,23 @@ TEST_F(TransferCore, IdentifierSelectedTwiceIsAppendedTwice)
     EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "T0=zero", "IDS_NEW1=New one"}));
 }
 
+// The second selection of a name, in other letter case, is judged as the first: listed, so skipped.
+TEST_F(TransferCore, IdentifierSelectedAgainInOtherCaseSharesTheFirstOnesStep)
+{
+    const std::string def = Join({"[Data]", "Entry0=ids_diff1", "", "[ids_diff1]", "Comment=old note"});
+    const std::string val = Join({"[Data]", "ids_diff1 = Old one"});
+    ws.target.Write(def, val);
+    const auto result = RunTransfer(ws.Request({"IDS_DIFF1", "Ids_Diff1"}, OverwriteMode::Skip, {"ids_diff1"}), {});
+
+    ASSERT_FALSE(result.failed) << result.reason;
+    ASSERT_EQ(result.entries.size(), 2u);
+    EXPECT_EQ(result.entries[0].action, EntryAction::Skipped);
+    EXPECT_EQ(result.entries[1].action, EntryAction::Skipped);
+    EXPECT_EQ(result.nextEntry, 1);
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    EXPECT_EQ(ws.target.ValueBytes(), val);
+}
+
 // A new entry never takes a number that a key beyond a gap already holds.
 struct GapCase {
     const char* name;
@@ -282,6 +299,40 @@ TEST_F(TransferCore, EqualTextsOverwriteRewritesPromptLeaves)
     EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "IDS_SAME=Same text"}));
 }
 
+// Texts are compared byte for byte: a difference in letter case alone is a difference to ask about.
+TEST_F(TransferCore, TextsDifferingOnlyInCaseAreAsked)
+{
+    ws.source.Write(DefaultShl({{"IDS_CASE", "c"}}), ValueShl({{"IDS_CASE", "Hello World"}}));
+    ws.target.Write(DefaultShl({{"IDS_CASE", "c"}}), ValueShl({{"IDS_CASE", "hello world"}}));
+    Asker asker{{OverwriteAnswer::Overwrite}};
+    const auto result = RunTransfer(ws.Request({"IDS_CASE"}, OverwriteMode::Prompt, {"IDS_CASE"}), asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+    EXPECT_EQ(asker.asked, std::vector<std::string>{"IDS_CASE|Hello World|hello world"});
+    EXPECT_EQ(result.entries.at(0).action, EntryAction::Overwritten);
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"IDS_CASE", "Hello World"}}));
+}
+
+// A target that repeats the identifier's section and its key: the first of each is the one read,
+// asked about and rewritten; the later ones keep their bytes.
+TEST_F(TransferCore, DuplicatesInTheTargetFirstOneRewritten)
+{
+    const std::string def =
+        Join({"[Data]", "Entry0=IDS_DIFF1", "", "[IDS_DIFF1]", "Comment=first", "[ids_diff1]", "Comment=second"});
+    const std::string val = Join({"[Data]", "IDS_DIFF1=Old one", "ids_diff1=Old two"});
+    for (const OverwriteMode mode : {OverwriteMode::Overwrite, OverwriteMode::Prompt}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ws.target.Write(def, val);
+        Asker asker{{OverwriteAnswer::Overwrite}};
+        const auto result = RunTransfer(ws.Request({"IDS_DIFF1"}, mode, {"IDS_DIFF1"}), asker.Fn());
+        ASSERT_FALSE(result.failed) << result.reason;
+        EXPECT_EQ(result.entries.at(0).action, EntryAction::Overwritten);
+        EXPECT_EQ(result.entries.at(0).targetText, CString("Old one"));
+        EXPECT_EQ(ws.target.DefaultBytes(), Join({"[Data]", "Entry0=IDS_DIFF1", "", "[IDS_DIFF1]", "Comment=d1 source",
+                                                  "[ids_diff1]", "Comment=second"}));
+        EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "IDS_DIFF1=Source one", "ids_diff1=Old two"}));
+    }
+}
+
 // A listed identifier without a text in the target: asked when the source has one, else equal.
 TEST_F(TransferCore, MissingTargetTextAsksUnlessBothEmpty)
 {
@@ -411,6 +462,8 @@ enum class Break {
     DiskFullAtSecondWriteNoValueFile,  // the "value.shl" the run created goes again
     DefaultChangedWhileAsking,
     ValueChangedWhileAsking,
+    DefaultChangedWhileWritten,  // between the run's last look at the file and the rename
+    ValueChangedWhileWritten,
     SourceUnreadable,
 };
 
@@ -448,6 +501,27 @@ private:
     int m_count = 0;
 };
 
+// Another program writes `bytes` into `file` while the n-th file write of the run (1-based)
+// closes its temporary file: after every earlier look at the file, just before the rename.
+class ChangedAtClose {
+public:
+    ChangedAtClose(fs::path file, std::string bytes, int nth)
+    {
+        platform::fs::SetWriteFault(
+            [this, file = std::move(file), bytes = std::move(bytes), nth](platform::fs::WriteStep step) {
+                if (step == platform::fs::WriteStep::Close && ++m_count == nth)
+                    WriteBytes(file, bytes);
+                return 0;
+            });
+    }
+    ~ChangedAtClose() { platform::fs::SetWriteFault({}); }
+    ChangedAtClose(const ChangedAtClose&) = delete;
+    ChangedAtClose& operator=(const ChangedAtClose&) = delete;
+
+private:
+    int m_count = 0;
+};
+
 class Failure : public TransferCore, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
@@ -459,6 +533,7 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     const std::string outside = "[Data]\r\n; edited elsewhere\r\n";
     Asker asker{{OverwriteAnswer::Overwrite}};
     std::optional<DiskFullAt> diskFull;
+    std::optional<ChangedAtClose> changedAtClose;
     switch (c.how) {
     case Break::DropLanguageFolder:
         fs::remove_all(ws.target.ValuePath().parent_path());
@@ -487,6 +562,14 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
         val = outside;
         asker.whileAsking = [&] { WriteBytes(ws.target.ValuePath(), outside); };
         break;
+    case Break::DefaultChangedWhileWritten:
+        def = outside;
+        changedAtClose.emplace(ws.target.DefaultPath(), outside, 2);
+        break;
+    case Break::ValueChangedWhileWritten:
+        val = outside;
+        changedAtClose.emplace(ws.target.ValuePath(), outside, 1);
+        break;
     case Break::SourceUnreadable:
         fs::remove(ws.source.ValuePath());
         fs::create_directory(ws.source.ValuePath());
@@ -499,6 +582,7 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     selected.emplace_back("IDS_DIFF1");
     const auto result = RunTransfer(ws.Request(selected, OverwriteMode::Prompt, {"IDS_DIFF1"}), asker.Fn());
     diskFull.reset();
+    changedAtClose.reset();
 
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, c.failure);
@@ -544,6 +628,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TransferFailure::Write},
         FailureCase{
             "ValueChangedOnDisk", Break::ValueChangedWhileAsking, {"IDS_NEW1"}, "value.shl", TransferFailure::Write},
+        FailureCase{"DefaultChangedDuringItsWrite",
+                    Break::DefaultChangedWhileWritten,
+                    {"IDS_NEW1"},
+                    "Default.shl",
+                    TransferFailure::Write},
+        FailureCase{"ValueChangedDuringItsWrite",
+                    Break::ValueChangedWhileWritten,
+                    {"IDS_NEW1"},
+                    "value.shl",
+                    TransferFailure::Write},
         FailureCase{"SourceUnreadable", Break::SourceUnreadable, {"IDS_NEW1"}, "value.shl", TransferFailure::Read}),
     CaseName{});
 
