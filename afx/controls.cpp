@@ -114,7 +114,7 @@ void ThreeStateCheckBox::SetState(int state)
 
 void ThreeStateCheckBox::nextCheckState()
 {
-    SetState((State() + 1) % 3);
+    SetState((State() + 1) % (isTristate() ? 3 : 2));
 }
 
 ListBoxWidget::ListBoxWidget(bool extendedSelection, QWidget* parent)

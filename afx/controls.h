@@ -39,8 +39,9 @@ private:
     bool m_noPrefix;
 };
 
-// The automatic three-state check box: each click goes unchecked -> checked -> grayed ->
-// unchecked, where Qt's own goes unchecked -> grayed -> checked.
+// The automatic check boxes: the three-state one (setTristate) goes unchecked -> checked ->
+// grayed -> unchecked on each click, where Qt's own goes unchecked -> grayed -> checked; the
+// two-state one goes unchecked -> checked -> unchecked.
 class ThreeStateCheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;

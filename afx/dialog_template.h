@@ -18,6 +18,7 @@ enum class ControlKind {
     DropDownList,  // combo box without an edit field
     ListBox,
     AutoThreeState,  // check box: unchecked -> checked -> grayed -> unchecked
+    AutoCheckBox,    // check box: unchecked -> checked -> unchecked
     Icon,
 };
 

@@ -153,9 +153,10 @@ QWidget* DialogWindow::BuildControl(const afx::ControlTemplate& control)
         connect(button, &QPushButton::clicked, this, [this, id] { m_dialog.Notify(id, BN_CLICKED); });
         return button;
     }
-    case ControlKind::AutoThreeState: {
+    case ControlKind::AutoThreeState:
+    case ControlKind::AutoCheckBox: {
         auto* box = new ThreeStateCheckBox(Shown(control.text), this);
-        box->setTristate(true);
+        box->setTristate(control.kind == ControlKind::AutoThreeState);
         box->setGeometry(place);
         box->setFocusPolicy(focus);
         connect(box, &QCheckBox::clicked, this, [this, id] { m_dialog.Notify(id, BN_CLICKED); });

@@ -36,6 +36,8 @@ constexpr std::array kTransferControls{
                     "&Overwrite Target Strings  (Grayed=Prompt)",
                     {7, 220, 149, 10},
                     CS_TABSTOP},
+    ControlTemplate{
+        IDC_ALL_LANGUAGES, ControlKind::AutoCheckBox, "Copy all &languages", {166, 220, 100, 10}, CS_TABSTOP},
     ControlTemplate{IDOK, ControlKind::DefPushButton, "OK", {317, 218, 50, 14}, CS_TABSTOP},
     ControlTemplate{IDC_ABOUT, ControlKind::PushButton, "&About...", {376, 218, 50, 14}, CS_TABSTOP},
 };
@@ -60,6 +62,22 @@ constexpr std::array kOverwriteControls{
     ControlTemplate{IDCANCEL, ControlKind::PushButton, "Do &NOT overwrite", {99, 146, 73, 14}, CS_TABSTOP},
 };
 
+// The confirmation for one identifier across languages: the one-language form with a list of
+// the languages whose texts differ; the two texts shown are those of the language selected.
+// The list comes last, so that the focus starts on "&Overwrite" as in the one-language form.
+constexpr std::array kOverwriteLanguagesControls{
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "String Identifier:", {8, 9, 50, 8}},
+    ControlTemplate{IDC_IDENTIFIER, ControlKind::StaticText, "", {7, 18, 172, 11}, kDisplayText | CS_NOWORDWRAP},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Languages that differ:", {7, 36, 80, 8}},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Source String:", {7, 89, 46, 8}},
+    ControlTemplate{IDC_SOURCE_STRING, ControlKind::StaticText, "", {7, 98, 172, 35}, kDisplayText},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Target String:", {7, 141, 44, 8}},
+    ControlTemplate{IDC_TARGET_STRING, ControlKind::StaticText, "", {7, 149, 172, 35}, kDisplayText},
+    ControlTemplate{IDOK, ControlKind::DefPushButton, "&Overwrite", {13, 196, 73, 14}, CS_TABSTOP},
+    ControlTemplate{IDCANCEL, ControlKind::PushButton, "Do &NOT overwrite", {99, 196, 73, 14}, CS_TABSTOP},
+    ControlTemplate{IDC_DIFFERING_LANGUAGES, ControlKind::ListBox, "", {7, 45, 172, 38}, kListBox & ~CS_HSCROLL},
+};
+
 constexpr unsigned kPopup = DS_CAPTION | DS_SYSMENU | DS_MODALFRAME;
 
 constexpr std::array kTemplates{
@@ -78,6 +96,13 @@ constexpr std::array kTemplates{
                    {0, 0, 186, 167},
                    kPopup,
                    kOverwriteControls},
+    DialogTemplate{IDD_OVERWRITE_LANGUAGES,
+                   "String Overwrite Confirmation",
+                   "MS Sans Serif",
+                   8,
+                   {0, 0, 186, 217},
+                   kPopup,
+                   kOverwriteLanguagesControls},
 };
 
 }  // namespace

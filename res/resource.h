@@ -5,6 +5,7 @@
 inline constexpr unsigned IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDD_TRANSFER_DIALOG = 102;
 inline constexpr unsigned IDD_OVERWRITE_CONFIRM = 129;
+inline constexpr unsigned IDD_OVERWRITE_LANGUAGES = 130;  // the confirmation across languages
 
 // Icon
 inline constexpr unsigned IDR_MAINFRAME = 128;
@@ -17,6 +18,10 @@ inline constexpr unsigned IDS_LANGUAGES_DIFFER = 106;
 inline constexpr unsigned IDS_WRITE_FAILED = 107;
 inline constexpr unsigned IDS_READ_FAILED = 108;
 inline constexpr unsigned IDS_WRITE_NOT_UNDONE = 109;
+inline constexpr unsigned IDS_NO_SHARED_LANGUAGE = 110;
+inline constexpr unsigned IDS_LANGUAGES_WRITE_FAILED = 111;
+inline constexpr unsigned IDS_LANGUAGES_READ_FAILED = 112;
+inline constexpr unsigned IDS_LANGUAGES_WRITE_NOT_UNDONE = 113;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;
@@ -34,3 +39,5 @@ inline constexpr int IDC_TARGET_LANGUAGE = 1013;
 inline constexpr int IDC_IDENTIFIER = 1014;
 inline constexpr int IDC_SOURCE_STRING = 1015;
 inline constexpr int IDC_TARGET_STRING = 1016;
+inline constexpr int IDC_ALL_LANGUAGES = 1017;
+inline constexpr int IDC_DIFFERING_LANGUAGES = 1018;

@@ -20,6 +20,19 @@ constexpr std::array kStrings{
                              "The copy failed: the file \"%s\" could not be written (%s).\n\n"
                              "The other target file had already been written and could not be put back "
                              "as it was. Please check both target files."},
+    // The copy across every language ("Copy all &languages").
+    platform::StringResource{IDS_NO_SHARED_LANGUAGE,
+                             "The source and target projects have no language in common: nothing was copied."},
+    platform::StringResource{IDS_LANGUAGES_WRITE_FAILED,
+                             "Nothing was copied: the file \"%s\" could not be written (%s).\n\n"
+                             "Every target file is as it was before."},
+    platform::StringResource{IDS_LANGUAGES_READ_FAILED,
+                             "Nothing was copied: the file \"%s\" could not be read (%s).\n\n"
+                             "Every target file is as it was before."},
+    platform::StringResource{IDS_LANGUAGES_WRITE_NOT_UNDONE,
+                             "The copy failed: the file \"%s\" could not be written (%s).\n\n"
+                             "Target files already written could not all be put back as they were. "
+                             "Please check the target's string tables."},
 };
 
 }  // namespace

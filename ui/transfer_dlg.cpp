@@ -17,7 +17,7 @@ HICON LoadMainIcon()
 }  // namespace
 
 CTransferDlg::CTransferDlg(CWnd* pParent)
-    : CDialog(IDD_TRANSFER_DIALOG, pParent), m_nOverwrite(0), m_hIcon(LoadMainIcon())
+    : CDialog(IDD_TRANSFER_DIALOG, pParent), m_nOverwrite(0), m_nAllLanguages(BST_UNCHECKED), m_hIcon(LoadMainIcon())
 {}
 
 void CTransferDlg::DoDataExchange(CDataExchange* pDX)
@@ -31,6 +31,7 @@ void CTransferDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_TARGET_DIR, m_strTargetDir);
     DDX_Text(pDX, IDC_STRING_VALUE, m_strStringValue);
     DDX_Check(pDX, IDC_OVERWRITE, m_nOverwrite);
+    DDX_Check(pDX, IDC_ALL_LANGUAGES, m_nAllLanguages);
 }
 
 const MessageMap* CTransferDlg::GetMessageMap() const
@@ -46,6 +47,7 @@ const MessageMap* CTransferDlg::GetMessageMap() const
         ListSelChangeEntry(IDC_TARGET_STRINGS, &CTransferDlg::OnSelchangeTargetStrings),
         ButtonClickedEntry(IDC_ABOUT, &CTransferDlg::OnAbout),
         ButtonClickedEntry(IDC_OVERWRITE, &CTransferDlg::OnOverwriteClicked),
+        ButtonClickedEntry(IDC_ALL_LANGUAGES, &CTransferDlg::OnAllLanguagesClicked),
         ComboSelChangeEntry(IDC_SOURCE_LANGUAGE, &CTransferDlg::OnSelchangeSourceLanguage),
         ComboSelChangeEntry(IDC_TARGET_LANGUAGE, &CTransferDlg::OnSelchangeTargetLanguage),
     };
@@ -219,6 +221,11 @@ void CTransferDlg::OnSelchangeTargetStrings()
 }
 
 void CTransferDlg::OnOverwriteClicked()
+{
+    UpdateData(TRUE);
+}
+
+void CTransferDlg::OnAllLanguagesClicked()
 {
     UpdateData(TRUE);
 }

@@ -4,6 +4,7 @@
 
 #include "afx/afxwin.h"
 #include "res/resource.h"
+#include "transfer/transfer.h"
 
 class CTransferDlg : public CDialog {
 public:
@@ -16,7 +17,8 @@ public:
     CString m_strSourceDir;
     CString m_strTargetDir;
     CString m_strStringValue;
-    int m_nOverwrite;  // OverwriteMode: 0 skip, 1 overwrite, 2 prompt
+    int m_nOverwrite;     // OverwriteMode: 0 skip, 1 overwrite, 2 prompt
+    int m_nAllLanguages;  // "Copy all &languages": BST_CHECKED copies in every shared language
 
 protected:
     HICON m_hIcon;
@@ -37,6 +39,7 @@ protected:
     void OnSelchangeTargetStrings();
     void OnAbout();
     void OnOverwriteClicked();
+    void OnAllLanguagesClicked();
     void OnSelchangeSourceLanguage();
     void OnSelchangeTargetLanguage();
 
@@ -52,4 +55,7 @@ private:
     void ReportMissingFiles();
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();
+    // ">>" across every language both projects have, for the identifiers, mode and paths of
+    // `selection` (its value files unused).
+    void CopyAllLanguages(const TransferRequest& selection);
 };

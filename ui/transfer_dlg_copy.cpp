@@ -87,7 +87,9 @@ void CTransferDlg::OnCopy()
     CString targetLanguage;
     if (!SelectedText(m_cbSourceLanguage, sourceLanguage) || !SelectedText(m_cbTargetLanguage, targetLanguage))
         return;
-    if (sourceLanguage.Compare(targetLanguage) != 0 &&
+    // Across every language no language is preferred, so there is nothing to confirm.
+    const bool allLanguages = m_nAllLanguages == BST_CHECKED;
+    if (!allLanguages && sourceLanguage.Compare(targetLanguage) != 0 &&
         MessageBox(LoadText(IDS_LANGUAGES_DIFFER).GetString(), caption.GetString(), MB_YESNO) != IDYES)
         return;
 
@@ -100,6 +102,10 @@ void CTransferDlg::OnCopy()
     request.selectedIdentifiers = SelectedItems(m_lbSourceStrings, count);
     request.mode = static_cast<OverwriteMode>(m_nOverwrite);
     request.nextEntry = g_nNextEntry;
+    if (allLanguages) {
+        CopyAllLanguages(request);
+        return;
+    }
 
     const TransferResult result = RunTransfer(request, AskWithOverwriteDialog(this));
     if (result.failed)

@@ -35,6 +35,7 @@ struct Case {
     int mode;                              // the check box: 0 skip, 1 overwrite, 2 prompt
     std::vector<std::string> identifiers;  // empty: all
     std::vector<bool> overwriteAnswers;    // the confirmation dialog: OK, else Cancel
+    bool allLanguages = false;             // "Copy all &languages" / --all-languages
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -90,6 +91,7 @@ private:
             Command(IDC_SOURCE_LANGUAGE, CBN_SELCHANGE);
         }
         m_nOverwrite = m_case.mode;
+        m_nAllLanguages = m_case.allLanguages ? BST_CHECKED : BST_UNCHECKED;
         UpdateData(FALSE);
         for (int i = 0; i < m_lbSourceStrings.GetCount(); ++i) {
             CString item;
@@ -113,7 +115,9 @@ std::vector<std::string> CliArguments(const Case& c, const std::string& source, 
 {
     std::vector<std::string> args{"copy",  source,   target,
                                   "--yes", "--mode", c.mode == 0 ? "skip" : c.mode == 1 ? "overwrite" : "ask"};
-    if (!c.sourceLanguage.empty())
+    if (c.allLanguages)
+        args.push_back("--all-languages");  // whatever language the dialog's boxes show
+    else if (!c.sourceLanguage.empty())
         args.insert(args.end(), {"--source-language", c.sourceLanguage});
     if (c.identifiers.empty())
         args.push_back("--all");
@@ -147,7 +151,8 @@ TEST_P(CliMatchesDialog, SameTargetBytes)
         dialog.DoModal();
     }
     EXPECT_EQ(dialog.questions, static_cast<int>(c.overwriteAnswers.size()));
-    EXPECT_EQ(dialog.messages.size(), c.sourceLanguage.empty() ? 0u : 1u);  // the languages question, answered Yes
+    // The languages question, answered Yes; never asked across every language.
+    EXPECT_EQ(dialog.messages.size(), c.sourceLanguage.empty() || c.allLanguages ? 0u : 1u);
 
     const Finished run = RunCli(CliArguments(c, byCli.Fixture(c.source, "source"), cliTarget), CliAnswers(c));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -159,17 +164,24 @@ TEST_P(CliMatchesDialog, SameTargetBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliMatchesDialog,
-    ::testing::Values(Case{"SkipAll", "alpha", "beta", "", 0, {}, {}},
-                      Case{"OverwriteSomeIntoGapAndOddLayout",
-                           "alpha",
-                           "gamma",
-                           "",
-                           1,
-                           {"IDS_NEW_TWO", "IDS_BYE", "IDS_TITLE", "IDS_NEW_ONE"},
-                           {}},
-                      Case{"PromptKeepThenOverwrite", "alpha", "beta", "", 2, {}, {false, true}},
-                      Case{"OtherLanguageOverwriteAll", "alpha", "beta", "0007-German", 1, {}, {}},
-                      Case{"EightBitTextsIntoAnotherProject", "gamma", "beta", "", 2, {}, {false, true}}),
+    ::testing::Values(
+        Case{"SkipAll", "alpha", "beta", "", 0, {}, {}},
+        Case{"OverwriteSomeIntoGapAndOddLayout",
+             "alpha",
+             "gamma",
+             "",
+             1,
+             {"IDS_NEW_TWO", "IDS_BYE", "IDS_TITLE", "IDS_NEW_ONE"},
+             {}},
+        Case{"PromptKeepThenOverwrite", "alpha", "beta", "", 2, {}, {false, true}},
+        Case{"OtherLanguageOverwriteAll", "alpha", "beta", "0007-German", 1, {}, {}},
+        Case{"EightBitTextsIntoAnotherProject", "gamma", "beta", "", 2, {}, {false, true}},
+        // Across every language: three languages into two, one of them in other
+        // letter case; the languages question is not asked even with German shown.
+        Case{"AllLanguagesSkip", "trio", "duo", "0007-German", 0, {}, {}, true},
+        Case{"AllLanguagesOverwriteSome", "trio", "duo", "", 1, {"IDS_NEW_PART", "IDS_DIFF_ALL"}, {}, true},
+        Case{"AllLanguagesPromptOverwriteThenKeep", "trio", "duo", "", 2, {}, {true, false}, true},
+        Case{"AllLanguagesTwoIntoThree", "duo", "trio", "", 2, {}, {true, true}, true}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -41,11 +41,13 @@ TEST(Keyboard, FocusStartsOnTheFirstTabStopAndTabFollowsTemplateOrder)
     script.body = [&](CDialog&) {
         EXPECT_EQ(FocusedId(), IDC_SET_SOURCE_DIR);
         // ">>" is disabled at start, so Tab passes it by.
-        EXPECT_EQ(TabRound(9),
-                  (std::vector<int>{IDC_SOURCE_LANGUAGE, IDC_SET_TARGET_DIR, IDC_TARGET_LANGUAGE, IDC_SOURCE_STRINGS,
-                                    IDC_TARGET_STRINGS, IDC_OVERWRITE, IDOK, IDC_ABOUT, IDC_SET_SOURCE_DIR}));
+        // "Copy all &languages" comes right after the overwrite check box.
+        EXPECT_EQ(TabRound(10), (std::vector<int>{IDC_SOURCE_LANGUAGE, IDC_SET_TARGET_DIR, IDC_TARGET_LANGUAGE,
+                                                  IDC_SOURCE_STRINGS, IDC_TARGET_STRINGS, IDC_OVERWRITE,
+                                                  IDC_ALL_LANGUAGES, IDOK, IDC_ABOUT, IDC_SET_SOURCE_DIR}));
         dialog.GetDlgItem(IDC_COPY)->EnableWindow(TRUE);
-        EXPECT_EQ(TabRound(3, Qt::ShiftModifier), (std::vector<int>{IDC_ABOUT, IDOK, IDC_OVERWRITE}));
+        EXPECT_EQ(TabRound(4, Qt::ShiftModifier),
+                  (std::vector<int>{IDC_ABOUT, IDOK, IDC_ALL_LANGUAGES, IDC_OVERWRITE}));
         EXPECT_EQ(TabRound(1, Qt::ShiftModifier), (std::vector<int>{IDC_COPY}));
     };
     script.Run(dialog);

@@ -40,7 +40,10 @@ bool KindMatches(ControlKind kind, QWidget* widget)
     case ControlKind::ListBox:
         return dynamic_cast<afx::ListBoxWidget*>(widget) != nullptr;
     case ControlKind::AutoThreeState:
-        return dynamic_cast<afx::ThreeStateCheckBox*>(widget) != nullptr;
+    case ControlKind::AutoCheckBox: {
+        auto* box = dynamic_cast<afx::ThreeStateCheckBox*>(widget);
+        return box && box->isTristate() == (kind == ControlKind::AutoThreeState);
+    }
     case ControlKind::Icon:
         return dynamic_cast<afx::IconView*>(widget) != nullptr;
     }
@@ -149,13 +152,16 @@ TEST(Layout, AboutBoxStandsAsItsTemplateSaysCentredOverTheMainDialog)
     EXPECT_EQ(script.nestedTemplates, (std::vector<UINT>{IDD_ABOUTBOX}));
 }
 
-TEST(Layout, OverwriteConfirmationTemplateStandsAsItSays)
+// Both forms of the confirmation: the one-language form and the form across languages.
+class ConfirmationLayout : public ::testing::TestWithParam<UINT> {};
+
+TEST_P(ConfirmationLayout, TemplateStandsAsItSays)
 {
     CWinApp app;
     CTransferDlg dialog;
     ModalScript script;
     script.body = [&](CDialog&) {
-        CDialog confirm(IDD_OVERWRITE_CONFIRM, &dialog);
+        CDialog confirm(GetParam(), &dialog);
         confirm.DoModal();
     };
     script.nested = [&](CDialog& confirm) {
@@ -164,8 +170,14 @@ TEST(Layout, OverwriteConfirmationTemplateStandsAsItSays)
         return IDOK;
     };
     script.Run(dialog);
-    EXPECT_EQ(script.nestedTemplates, (std::vector<UINT>{IDD_OVERWRITE_CONFIRM}));
+    EXPECT_EQ(script.nestedTemplates, (std::vector<UINT>{GetParam()}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, ConfirmationLayout, ::testing::Values(IDD_OVERWRITE_CONFIRM, IDD_OVERWRITE_LANGUAGES),
+                         [](const auto& param) {
+                             return std::string(param.param == IDD_OVERWRITE_CONFIRM ? "OneLanguage"
+                                                                                     : "AcrossLanguages");
+                         });
 
 TEST(Layout, MinimisedMainDialogPaintsItsIconCentred)
 {
