@@ -95,6 +95,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    res::RegisterUiResources();
     CWinApp app;
 
     bool ok = true;
