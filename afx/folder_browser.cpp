@@ -1,32 +1,210 @@
 #include "afx/folder_browser.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QStandardPaths>
+#include <sys/stat.h>
 
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "afx/folder_tree_model.h"
 #include "afx/modal_hook.h"
 #include "afx/window_text.h"
 #include "afx/wnd.h"
+#include "platform/display_text.h"
 
-std::optional<CString> BrowseForFolder(CWnd* owner, const CString& title)
+namespace afx {
+
+namespace {
+
+enum class Kind { Folder, Other, Missing };
+
+Kind KindOf(const std::string& path)
 {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Kind::Missing;
+    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+QString Shown(const std::string& bytes)
+{
+    return QString::fromStdString(platform::DisplayUtf8(bytes));
+}
+
+// Trailing separators go, as the shell's browser never answers them, except the root's own.
+std::string WithoutTrailingSeparators(std::string path)
+{
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    const std::string path = WithoutTrailingSeparators(home ? home : "");
+    return path.empty() ? std::string("/") : path;
+}
+
+FolderBrowser::FolderBrowser(const CString& title, const CString& start, QWidget* owner)
+    : QDialog(owner), m_home(HomeFolder())
+{
+    setWindowTitle(QStringLiteral("Browse For Folder"));
+    setWindowModality(Qt::ApplicationModal);
+    setSizeGripEnabled(true);
+
+    auto* instruction = new QLabel(ToDisplay(title), this);
+    instruction->setTextFormat(Qt::PlainText);
+    instruction->setWordWrap(true);
+
+    m_model = new FolderTreeModel({"/", m_home}, this);
+    m_tree = new QTreeView(this);
+    m_tree->setModel(m_model);
+    m_tree->setHeaderHidden(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(false);
+
+    auto* lineLabel = new QLabel(QStringLiteral("&Folder:"), this);
+    m_line = new QLineEdit(this);
+    lineLabel->setBuddy(m_line);
+    m_problem = new QLabel(this);
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+
+    auto* lineRow = new QHBoxLayout;
+    lineRow->addWidget(lineLabel);
+    lineRow->addWidget(m_line, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(instruction);
+    layout->addWidget(m_tree, 1);
+    layout->addLayout(lineRow);
+    layout->addWidget(m_problem);
+    layout->addLayout(buttons);
+    setTabOrder(m_tree, m_line);
+    setTabOrder(m_line, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    resize(fontMetrics().averageCharWidth() * 56, fontMetrics().height() * 28);
+
+    connect(m_ok, &QPushButton::clicked, this, &FolderBrowser::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &FolderBrowser::reject);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { TreeChanged(current); });
+    connect(m_line, &QLineEdit::textEdited, this, [this] {
+        m_typed = true;
+        m_problem->hide();
+    });
+    connect(m_line, &QLineEdit::textChanged, this, [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
+
+    const std::string wanted = WithoutTrailingSeparators(start.str());
+    m_start = CString(!wanted.empty() && KindOf(wanted) == Kind::Folder ? wanted : m_home);
+    const QModelIndex at = m_model->Reveal(m_start.str());
+    for (QModelIndex above = at.parent(); above.isValid(); above = above.parent())
+        m_tree->expand(above);
+    m_tree->setCurrentIndex(at);
+    m_tree->scrollTo(at);
+    // The folder as it was set, which may be spelt otherwise than the tree's way to it.
+    m_shown = m_start.str();
+    m_line->setText(Shown(m_shown));
+    m_ok->setEnabled(!m_line->text().isEmpty());
+    m_tree->setFocus(Qt::OtherFocusReason);
+}
+
+FolderBrowser::~FolderBrowser() = default;
+
+void FolderBrowser::TreeChanged(const QModelIndex& current)
+{
+    if (!current.isValid())
+        return;
+    m_shown = m_model->PathOf(current);
+    m_typed = false;
+    m_line->setText(Shown(m_shown));
+    m_problem->hide();
+}
+
+std::string FolderBrowser::BaseFolder() const
+{
+    const std::string selected = m_model->PathOf(m_tree->currentIndex());
+    return selected.empty() ? m_home : selected;
+}
+
+std::string FolderBrowser::LineFolder() const
+{
+    if (!m_typed)
+        return m_shown;
+    const QByteArray encoded = QFile::encodeName(m_line->text());
+    std::string typed(encoded.constData(), static_cast<size_t>(encoded.size()));
+    if (typed == "~" || typed.starts_with("~/"))
+        typed = m_home + typed.substr(1);
+    else if (!typed.starts_with('/'))
+        typed = BaseFolder() + (BaseFolder().ends_with('/') ? "" : "/") + typed;
+    return WithoutTrailingSeparators(std::move(typed));
+}
+
+void FolderBrowser::accept()
+{
+    if (m_line->text().isEmpty())
+        return;
+    const std::string folder = LineFolder();
+    switch (KindOf(folder)) {
+    case Kind::Folder:
+        m_chosen = CString(folder);
+        QDialog::accept();
+        return;
+    case Kind::Other:
+        m_problem->setText(QStringLiteral("\"%1\" is not a folder.").arg(Shown(folder)));
+        break;
+    case Kind::Missing:
+        m_problem->setText(QStringLiteral("The folder \"%1\" does not exist.").arg(Shown(folder)));
+        break;
+    }
+    m_problem->show();
+    m_line->setFocus(Qt::OtherFocusReason);
+}
+
+void FolderBrowser::done(int result)
+{
+    if (result != QDialog::Accepted)
+        m_chosen.reset();
+    m_ended = true;
+    QDialog::done(result);
+}
+
+}  // namespace afx
+
+std::optional<CString> BrowseForFolder(CWnd* owner, const CString& title, const CString& start)
+{
+    QWidget* ownerWindow = owner && owner->GetSafeHwnd() ? owner->GetSafeHwnd()->window() : nullptr;
+    afx::FolderBrowser browser(title, start, ownerWindow);
     if (const afx::ModalHook* hook = afx::CurrentModalHook()) {
+        browser.show();
         afx::ModalRequest request;
         request.kind = afx::ModalRequest::Kind::FolderBrowser;
         request.owner = owner;
         request.caption = title;
-        return (*hook)(request).folder;
+        request.browser = &browser;
+        const afx::ModalAnswer answer = (*hook)(request);
+        return browser.Ended() ? browser.Chosen() : answer.folder;
     }
-    // Rooted at the desktop: the chooser opens there (at home when there is no desktop folder).
-    QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (start.isEmpty() || !QDir(start).exists())
-        start = QDir::homePath();
-    const QString chosen = QFileDialog::getExistingDirectory(owner ? owner->GetSafeHwnd() : nullptr,
-                                                             afx::ToDisplay(title), start, QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty())
-        return std::nullopt;
-    // The file system's own bytes for the name, not a re-encoding of what is shown.
-    const QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(chosen));
-    return CString(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    browser.exec();
+    return browser.Chosen();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/fs/dir_list.h"
 #include "platform/fs/file_read.h"
+#include "platform/fs/listing_order.h"
 #include "platform/fs/path_case.h"
 #include "profile/profile.h"
 
@@ -31,28 +32,6 @@ CString ReadOrEmpty(const CString& file, std::string_view section, std::string_v
     return CString(profile::ReadString(section, key, file.str()).value_or(std::string()));
 }
 
-unsigned char AsciiUpper(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-// The order in which the Windows file system lists a folder: names compared by their upper-case
-// fold, so "AB" comes before "A_x" ('B' < '_' < 'b'); names differing in letter case alone in
-// byte order, so that the order is fixed. The first name listed can be the default language.
-bool ListedBefore(const CString& a, const CString& b)
-{
-    const std::string_view x = a.view();
-    const std::string_view y = b.view();
-    const auto differs = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
-                                       [](char p, char q) { return AsciiUpper(p) == AsciiUpper(q); });
-    if (differs.first != x.end() && differs.second != y.end())
-        return AsciiUpper(*differs.first) < AsciiUpper(*differs.second);
-    if (x.size() != y.size())
-        return x.size() < y.size();
-    return a.Compare(b) < 0;
-}
-
 }  // namespace
 
 std::vector<CString> ListLanguages(const CString& directory)
@@ -63,7 +42,9 @@ std::vector<CString> ListLanguages(const CString& directory)
         if (entry.isDirectory && !entry.name.starts_with('.'))
             languages.emplace_back(std::move(entry.name));
     }
-    std::sort(languages.begin(), languages.end(), ListedBefore);
+    // The first name listed can be the default language, so the order is the platform's.
+    std::sort(languages.begin(), languages.end(),
+              [](const CString& a, const CString& b) { return platform::fs::ListedBefore(a.view(), b.view()); });
     return languages;
 }
 

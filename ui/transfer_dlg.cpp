@@ -92,7 +92,7 @@ HICON CTransferDlg::OnQueryDragIcon()
 
 void CTransferDlg::ChooseDirectory(CString& directory, LPCTSTR title)
 {
-    if (std::optional<CString> chosen = BrowseForFolder(this, title))
+    if (std::optional<CString> chosen = BrowseForFolder(this, title, directory))
         directory = *chosen;
 }
 

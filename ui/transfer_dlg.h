@@ -48,7 +48,8 @@ protected:
     void LoadTargetList();
 
 private:
-    // The folder chooser for one side; cancelling it keeps the directory the side had.
+    // The folder browser for one side, open at the side's directory; cancelling it keeps the
+    // directory the side had.
     void ChooseDirectory(CString& directory, LPCTSTR title);
     // "You must select the directory where the .ipr file is located." under the program's caption:
     // neither of a side's two files is present.

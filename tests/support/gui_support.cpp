@@ -66,6 +66,12 @@ afx::ModalAnswer ModalScript::Answer(const afx::ModalRequest& request)
     case Kind::FolderBrowser: {
         chooserTitles.push_back(request.caption.str());
         chooserOwners.push_back(request.owner);
+        chooserStarts.push_back(request.browser ? request.browser->StartFolder().str() : std::string());
+        if (browse && request.browser) {
+            Activate(request.browser);
+            browse(*request.browser);
+            return {};
+        }
         std::optional<std::string> folder;
         if (!folders.empty()) {
             folder = folders.front();

@@ -38,18 +38,21 @@ struct MessageRecord {
 };
 
 // Answers the modal loops of one test: the first dialog (the one under test) runs `body`;
-// nested dialogs run `nested` (or are answered with OK); folder choosers take the next answer
-// of `folders` (none left or nullopt: cancelled); message boxes are recorded and get `button`.
+// nested dialogs run `nested` (or are answered with OK); folder browsers run `browse` when it
+// is set (a browser it does not end is cancelled), else take the next answer of `folders`
+// (none left or nullopt: cancelled); message boxes are recorded and get `button`.
 class ModalScript {
 public:
     std::function<void(CDialog&)> body;
     std::function<int(CDialog&)> nested;
+    std::function<void(afx::FolderBrowser&)> browse;
     std::deque<std::optional<std::string>> folders;
     int button = IDOK;
 
     std::vector<MessageRecord> messages;
     std::vector<std::string> chooserTitles;
     std::vector<CWnd*> chooserOwners;
+    std::vector<std::string> chooserStarts;  // the folder each browser opened at
     std::vector<UINT> nestedTemplates;
 
     // Runs `dialog` modally under this script; answers DoModal's result.

@@ -1,11 +1,13 @@
-// The main dialog driven as a person would: folders chosen through the (answered) chooser,
+// The main dialog driven as a person would: folders chosen through the (answered) browser,
 // languages picked by key, items clicked; what the lists, the fields, ">>" and the message
 // boxes then show.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "afx/controls.h"
 #include "res/resource.h"
@@ -321,6 +323,35 @@ TEST_F(MainDialogTest, CancellingTheChooserKeepsTheFolderAndStillReloads)
         EXPECT_EQ(dialog.m_strSourceDir.str(), project.string());
         EXPECT_EQ(Items(IDC_SOURCE_STRINGS), (std::vector<std::string>{"A", "B", "C"}));
     });
+    EXPECT_TRUE(script.messages.empty());
+}
+
+// The folder browser opens at the folder set on that side, at home while none is; what is typed
+// into it and confirmed becomes the side's folder.
+TEST_F(MainDialogTest, TheBrowserOpensAtTheSidesFolderElseHome)
+{
+    const std::filesystem::path source = temp.path() / "src";
+    const std::filesystem::path target = temp.path() / "dst";
+    MakeProject(source, {std::vector<std::string>{"A"}, {{"0009-English", Texts{}}}});
+    MakeProject(target, {std::vector<std::string>{"T0", "T1"}, {{"0009-English", Texts{}}}});
+    Run([&] {
+        ChooseSource(source.string());
+        ChooseSource(std::nullopt);
+        ChooseTarget(std::nullopt);
+        script.browse = [&](afx::FolderBrowser& browser) {
+            QLineEdit* line = browser.FolderLine();
+            line->setFocus();
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, QString::fromStdString(target.string()));
+            QTest::keyClick(line, Qt::Key_Return);
+        };
+        Press(IDC_SET_TARGET_DIR);
+        Press(IDC_SET_TARGET_DIR);
+        EXPECT_EQ(dialog.m_strTargetDir.str(), target.string());
+        EXPECT_EQ(Items(IDC_TARGET_STRINGS), (std::vector<std::string>{"T0", "T1"}));
+    });
+    EXPECT_EQ(script.chooserStarts, (std::vector<std::string>{afx::HomeFolder(), source.string(), afx::HomeFolder(),
+                                                              afx::HomeFolder(), target.string()}));
     EXPECT_TRUE(script.messages.empty());
 }
 
