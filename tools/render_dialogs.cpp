@@ -1,9 +1,12 @@
 // Renders the program's dialogs to PNG files, each with a plain title bar over its client area,
 // driving the real dialogs through the framework's modal hook:
 //   vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT
-// writes OUTDIR/main-dialog.png (both sides loaded, one source identifier selected),
-// OUTDIR/about-box.png and OUTDIR/overwrite-dialog.png.
+// writes OUTDIR/main-dialog.png (both sides loaded, one source identifier selected, "Copy all
+// &languages" checked), OUTDIR/about-box.png, OUTDIR/overwrite-dialog.png and
+// OUTDIR/overwrite-languages-dialog.png (the confirmation across languages, for an identifier of
+// the two projects whose texts differ in their shared languages).
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPainter>
 #include <QPushButton>
@@ -18,6 +21,9 @@
 #include "afx/window_text.h"
 #include "res/resource.h"
 #include "res/ui_resources.h"
+#include "transfer/multi_language.h"
+#include "transfer/multi_language_files.h"
+#include "ui/overwrite_languages_dlg.h"
 #include "ui/transfer_dlg.h"
 
 namespace {
@@ -80,6 +86,25 @@ protected:
     }
 };
 
+// The confirmation across languages as ">>" would show it for `identifier`: every shared
+// language of the two projects whose texts differ. False when none does.
+bool FillLanguagesSample(COverwriteLanguagesDlg& dialog, const CString& source, const CString& target,
+                         const CString& identifier)
+{
+    const AllLanguagesRequest request = AllLanguagesRequestFor(source, target);
+    const AllLanguagesFiles files = AllLanguagesFiles::Open(request);
+    if (!files.ok())
+        return false;
+    dialog.m_strIdentifier = identifier;
+    for (size_t i = 0; i < request.languages.size(); ++i) {
+        const CString sourceText = files.SourceText(i, identifier);
+        const CString targetText = files.TargetText(i, identifier);
+        if (sourceText != targetText)
+            dialog.m_languages.push_back({request.languages[i].language.target, sourceText, targetText});
+    }
+    return !dialog.m_languages.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -122,18 +147,27 @@ int main(int argc, char** argv)
                 if (list->Items().Count() > 3)
                     list->setCurrentIndex(list->Items().index(3));
             }
+            ControlOf<QCheckBox>(dialog, IDC_ALL_LANGUAGES)->click();
             dialog.Window()->activateWindow();
             ok = Save(dialog.Window(), out + "/main-dialog.png") && ok;
             ControlOf<QPushButton>(dialog, IDC_ABOUT)->click();
             OverwriteSample overwrite(&dialog);
             overwrite.DoModal();
+            COverwriteLanguagesDlg languages(&dialog);
+            if (FillLanguagesSample(languages, source, target, "IDS_WELCOME_TEXT")) {
+                languages.DoModal();
+            } else {
+                std::fprintf(stderr, "vellomar-render: \"IDS_WELCOME_TEXT\" differs in no shared language\n");
+                ok = false;
+            }
         } else {
-            ok = Save(dialog.Window(),
-                      out + (dialog.TemplateId() == IDD_ABOUTBOX ? "/about-box.png" : "/overwrite-dialog.png")) &&
-                 ok;
+            const char* name = dialog.TemplateId() == IDD_ABOUTBOX              ? "/about-box.png"
+                               : dialog.TemplateId() == IDD_OVERWRITE_LANGUAGES ? "/overwrite-languages-dialog.png"
+                                                                                : "/overwrite-dialog.png";
+            ok = Save(dialog.Window(), out + name) && ok;
         }
         return {IDOK, {}};
     });
     main.DoModal();
-    return ok && dialogs == 3 ? 0 : 1;
+    return ok && dialogs == 4 ? 0 : 1;
 }
