@@ -116,8 +116,8 @@ void BM_WriteValueNewKey(benchmark::State& state)
 // A transfer's pattern: 3,000 edits (half overwritten, half new) to one file, one rewrite.
 bool Batch(const Project& p)
 {
-    TableFile file = TableFile::Open(p.Value());
-    bool ok = true;
+    TableFile file;
+    bool ok = TableFile::Open(p.Value(), file);
     for (int i = 0; i < kBatchEdits / 2; ++i) {
         const CString id(Identifier(i * (kEntries / (kBatchEdits / 2))));
         ok = ok && !ReadValue(file, id).IsEmpty() && WriteValue(file, id, "overwritten");

@@ -1,6 +1,7 @@
 // copy SOURCE TARGET (ID... | --all | --ids-from FILE): the run of ">>" with those identifiers
-// selected, or with --dry-run its plan. Everything that can refuse is checked before the run,
-// and the run itself writes both target files or neither.
+// selected, or with --dry-run its plan. Everything that can refuse is checked before the run; the
+// run decides from the target as read under its exclusive lock, refuses when that is not the
+// version the selection was checked against, and writes both target files or neither.
 #include <ostream>
 
 #include "cli/answers.h"
@@ -72,6 +73,10 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
 {
     const std::string file = Quoted(result.failedFile);
     switch (result.failure) {
+    case TransferFailure::Busy:
+        ThrowBusy(TablesFolderOf(result.failedFile));
+    case TransferFailure::TargetChanged:
+        ThrowTargetChanged(result.failedFile);
     case TransferFailure::Read:
         throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
     case TransferFailure::WriteNotUndone:
@@ -110,6 +115,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     request.targetDefaultFile = sides.target.defaultFile;
     request.targetValueFile = sides.target.valueFile;
     request.targetIdentifiers = sides.target.identifiers;
+    request.targetVersion = TargetVersion{sides.target.defaultStamp, sides.target.valueStamp};
     request.selectedIdentifiers = Selected(args, sides.source, console);
     request.mode = mode;
     request.nextEntry = static_cast<int>(sides.target.identifiers.size());
@@ -133,13 +139,10 @@ ExitCode RunCopy(const Arguments& args, Console& console)
         return report(plan);
     }
 
+    // The question waits for a person, so no lock is held while it is asked; the run then finds
+    // out under the lock whether the target is still the version read above (TargetChanged).
     if (sides.source.language.Compare(sides.target.language) != 0 && !args.yes)
         ConfirmLanguages(sides, console);
-    // The target list above decided what is new; a target changed since then would be judged
-    // by a list it no longer has.
-    for (const CString* file : {&sides.target.defaultFile, &sides.target.valueFile})
-        if (sides.target.ChangedOnDisk(*file))
-            ThrowTargetChanged(*file);
 
     std::optional<CliError> answerError;
     const AskOverwrite ask = [&](const OverwriteQuestion& question) {

@@ -15,10 +15,12 @@ enum class ExitCode : int {
     TargetChanged = 7,      // the target changed on disk while we worked: nothing written
     Cancelled = 8,          // quit, or no to the languages question: nothing written
     NeedsConfirmation = 9,  // languages differ, no terminal to ask and no --yes: nothing written
-    WriteNotUndone = 10,    // "Default.shl" failed after "value.shl" was rewritten, and that
-                            // rewrite could not be undone: the one outcome that needs a person
+    WriteNotUndone = 10,    // one target file failed after another was replaced, and that
+                            // could not be undone: the one outcome that needs a person
     OutputFailed = 11,      // standard output lost what was written to it; the message says
                             // whether copy wrote the target files
+    Busy = 12,              // another copy held the project's lock for the whole wait: nothing
+                            // was read or written; try again
 };
 
 inline int ToInt(ExitCode code)

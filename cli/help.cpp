@@ -23,7 +23,9 @@ Commands:
   copy SOURCE TARGET [LANGUAGES | --all-languages] [--mode skip|overwrite|ask] [--dry-run]
        [--yes] (ID... | --all | --ids-from FILE)
                                  copies the identifiers, in the source's entry order, with their
-                                 comments and texts; all of it is written, or none of it
+                                 comments and texts; all of it is written, or none of it,
+                                 even when the run is killed (the next command that opens the
+                                 target completes or undoes it)
 
 Options:
   --language L                   the language folder on both sides
@@ -72,9 +74,11 @@ Exit status:
   7  the target changed on disk while copy ran; nothing was written
   8  quit, or no to the languages question; nothing was written
   9  the languages differ, with no terminal to ask and no --yes; nothing was written
-  10 "Default.shl" could not be written and "value.shl", already rewritten, could not be put
-     back: check both target files
+  10 a target file could not be written and another, already replaced, could not be put
+     back: check the target files (the next command that opens the project puts them back)
   11 standard output could not be written; the message says whether copy wrote the files
+  12 the project is being changed by another copy (its lock stayed taken for 5 seconds);
+     nothing was read or written: try again
 )";
 }
 

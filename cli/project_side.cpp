@@ -6,6 +6,7 @@
 #include "platform/display_text.h"
 #include "platform/fs/path_case.h"
 #include "res/resource.h"
+#include "store/project_transaction.h"
 #include "store/string_tables.h"
 
 namespace cli {
@@ -62,14 +63,38 @@ CString ChooseLanguage(const std::vector<CString>& languages, const std::optiona
 
 void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
 {
-    // Stamped before the read, so that a change racing the read counts as a change.
-    stamp = platform::fs::StampOf(platform::fs::ResolvePathCase(path.str()));
-    table = TableFile::Open(path);
-    if (!table.ok())
-        throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(table.path().view()) + ": " + table.error());
+    std::string why;
+    if (!TableFile::Open(path, table, &why))
+        throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(table.path().view()) + ": " + why);
+    // Read under the project's lock: the version read is the version the list comes from.
+    stamp = table.stamp();
 }
 
 }  // namespace
+
+ProjectLock LockForReading(const std::string& tablesFolder)
+{
+    ProjectLock lock;
+    std::string why;
+    switch (lock.Open(tablesFolder, platform::fs::LockMode::Shared, &why)) {
+    case ProjectAccess::Ready:
+        return lock;
+    case ProjectAccess::Busy:
+        ThrowBusy(tablesFolder);
+    case ProjectAccess::Failed:
+        break;
+    }
+    throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(tablesFolder) + ": " + why);
+}
+
+void ThrowBusy(const std::string& tablesFolder)
+{
+    CString text;
+    text.LoadString(IDS_PROJECT_BUSY);
+    CString message;
+    message.Format(text.GetString(), tablesFolder.c_str());
+    throw CliError(ExitCode::Busy, message.str());
+}
 
 std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role)
 {
@@ -77,6 +102,7 @@ std::vector<CString> ProjectLanguages(const std::string& directory, const std::s
     if (!IsFolder(directory))
         throw CliError(ExitCode::Project, (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) +
                                               " does not exist" + whatToGive);
+    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
     auto languages = ListLanguages(CString(directory));
     if (languages.empty() && !IsFolder(directory + "/String Tables"))
         throw CliError(ExitCode::Project, Named(role, directory) + " has no \"String Tables\" folder" + whatToGive);
@@ -92,9 +118,14 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     side.language = ChooseLanguage(languages, language, Named(role, directory + "/String Tables"));
     side.defaultFile = DefaultFilePath(side.directory);
     side.valueFile = ValueFilePath(side.directory, side.language);
+    const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
     OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile);
     OpenTable(side.valueTable, side.valueStamp, side.valueFile);
-    if (!FilesPresent(side.defaultFile, side.valueFile)) {
+    std::string why;
+    if (!FilesPresent(side.defaultFile, side.valueFile, &why)) {
+        if (!why.empty())
+            throw CliError(ExitCode::ReadFailed, "cannot open " + Quoted(side.defaultFile.view()) + " or " +
+                                                     Quoted(side.valueFile.view()) + ": " + why);
         CString text;
         text.LoadString(IDS_SELECT_PROJECT_DIR);
         throw CliError(ExitCode::Project, Named(role, directory) + ": " + text.str() + " (neither " +

@@ -9,9 +9,17 @@
 
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
+#include "store/project_transaction.h"
 #include "store/table_file.h"
 
 namespace cli {
+
+// Opens the project whose "String Tables" is `tablesFolder` for reading (its shared lock, held by
+// the result, after completing any interrupted copy found there). Throws CliError: Busy when
+// another copy holds it for the whole wait, ReadFailed when an interrupted copy cannot be completed.
+ProjectLock LockForReading(const std::string& tablesFolder);
+// Throws the CliError (Busy) that says the project is being changed by another copy.
+[[noreturn]] void ThrowBusy(const std::string& tablesFolder);
 
 // The language folders of `directory`; throws CliError (Project) when the folder or its
 // "String Tables" folder is missing. An empty list is no error here. `role` ("source", "target"
@@ -25,7 +33,7 @@ struct ProjectSide {
     CString valueFile;
     TableFile defaultTable;
     TableFile valueTable;
-    platform::fs::FileStamp defaultStamp;  // as each file stood just before it was read
+    platform::fs::FileStamp defaultStamp;  // the versions read, under the project's shared lock
     platform::fs::FileStamp valueStamp;
     std::vector<CString> identifiers;  // the entry list of "Default.shl"
 

@@ -115,18 +115,21 @@ std::optional<std::string> Document::Get(std::string_view section, std::string_v
     return std::string(ReadValue(d.text, line->line, line->equals));
 }
 
-std::string Document::Set(std::string_view section, std::string_view key, std::string_view value)
+bool Document::Set(std::string_view section, std::string_view key, std::string_view value, std::string* error)
 {
     Impl& d = *m_impl;
-    if (std::string why = d.CheckWritable(section, key, value); !why.empty())
-        return why;
+    if (std::string why = d.CheckWritable(section, key, value); !why.empty()) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    }
 
     std::string lowerSection = LowerAscii(section);
     std::string lowerKey = LowerAscii(key);
     auto& sectionOverlay = d.edits.overlay[lowerSection];
     if (const auto it = sectionOverlay.find(lowerKey); it != sectionOverlay.end()) {
         d.edits.patches[it->second].value.assign(value);
-        return "";
+        return true;
     }
 
     Patch patch;
@@ -159,7 +162,7 @@ std::string Document::Set(std::string_view section, std::string_view key, std::s
     }
     sectionOverlay.emplace(std::move(lowerKey), d.edits.patches.size());
     d.edits.patches.push_back(std::move(patch));
-    return "";
+    return true;
 }
 
 std::vector<std::string> Document::ListNumbered(std::string_view section, std::string_view prefix) const

@@ -38,9 +38,9 @@ public:
     // key line without '='); an empty value gives "".
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 
-    // Sets `key` in `section` to `value`. Returns "" on success, otherwise why the format cannot
-    // hold it; the document is then unchanged.
-    std::string Set(std::string_view section, std::string_view key, std::string_view value);
+    // Sets `key` in `section` to `value`. True on success; false when the format cannot hold it
+    // (*error, when given, says why), the document then unchanged.
+    bool Set(std::string_view section, std::string_view key, std::string_view value, std::string* error = nullptr);
 
     // The values of keys prefix0, prefix1, ... (decimal, no leading zeros) in `section`, up to the
     // first that reads empty. One pass over the section, whatever its size.
@@ -67,26 +67,31 @@ struct LoadedFile {
     std::string path;  // the path as resolved (see platform/fs/path_case.h)
     Document document;
     FileStamp stamp;
-    std::string error;  // non-empty: the file exists but could not be read
 };
-LoadedFile LoadFile(const std::string& path);
+
+// The file side. Each call returns true on success; on failure *error (when given) says why,
+// without the path, which the caller knows, and what it was to change is as it was.
+
+// Reads `path` (letter case of missing components resolved) into `loaded`. False when the file
+// exists but cannot be read; `loaded` then holds the resolved path and an empty document.
+bool LoadFile(const std::string& path, LoadedFile& loaded, std::string* error = nullptr);
 
 // Replaces the file's content atomically (temporary file in the same folder, flushed, the
 // original's permissions, renamed over it, folder flushed; a symbolic link's target is replaced).
-// With `expected`, refuses when the file on disk no longer matches it. Returns "" on success,
-// otherwise what failed and why; the file is then byte for byte as it was. On success
-// *written (when given) is the stamp of the new version.
-std::string ReplaceFile(const std::string& path, std::string_view bytes, const FileStamp* expected = nullptr,
-                        FileStamp* written = nullptr);
+// With `expected`, refuses when the file on disk no longer matches it. On success *written (when
+// given) is the stamp of the new version; on failure the file is byte for byte as it was.
+bool ReplaceFile(const std::string& path, std::string_view bytes, const FileStamp* expected = nullptr,
+                 FileStamp* written = nullptr, std::string* error = nullptr);
 
-// Removes a file this program created, when it still matches `expected`. "" on success.
-std::string RemoveCreatedFile(const std::string& path, const FileStamp& expected);
+// Removes a file this program created, when it still matches `expected`.
+bool RemoveCreatedFile(const std::string& path, const FileStamp& expected, std::string* error = nullptr);
 
 FileStamp StampOf(const std::string& path);
 
-// One-shot read and write, as the platform's profile functions do them.
+// One-shot read and write, as the platform's profile functions do them. ReadString gives nullopt
+// for a miss and for a file that cannot be read.
 std::optional<std::string> ReadString(std::string_view section, std::string_view key, const std::string& path);
-std::string WriteString(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path);
+bool WriteString(std::string_view section, std::string_view key, std::string_view value, const std::string& path,
+                 std::string* error = nullptr);
 
 }  // namespace profile

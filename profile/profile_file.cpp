@@ -7,26 +7,27 @@
 
 namespace profile {
 
-LoadedFile LoadFile(const std::string& path)
+bool LoadFile(const std::string& path, LoadedFile& loaded, std::string* error)
 {
-    LoadedFile loaded;
+    loaded = {};
     loaded.path = platform::fs::ResolvePathCase(path);
-    platform::fs::FileContent content = platform::fs::ReadWholeFile(loaded.path);
+    platform::fs::FileContent content;
+    if (!platform::fs::ReadWholeFile(loaded.path, content, error))
+        return false;
     loaded.stamp = content.stamp;
-    loaded.error = std::move(content.error);
-    if (loaded.error.empty())
-        loaded.document = Document::FromBytes(std::move(content.bytes));
-    return loaded;
+    loaded.document = Document::FromBytes(std::move(content.bytes));
+    return true;
 }
 
-std::string ReplaceFile(const std::string& path, std::string_view bytes, const FileStamp* expected, FileStamp* written)
+bool ReplaceFile(const std::string& path, std::string_view bytes, const FileStamp* expected, FileStamp* written,
+                 std::string* error)
 {
-    return platform::fs::ReplaceAtomically(platform::fs::ResolvePathCase(path), bytes, expected, written);
+    return platform::fs::ReplaceAtomically(platform::fs::ResolvePathCase(path), bytes, expected, written, error);
 }
 
-std::string RemoveCreatedFile(const std::string& path, const FileStamp& expected)
+bool RemoveCreatedFile(const std::string& path, const FileStamp& expected, std::string* error)
 {
-    return platform::fs::RemoveIfUnchanged(platform::fs::ResolvePathCase(path), expected);
+    return platform::fs::RemoveIfUnchanged(platform::fs::ResolvePathCase(path), expected, error);
 }
 
 FileStamp StampOf(const std::string& path)
@@ -36,20 +37,19 @@ FileStamp StampOf(const std::string& path)
 
 std::optional<std::string> ReadString(std::string_view section, std::string_view key, const std::string& path)
 {
-    const LoadedFile loaded = LoadFile(path);
-    if (!loaded.error.empty())
+    LoadedFile loaded;
+    if (!LoadFile(path, loaded))
         return std::nullopt;
     return loaded.document.Get(section, key);
 }
 
-std::string WriteString(std::string_view section, std::string_view key, std::string_view value, const std::string& path)
+bool WriteString(std::string_view section, std::string_view key, std::string_view value, const std::string& path,
+                 std::string* error)
 {
-    LoadedFile loaded = LoadFile(path);
-    if (!loaded.error.empty())
-        return loaded.error;
-    if (std::string why = loaded.document.Set(section, key, value); !why.empty())
-        return "cannot write \"" + path + "\": " + why;
-    return platform::fs::ReplaceAtomically(loaded.path, loaded.document.ToBytes(), &loaded.stamp);
+    LoadedFile loaded;
+    if (!LoadFile(path, loaded, error) || !loaded.document.Set(section, key, value, error))
+        return false;
+    return platform::fs::ReplaceAtomically(loaded.path, loaded.document.ToBytes(), &loaded.stamp, nullptr, error);
 }
 
 }  // namespace profile

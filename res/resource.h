@@ -22,6 +22,9 @@ inline constexpr unsigned IDS_NO_SHARED_LANGUAGE = 110;
 inline constexpr unsigned IDS_LANGUAGES_WRITE_FAILED = 111;
 inline constexpr unsigned IDS_LANGUAGES_READ_FAILED = 112;
 inline constexpr unsigned IDS_LANGUAGES_WRITE_NOT_UNDONE = 113;
+inline constexpr unsigned IDS_TARGET_CHANGED = 120;
+inline constexpr unsigned IDS_PROJECT_BUSY = 121;
+inline constexpr unsigned IDS_RECOVERY_FAILED = 122;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;

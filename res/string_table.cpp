@@ -33,6 +33,17 @@ constexpr std::array kStrings{
                              "The copy failed: the file \"%s\" could not be written (%s).\n\n"
                              "Target files already written could not all be put back as they were. "
                              "Please check the target's string tables."},
+    platform::StringResource{IDS_TARGET_CHANGED,
+                             "Nothing was copied: the target project changed on disk since its list was loaded. "
+                             "The list has been reloaded; please check it and copy again."},
+    // %s: the project's "String Tables" folder ; the message has no place for a reason.
+    platform::StringResource{
+        IDS_PROJECT_BUSY, "The project \"%s\" is being changed by another copy; nothing was done. Please try again."},
+    // %s: the project's "String Tables" folder, then the reason the system gave.
+    platform::StringResource{IDS_RECOVERY_FAILED,
+                             "An interrupted copy into the project \"%s\" could not be completed (%s).\n\n"
+                             "Its list is not shown. Please make sure the project can be written, then load it "
+                             "again."},
 };
 
 }  // namespace

@@ -15,18 +15,6 @@ constexpr const char* kDataSection = "Data";
 constexpr const char* kEntryPrefix = "Entry";
 constexpr const char* kCommentKey = "Comment";
 
-std::string& LastError()
-{
-    thread_local std::string error;
-    return error;
-}
-
-bool Written(std::string why)
-{
-    LastError() = std::move(why);
-    return LastError().empty();
-}
-
 CString ReadOrEmpty(const CString& file, std::string_view section, std::string_view key)
 {
     return CString(profile::ReadString(section, key, file.str()).value_or(std::string()));
@@ -38,7 +26,9 @@ std::vector<CString> ListLanguages(const CString& directory)
 {
     const std::string tables = platform::fs::ResolvePathCase(directory.str() + "/String Tables");
     std::vector<CString> languages;
-    for (auto& entry : platform::fs::ListDirectory(tables)) {
+    std::vector<platform::fs::DirEntry> entries;
+    platform::fs::ListDirectory(tables, entries);  // an unreadable folder lists no language
+    for (auto& entry : entries) {
         if (entry.isDirectory && !entry.name.starts_with('.'))
             languages.emplace_back(std::move(entry.name));
     }
@@ -48,18 +38,25 @@ std::vector<CString> ListLanguages(const CString& directory)
     return languages;
 }
 
-bool FilesPresent(const CString& defaultFile, const CString& valueFile)
+bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::string* error)
 {
-    const bool defaultOpens = platform::fs::CanOpenForReading(platform::fs::ResolvePathCase(defaultFile.str()));
-    const bool valueOpens = platform::fs::CanOpenForReading(platform::fs::ResolvePathCase(valueFile.str()));
-    return defaultOpens || valueOpens;
+    bool opens = false;
+    for (const CString* file : {&defaultFile, &valueFile}) {
+        bool thisOpens = false;
+        if (!platform::fs::OpensForReading(platform::fs::ResolvePathCase(file->str()), thisOpens, error))
+            return false;
+        opens = opens || thisOpens;
+    }
+    if (!opens && error)
+        error->clear();
+    return opens;
 }
 
 std::vector<CString> ListEntries(const CString& defaultFile)
 {
-    const profile::LoadedFile loaded = profile::LoadFile(defaultFile.str());
+    profile::LoadedFile loaded;
     std::vector<CString> entries;
-    if (!loaded.error.empty())
+    if (!profile::LoadFile(defaultFile.str(), loaded))
         return entries;
     for (auto& name : loaded.document.ListNumbered(kDataSection, kEntryPrefix))
         entries.emplace_back(std::move(name));
@@ -76,22 +73,17 @@ CString ReadComment(const CString& defaultFile, const CString& identifier)
     return ReadOrEmpty(defaultFile, identifier.view(), kCommentKey);
 }
 
-bool WriteEntryName(const CString& defaultFile, int n, const CString& identifier)
+bool WriteEntryName(const CString& defaultFile, int n, const CString& identifier, std::string* error)
 {
-    return Written(profile::WriteString(kDataSection, EntryKey(n).view(), identifier.view(), defaultFile.str()));
+    return profile::WriteString(kDataSection, EntryKey(n).view(), identifier.view(), defaultFile.str(), error);
 }
 
-bool WriteComment(const CString& defaultFile, const CString& identifier, const CString& comment)
+bool WriteComment(const CString& defaultFile, const CString& identifier, const CString& comment, std::string* error)
 {
-    return Written(profile::WriteString(identifier.view(), kCommentKey, comment.view(), defaultFile.str()));
+    return profile::WriteString(identifier.view(), kCommentKey, comment.view(), defaultFile.str(), error);
 }
 
-bool WriteValue(const CString& valueFile, const CString& identifier, const CString& value)
+bool WriteValue(const CString& valueFile, const CString& identifier, const CString& value, std::string* error)
 {
-    return Written(profile::WriteString(kDataSection, identifier.view(), value.view(), valueFile.str()));
-}
-
-const std::string& StoreLastError()
-{
-    return LastError();
+    return profile::WriteString(kDataSection, identifier.view(), value.view(), valueFile.str(), error);
 }

@@ -15,20 +15,23 @@ int DefaultLanguageIndex(const std::vector<CString>& languages);
 
 CString DefaultFilePath(const CString& directory);
 CString ValueFilePath(const CString& directory, const CString& language);
-bool FilesPresent(const CString& defaultFile, const CString& valueFile);
+// The presence test: true when either file opens for reading. False when neither does; *error
+// (when given) is then "" for files that are absent (or may not be read), and says why when the
+// system failed otherwise, such as an input/output error, which is no answer either way.
+bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::string* error = nullptr);
 
 std::vector<CString> ListEntries(const CString& defaultFile);  // the count is size()
 CString ReadValue(const CString& valueFile, const CString& identifier);
 CString ReadComment(const CString& defaultFile, const CString& identifier);
 
-// Each write changes the file in one atomic rewrite, or returns false and leaves it byte for
-// byte as it was; StoreLastError() then says why.
-bool WriteEntryName(const CString& defaultFile, int n, const CString& identifier);
-bool WriteComment(const CString& defaultFile, const CString& identifier, const CString& comment);
-bool WriteValue(const CString& valueFile, const CString& identifier, const CString& value);
-
-// Why the last failed write of this thread failed.
-const std::string& StoreLastError();
+// Reads yield empty text when a file is missing or cannot be read. Each write changes the file in
+// one atomic rewrite and returns true, or returns false and leaves it byte for byte as it was;
+// *error (when given) then says why, without the file's name.
+bool WriteEntryName(const CString& defaultFile, int n, const CString& identifier, std::string* error = nullptr);
+bool WriteComment(const CString& defaultFile, const CString& identifier, const CString& comment,
+                  std::string* error = nullptr);
+bool WriteValue(const CString& valueFile, const CString& identifier, const CString& value,
+                std::string* error = nullptr);
 
 // The key of entry n in section "Data": "Entry%d".
 CString EntryKey(int n);

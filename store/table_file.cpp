@@ -14,15 +14,12 @@ constexpr const char* kCommentKey = "Comment";
 
 }  // namespace
 
-TableFile TableFile::Open(const CString& path)
+bool TableFile::Open(const CString& path, TableFile& file, std::string* error)
 {
-    TableFile file;
+    file = TableFile();
     file.m_path = path;
-    file.m_loaded = profile::LoadFile(path.str());
-    file.m_onDisk = file.m_loaded.stamp;
-    file.m_unreadable = !file.m_loaded.error.empty();
-    file.m_error = file.m_loaded.error;
-    return file;
+    file.m_unreadable = !profile::LoadFile(path.str(), file.m_loaded, error);
+    return !file.m_unreadable;
 }
 
 CString TableFile::Read(const CString& section, const CString& key) const
@@ -35,53 +32,38 @@ bool TableFile::Has(const CString& section, const CString& key) const
     return !Read(section, key).IsEmpty();
 }
 
-bool TableFile::Write(const CString& section, const CString& key, const CString& value)
+namespace {
+
+bool Refused(std::string* error, const char* why)
 {
-    if (m_unreadable)
-        return false;
-    if (std::string why = m_loaded.document.Set(section.view(), key.view(), value.view()); !why.empty()) {
-        m_error = "cannot write \"" + m_path.str() + "\": " + why;
-        return false;
-    }
-    return true;
+    if (error)
+        *error = why;
+    return false;
 }
 
-bool TableFile::Commit()
+constexpr const char* kUnreadable = "the file could not be read, so it is not written";
+
+}  // namespace
+
+bool TableFile::Write(const CString& section, const CString& key, const CString& value, std::string* error)
 {
     if (m_unreadable)
-        return false;  // writing would replace content we never saw
+        return Refused(error, kUnreadable);
+    return m_loaded.document.Set(section.view(), key.view(), value.view(), error);
+}
+
+bool TableFile::Commit(std::string* error)
+{
+    if (m_unreadable)
+        return Refused(error, kUnreadable);  // writing would replace content we never saw
     if (!Modified())
         return true;
-    std::string bytes = m_loaded.document.ToBytes();
+    std::string bytes = Bytes();
     profile::FileStamp written;
-    if (std::string why = profile::ReplaceFile(m_loaded.path, bytes, &m_onDisk, &written); !why.empty()) {
-        m_error = std::move(why);
+    if (!profile::ReplaceFile(m_loaded.path, bytes, &m_loaded.stamp, &written, error))
         return false;
-    }
-    m_onDisk = written;
-    m_committed = true;
-    // What is on disk now is the base of any further edits.
-    if (!m_asOpened)
-        m_asOpened = std::move(m_loaded.document);
+    m_loaded.stamp = written;
     m_loaded.document = profile::Document::FromBytes(std::move(bytes));
-    return true;
-}
-
-bool TableFile::Restore()
-{
-    if (!m_committed)
-        return true;
-    profile::FileStamp restored;
-    std::string original = m_asOpened->OriginalBytes();
-    std::string why = m_loaded.stamp.exists ? profile::ReplaceFile(m_loaded.path, original, &m_onDisk, &restored)
-                                            : profile::RemoveCreatedFile(m_loaded.path, m_onDisk);
-    if (!why.empty()) {
-        m_error = std::move(why);
-        return false;
-    }
-    m_onDisk = restored;
-    m_committed = false;
-    m_loaded.document = profile::Document::FromBytes(std::move(original));
     return true;
 }
 
@@ -136,19 +118,19 @@ bool EntryNumberUsed(const TableFile& defaultFile, int n)
     return defaultFile.Has(kDataSection, EntryKey(n));
 }
 
-bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier)
+bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier, std::string* error)
 {
-    return defaultFile.Write(kDataSection, EntryKey(n), identifier);
+    return defaultFile.Write(kDataSection, EntryKey(n), identifier, error);
 }
 
-bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment)
+bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment, std::string* error)
 {
-    return defaultFile.Write(identifier, kCommentKey, comment);
+    return defaultFile.Write(identifier, kCommentKey, comment, error);
 }
 
-bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& value)
+bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& value, std::string* error)
 {
-    return valueFile.Write(kDataSection, identifier, value);
+    return valueFile.Write(kDataSection, identifier, value, error);
 }
 
 void ExpectComments(const TableFile& defaultFile, const std::vector<CString>& identifiers)

@@ -1,8 +1,8 @@
 // One string-table file read once, for runs that read and write many entries: reads by the
-// store's rules, edits applied in memory, all of them written in one atomic rewrite.
+// store's rules, edits applied in memory, all of them written in one atomic rewrite. Calls that
+// can fail return false and say why in *error (when given), without the file's name.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,26 +11,31 @@
 
 class TableFile {
 public:
-    // Reads `path` (letter case of missing components resolved). A missing file reads as empty.
-    static TableFile Open(const CString& path);
+    // Reads `path` (letter case of missing components resolved) into `file`. A missing file reads
+    // as empty. False when the file exists but cannot be read (*error, when given, says why); the
+    // TableFile then reads as empty and refuses every edit and commit.
+    static bool Open(const CString& path, TableFile& file, std::string* error = nullptr);
 
-    bool ok() const { return m_error.empty(); }  // false: exists but unreadable, or a write failed
-    const std::string& error() const { return m_error; }
+    bool readable() const { return !m_unreadable; }
     const CString& path() const { return m_path; }
+    const std::string& resolvedPath() const { return m_loaded.path; }
     bool existed() const { return m_loaded.stamp.exists; }
+    // The version on disk this file was read from (or last committed as).
+    const profile::FileStamp& stamp() const { return m_loaded.stamp; }
 
     CString Read(const CString& section, const CString& key) const;  // empty on a miss
     bool Has(const CString& section, const CString& key) const;      // reads non-empty
-    // In memory; false (and error()) when the format cannot hold it, the file unchanged.
-    bool Write(const CString& section, const CString& key, const CString& value);
+    // In memory; false (*error says why) when the format cannot hold it, the file unchanged.
+    bool Write(const CString& section, const CString& key, const CString& value, std::string* error = nullptr);
     bool Modified() const { return m_loaded.document.Modified(); }
+    // The whole file as the edits make it.
+    std::string Bytes() const { return m_loaded.document.ToBytes(); }
 
-    // Writes every edit in one atomic rewrite (nothing when unmodified). Refuses, writing
-    // nothing, when the file changed on disk since Open.
-    bool Commit();
-    // After a Commit that wrote: puts back the bytes read at Open (removes a file Open found
-    // missing), unless the file changed again since.
-    bool Restore();
+    // Writes every edit in one atomic rewrite of this one file (nothing when unmodified).
+    // Refuses, writing nothing, when the file changed on disk since Open. What is on disk then is
+    // the base of further edits. A run that changes several files of a project stages their
+    // Bytes() in one ProjectTransaction instead.
+    bool Commit(std::string* error = nullptr);
 
     std::vector<CString> ListNumbered(const CString& section, const CString& prefix) const;
 
@@ -42,13 +47,7 @@ public:
 private:
     CString m_path;
     profile::LoadedFile m_loaded;  // as read at Open, then as last committed
-    // After the first Commit that wrote: the document as read at Open, whose original bytes are
-    // what Restore puts back (kept instead of a copy of the bytes, which a run seldom needs).
-    std::optional<profile::Document> m_asOpened;
-    profile::FileStamp m_onDisk;  // the version on disk as we last read or wrote it
-    bool m_committed = false;     // a Commit wrote since Open (or the last Restore)
-    bool m_unreadable = false;    // Open found the file but could not read it
-    std::string m_error;
+    bool m_unreadable = false;     // Open found the file but could not read it
 };
 
 // The store's operations over a file read once.
@@ -56,9 +55,10 @@ std::vector<CString> ListEntries(const TableFile& defaultFile);
 CString ReadValue(const TableFile& valueFile, const CString& identifier);
 CString ReadComment(const TableFile& defaultFile, const CString& identifier);
 bool EntryNumberUsed(const TableFile& defaultFile, int n);  // "Entry%d" reads non-empty
-bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier);
-bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment);
-bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& value);
+bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier, std::string* error = nullptr);
+bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment,
+                  std::string* error = nullptr);
+bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& value, std::string* error = nullptr);
 // Announce what a run is about to read or write: the comments (or the texts) of `identifiers`,
 // and the entry numbers from `first` on that it may probe.
 void ExpectComments(const TableFile& defaultFile, const std::vector<CString>& identifiers);

@@ -1,12 +1,12 @@
-// The entry transfer core: decides every selected identifier against the target as it stood
-// when the run began, asking where the mode says, and writes only after the last answer.
+// The entry transfer core: decides every selected identifier against the target as read under
+// its lock, asking where the mode says, and writes only after the last answer.
 #include "transfer/transfer.h"
 
 #include <optional>
 
-#include "transfer/transfer_step.h"
 #include "transfer/identifier_set.h"
 #include "transfer/transfer_files.h"
+#include "transfer/transfer_step.h"
 
 namespace {
 
@@ -50,13 +50,17 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
 {
     TransferResult result;
     result.nextEntry = request.nextEntry;
-    TransferFiles files = TransferFiles::Open(request.sourceDefaultFile, request.sourceValueFile,
-                                              request.targetDefaultFile, request.targetValueFile);
+    TransferFiles files =
+        TransferFiles::Open(request.sourceDefaultFile, request.sourceValueFile, request.targetDefaultFile,
+                            request.targetValueFile, request.targetVersion, ask != nullptr);
     if (!files.ok())
         return Failed(result, files, request.nextEntry);
 
     files.Expect(request.selectedIdentifiers, request.nextEntry);
-    const std::vector<bool> listed = WhichListed(request.selectedIdentifiers, request.targetIdentifiers);
+    // What the target lists comes from the files as read under its lock: the caller's list only
+    // when the versions match, which the open has checked.
+    const std::vector<bool> listed = WhichListed(
+        request.selectedIdentifiers, request.targetVersion ? request.targetIdentifiers : files.TargetIdentifiers());
     Answers answers(ask);
     int next = request.nextEntry;
     result.entries.reserve(request.selectedIdentifiers.size());

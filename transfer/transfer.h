@@ -3,20 +3,32 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/fs/file_stamp.h"
 
 // The three states of the check box "&Overwrite Target Strings  (Grayed=Prompt)", by their values.
 enum class OverwriteMode { Skip = 0, Overwrite = 1, Prompt = 2 };
+
+// The versions of the two target files that a caller's target list was read from.
+struct TargetVersion {
+    platform::fs::FileStamp defaultFile;
+    platform::fs::FileStamp valueFile;
+};
 
 struct TransferRequest {
     CString sourceDefaultFile;
     CString sourceValueFile;
     CString targetDefaultFile;
     CString targetValueFile;
-    std::vector<CString> targetIdentifiers;    // the target list as it stood when the run began
+    // The target list the caller decided from, read from `targetVersion`. A run whose locked read
+    // of the target finds other versions fails (TargetChanged) before it decides anything. Without
+    // a version, the run lists the target itself and this list is not used.
+    std::vector<CString> targetIdentifiers;
+    std::optional<TargetVersion> targetVersion;
     std::vector<CString> selectedIdentifiers;  // the selected source items, ascending list order
     OverwriteMode mode = OverwriteMode::Skip;
     int nextEntry = 0;  // g_nNextEntry
@@ -50,10 +62,15 @@ using AskOverwrite = std::function<OverwriteAnswer(const OverwriteQuestion&)>;
 
 enum class TransferFailure {
     None,
-    Read,            // failedFile could not be read: nothing was written
+    Read,            // failedFile could not be read, or an interrupted copy into its project could
+                     // not be completed: nothing was written
     Write,           // failedFile could not be written: both target files are as they were
-    WriteNotUndone,  // "Default.shl" could not be written, and "value.shl", already rewritten,
-                     // could not be put back (reason says why): check both files
+    WriteNotUndone,  // failedFile could not be written, and the other target file, already
+                     // replaced, could not be put back (reason says why): check both files
+    Busy,            // failedFile's project was being changed by another run for the whole wait
+                     // for its lock: nothing was read or written; try again
+    TargetChanged,   // failedFile is not the version the caller's target list came from: nothing
+                     // was written; the list is to be read again
 };
 
 struct TransferResult {
@@ -68,8 +85,10 @@ struct TransferResult {
     int nextEntry = 0;   // after the run
 };
 
-// Decides every identifier (asking where the mode says), then writes: "value.shl" first, then
-// "Default.shl", each in at most one rewrite; if the second fails the first is put back.
+// Reads the source under its project's shared lock, then takes the target project's exclusive
+// lock (completing any interrupted copy found there), reads the target, decides every identifier
+// (asking where the mode says) and commits both target files as one transaction: after it, and
+// after a crash at any instant of it, both are new or both as they were.
 // New entries take the first number from nextEntry on whose "Entry%d" key reads empty. An empty
 // `ask` keeps every entry it would have been asked about.
 TransferResult RunTransfer(const TransferRequest& request, const AskOverwrite& ask);

@@ -11,56 +11,97 @@ std::string Quoted(const CString& text)
     return "\"" + text.str() + "\"";
 }
 
-// The store's errors name the file first ("cannot write \"<path>\": why"); the run reports the
-// file on its own, so only the why is kept.
-std::string Why(const std::string& error)
+// Whether two paths name one folder (the source and target sides of a copy between languages of
+// one project share its "String Tables" and so its lock).
+bool SameFolder(const std::string& a, const std::string& b)
 {
-    for (std::string_view lead : {"cannot write \"", "cannot read \""}) {
-        if (error.starts_with(lead)) {
-            const size_t end = error.find("\": ", lead.size());
-            if (end != std::string::npos)
-                return error.substr(end + 3);
-        }
-    }
-    return error.empty() ? std::string("unknown error") : error;
+    const platform::fs::FileStamp x = platform::fs::StampOf(a.empty() ? "." : a);
+    const platform::fs::FileStamp y = platform::fs::StampOf(b.empty() ? "." : b);
+    return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
 }
 
 }  // namespace
 
 TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CString& sourceValueFile,
-                                  const CString& targetDefaultFile, const CString& targetValueFile)
+                                  const CString& targetDefaultFile, const CString& targetValueFile,
+                                  const std::optional<TargetVersion>& expected, bool forWriting)
 {
     TransferFiles files;
-    files.m_sourceDefault = TableFile::Open(sourceDefaultFile);
-    files.m_sourceValue = TableFile::Open(sourceValueFile);
-    files.m_targetDefault = TableFile::Open(targetDefaultFile);
-    files.m_targetValue = TableFile::Open(targetValueFile);
+    const std::string sourceTables = TablesFolderOf(sourceDefaultFile);
+    const std::string targetTables = TablesFolderOf(targetDefaultFile);
+    const bool oneProject = SameFolder(sourceTables, targetTables);
+    std::string why;
     // An unreadable source would copy empty texts over real ones, and an unreadable target
     // cannot be rewritten without losing what it holds: either ends the run before it starts.
-    for (const TableFile* file :
-         {&files.m_sourceDefault, &files.m_sourceValue, &files.m_targetDefault, &files.m_targetValue}) {
-        if (!file->ok()) {
-            files.Fail(TransferFailure::Read, *file, Why(file->error()));
-            break;
-        }
+    // The source is read and its lock let go before the target's is taken, so that two runs
+    // copying each into the other's project cannot hold each a lock the other waits for.
+    auto readSource = [&] {
+        return files.OpenTable(sourceDefaultFile, files.m_sourceDefault) &&
+               files.OpenTable(sourceValueFile, files.m_sourceValue);
+    };
+    if (!oneProject) {
+        ProjectLock sourceLock;
+        if (!files.OpenProject(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why), sourceDefaultFile,
+                               why) ||
+            !readSource())
+            return files;
+    }
+    const ProjectAccess access = forWriting ? files.m_transaction.Begin(targetTables, &why)
+                                            : files.m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why);
+    if (!files.OpenProject(access, targetDefaultFile, why) || (oneProject && !readSource()) ||
+        !files.OpenTable(targetDefaultFile, files.m_targetDefault) ||
+        !files.OpenTable(targetValueFile, files.m_targetValue))
+        return files;
+    if (expected) {
+        if (!(files.m_targetDefault.stamp() == expected->defaultFile))
+            files.Fail(TransferFailure::TargetChanged, targetDefaultFile, "it changed on disk since it was listed");
+        else if (!(files.m_targetValue.stamp() == expected->valueFile))
+            files.Fail(TransferFailure::TargetChanged, targetValueFile, "it changed on disk since it was listed");
     }
     return files;
 }
 
-bool TransferFiles::Fail(TransferFailure failure, const TableFile& file, std::string reason)
+bool TransferFiles::OpenTable(const CString& path, TableFile& table)
+{
+    std::string why;
+    return TableFile::Open(path, table, &why) || Fail(TransferFailure::Read, path, why);
+}
+
+bool TransferFiles::OpenProject(ProjectAccess access, const CString& file, const std::string& why)
+{
+    switch (access) {
+    case ProjectAccess::Ready:
+        return true;
+    case ProjectAccess::Busy:
+        return Fail(TransferFailure::Busy, file, "its project is being changed by another copy");
+    case ProjectAccess::Failed:
+        break;
+    }
+    return Fail(TransferFailure::Read, file, why);
+}
+
+bool TransferFiles::Fail(TransferFailure failure, const CString& file, std::string reason)
 {
     if (ok()) {
         m_failure = failure;
-        m_failedFile = file.path();
+        m_failedFile = file;
         m_reason = std::move(reason);
+        // Nothing is written after a failure: the target's project is free for others at once.
+        m_transaction.Rollback();
+        m_readLock.Release();
     }
     return false;
 }
 
-bool TransferFiles::Refused(const TableFile& file, const CString& identifier)
+bool TransferFiles::Refused(const TableFile& file, const CString& identifier, const std::string& why)
 {
-    return Fail(TransferFailure::Write, file,
-                "the identifier " + Quoted(identifier) + " cannot be stored in it: " + Why(file.error()));
+    return Fail(TransferFailure::Write, file.path(),
+                "the identifier " + Quoted(identifier) + " cannot be stored in it: " + why);
+}
+
+std::vector<CString> TransferFiles::TargetIdentifiers() const
+{
+    return ListEntries(m_targetDefault);
 }
 
 void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEntry) const
@@ -90,19 +131,21 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
     int n = firstCandidate < 0 ? 0 : firstCandidate;
     while (EntryNumberUsed(m_targetDefault, n)) {
         if (n == INT_MAX) {
-            Fail(TransferFailure::Write, m_targetDefault, "no entry number is left for " + Quoted(identifier));
+            Fail(TransferFailure::Write, m_targetDefault.path(), "no entry number is left for " + Quoted(identifier));
             return -1;
         }
         ++n;
     }
     const CString comment = ReadComment(m_sourceDefault, identifier);
     const CString value = ReadValue(m_sourceValue, identifier);
-    if (!WriteEntryName(m_targetDefault, n, identifier) || !WriteComment(m_targetDefault, identifier, comment)) {
-        Refused(m_targetDefault, identifier);
+    std::string why;
+    if (!WriteEntryName(m_targetDefault, n, identifier, &why) ||
+        !WriteComment(m_targetDefault, identifier, comment, &why)) {
+        Refused(m_targetDefault, identifier, why);
         return -1;
     }
-    if (!WriteValue(m_targetValue, identifier, value)) {
-        Refused(m_targetValue, identifier);
+    if (!WriteValue(m_targetValue, identifier, value, &why)) {
+        Refused(m_targetValue, identifier, why);
         return -1;
     }
     return n;
@@ -114,10 +157,11 @@ bool TransferFiles::OverwriteEntry(const CString& identifier)
         return false;
     const CString comment = ReadComment(m_sourceDefault, identifier);
     const CString value = ReadValue(m_sourceValue, identifier);
-    if (!WriteComment(m_targetDefault, identifier, comment))
-        return Refused(m_targetDefault, identifier);
-    if (!WriteValue(m_targetValue, identifier, value))
-        return Refused(m_targetValue, identifier);
+    std::string why;
+    if (!WriteComment(m_targetDefault, identifier, comment, &why))
+        return Refused(m_targetDefault, identifier, why);
+    if (!WriteValue(m_targetValue, identifier, value, &why))
+        return Refused(m_targetValue, identifier, why);
     return true;
 }
 
@@ -125,16 +169,15 @@ bool TransferFiles::Commit()
 {
     if (!ok())
         return false;
-    const bool valueEdited = m_targetValue.Modified();
-    if (!m_targetValue.Commit())
-        return Fail(TransferFailure::Write, m_targetValue, Why(m_targetValue.error()));
-    if (!m_targetDefault.Commit()) {
-        std::string reason = Why(m_targetDefault.error());
-        if (valueEdited && !m_targetValue.Restore())
-            return Fail(TransferFailure::WriteNotUndone, m_targetDefault,
-                        reason + "; " + Quoted(m_targetValue.path()) +
-                            " could not be put back as it was: " + Why(m_targetValue.error()));
-        return Fail(TransferFailure::Write, m_targetDefault, std::move(reason));
-    }
-    return true;
+    if (!m_transaction.begun())
+        return Fail(TransferFailure::Write, m_targetDefault.path(), "the files were read for a plan, not a copy");
+    for (const TableFile* file : {&m_targetValue, &m_targetDefault})
+        if (file->Modified())
+            m_transaction.Stage(file->resolvedPath(), file->Bytes(), file->stamp());
+    ProjectTransaction::Failure failure;
+    if (m_transaction.Commit(&failure))
+        return true;
+    const CString& file = failure.path == m_targetValue.resolvedPath() ? m_targetValue.path() : m_targetDefault.path();
+    return Fail(failure.undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, file,
+                std::move(failure.reason));
 }

@@ -1,25 +1,34 @@
-// The four files of one transfer, each read once when the run starts. Target edits stay in
-// memory until Commit, which rewrites "value.shl" and then "Default.shl" once each and puts the
-// first back when the second cannot be written.
+// The four files of one transfer, each read once when the run starts: the source under its
+// project's shared lock, the target inside a transaction of its project, begun before the target
+// is read. Target edits stay in memory until Commit, which replaces both target files as one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cstring.h"
+#include "store/project_transaction.h"
 #include "store/table_file.h"
 #include "transfer/transfer.h"
 
 class TransferFiles {
 public:
+    // Reads the four files. `forWriting` false (a plan): the target is read under the shared lock
+    // and Commit writes nothing. With `expected`, target files of other versions fail the open
+    // (TargetChanged).
     static TransferFiles Open(const CString& sourceDefaultFile, const CString& sourceValueFile,
-                              const CString& targetDefaultFile, const CString& targetValueFile);
+                              const CString& targetDefaultFile, const CString& targetValueFile,
+                              const std::optional<TargetVersion>& expected = std::nullopt, bool forWriting = true);
 
     // false once a file could not be read, an edit was refused or the commit failed.
     bool ok() const { return m_failure == TransferFailure::None; }
     TransferFailure failure() const { return m_failure; }
     const CString& failedFile() const { return m_failedFile; }
     const std::string& reason() const { return m_reason; }  // why, without the file's name
+
+    // The target's entry list as read.
+    std::vector<CString> TargetIdentifiers() const;
 
     // Announces the identifiers the run will read and write and the entry numbers from
     // `firstEntry` on it may probe, so that each file is read for all of them in one pass.
@@ -35,19 +44,25 @@ public:
     // Rewrites the target's comment and text of `identifier` with the source's; no entry key.
     bool OverwriteEntry(const CString& identifier);
 
-    // Writes the edits: "value.shl" first, then "Default.shl". Either both files hold every edit
-    // afterwards, or both are byte for byte as they were read.
+    // Writes the edits of both target files in one project transaction and lets go of the
+    // target's lock: either both files hold every edit afterwards, or both are byte for byte as
+    // they were read (failure WriteNotUndone says when putting one back failed). The object is
+    // spent afterwards.
     bool Commit();
 
 private:
     TransferFiles() = default;
-    bool Fail(TransferFailure failure, const TableFile& file, std::string reason);
-    bool Refused(const TableFile& file, const CString& identifier);
+    bool Fail(TransferFailure failure, const CString& file, std::string reason);
+    bool Refused(const TableFile& file, const CString& identifier, const std::string& why);
+    bool OpenTable(const CString& path, TableFile& table);
+    bool OpenProject(ProjectAccess access, const CString& file, const std::string& why);
 
     TableFile m_sourceDefault;
     TableFile m_sourceValue;
     TableFile m_targetDefault;
     TableFile m_targetValue;
+    ProjectTransaction m_transaction;  // forWriting: held from before the target's read to Commit
+    ProjectLock m_readLock;            // a plan: the target's shared lock
     TransferFailure m_failure = TransferFailure::None;
     CString m_failedFile;
     std::string m_reason;

@@ -2,11 +2,33 @@
 
 #include <array>
 
+#include "store/project_transaction.h"
 #include "store/string_tables.h"
+#include "store/table_file.h"
 #include "ui/about_dlg.h"
 #include "ui/transfer_state.h"
 
 namespace {
+
+// Opens a side's project for reading its list: the shared lock, after completing any copy into it
+// that was interrupted. False, after telling the user, when another copy holds it or the
+// completion failed.
+bool OpenForListing(CWnd& owner, ProjectLock& lock, const CString& defaultFile)
+{
+    const std::string folder = TablesFolderOf(defaultFile);
+    std::string why;
+    const ProjectAccess access = lock.Open(folder, platform::fs::LockMode::Shared, &why);
+    if (access == ProjectAccess::Ready)
+        return true;
+    CString format;
+    format.LoadString(access == ProjectAccess::Busy ? IDS_PROJECT_BUSY : IDS_RECOVERY_FAILED);
+    CString text;
+    text.Format(format.GetString(), folder.c_str(), why.c_str());
+    CString caption;
+    caption.LoadString(IDS_APP_CAPTION);
+    owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
+    return false;
+}
 
 HICON LoadMainIcon()
 {
@@ -141,6 +163,9 @@ void CTransferDlg::LoadSourceList()
     CString language;
     m_cbSourceLanguage.GetLBText(selected, language);
     g_strSourceValueFile = ValueFilePath(m_strSourceDir, language);
+    ProjectLock lock;
+    if (!OpenForListing(*this, lock, g_strSourceDefaultFile))
+        return;
     if (!FilesPresent(g_strSourceDefaultFile, g_strSourceValueFile)) {
         ReportMissingFiles();
         return;
@@ -168,14 +193,22 @@ bool CTransferDlg::ListTargetEntries()
     CString language;
     m_cbTargetLanguage.GetLBText(selected, language);
     g_strTargetValueFile = ValueFilePath(m_strTargetDir, language);
+    ProjectLock lock;
+    if (!OpenForListing(*this, lock, g_strTargetDefaultFile))
+        return false;
     if (!FilesPresent(g_strTargetDefaultFile, g_strTargetValueFile)) {
         ReportMissingFiles();
         return false;
     }
-    const std::vector<CString> identifiers = ListEntries(g_strTargetDefaultFile);
+    // Read under the lock, with the versions read, so that ">>" can tell whether the target
+    // changed since (an unreadable file lists nothing, as the store's reads do).
+    TableFile defaultTable;
+    TableFile::Open(g_strTargetDefaultFile, defaultTable);
+    const std::vector<CString> identifiers = ListEntries(defaultTable);
     for (const CString& identifier : identifiers)
         m_lbTargetStrings.AddString(identifier);
     g_nNextEntry = static_cast<int>(identifiers.size());
+    g_targetVersion = TargetVersion{defaultTable.stamp(), profile::StampOf(g_strTargetValueFile.str())};
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "store/project_transaction.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_files.h"
 #include "ui/overwrite_dlg.h"
@@ -55,6 +56,10 @@ UINT FailureText(TransferFailure failure)
         return IDS_READ_FAILED;
     case TransferFailure::WriteNotUndone:
         return IDS_WRITE_NOT_UNDONE;
+    case TransferFailure::Busy:
+        return IDS_PROJECT_BUSY;
+    case TransferFailure::TargetChanged:
+        return IDS_TARGET_CHANGED;
     case TransferFailure::None:
     case TransferFailure::Write:
         break;
@@ -66,8 +71,10 @@ UINT FailureText(TransferFailure failure)
 void ReportTransferFailure(CWnd& owner, TransferFailure failure, const CString& file, const std::string& reason)
 {
     const CString format = LoadText(FailureText(failure));
+    // The lock belongs to the project's "String Tables" folder, which is what the message names.
+    const std::string named = failure == TransferFailure::Busy ? TablesFolderOf(file) : file.str();
     CString text;
-    text.Format(format.GetString(), file.GetString(), reason.c_str());
+    text.Format(format.GetString(), named.c_str(), reason.c_str());
     owner.MessageBox(text.GetString(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONERROR);
 }
 
@@ -102,6 +109,9 @@ void CTransferDlg::OnCopy()
     request.selectedIdentifiers = SelectedItems(m_lbSourceStrings, count);
     request.mode = static_cast<OverwriteMode>(m_nOverwrite);
     request.nextEntry = g_nNextEntry;
+    // The list shown decides what is new only while the target files are the versions it was
+    // loaded from; the run checks that under the target's lock.
+    request.targetVersion = g_targetVersion;
     if (allLanguages) {
         CopyAllLanguages(request);
         return;
@@ -113,9 +123,14 @@ void CTransferDlg::OnCopy()
     else
         g_nNextEntry = result.nextEntry;
 
+    // Nothing was done when another copy held the target; after a change on disk the reloaded
+    // list is to be looked at before the same selection is copied again.
+    if (result.failure == TransferFailure::Busy)
+        return;
     LoadTargetList();
-    // A failed run keeps its selection, so that the user can put the cause right and press ">>"
-    // again without picking the entries anew.
+    // A failed run keeps its selection, so that the user can put the cause right (or look at
+    // the reloaded list of a target that changed on disk) and press ">>" again without picking
+    // the entries anew.
     if (!result.failed)
         m_lbSourceStrings.SetSel(-1, FALSE);
 }

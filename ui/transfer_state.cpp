@@ -5,3 +5,4 @@ CString g_strSourceValueFile;
 CString g_strTargetDefaultFile;
 CString g_strTargetValueFile;
 int g_nNextEntry = 0;
+std::optional<TargetVersion> g_targetVersion;

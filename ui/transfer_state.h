@@ -1,11 +1,16 @@
 // The main dialog module's state that outlives any one handler: the four string-table paths as
-// the last load of each side formed them, and the number the next appended target entry takes.
+// the last load of each side formed them, the number the next appended target entry takes, and
+// the versions of the target files its list was loaded from.
 #pragma once
 
+#include <optional>
+
 #include "platform/cstring.h"
+#include "transfer/transfer.h"
 
 extern CString g_strSourceDefaultFile;
 extern CString g_strSourceValueFile;
 extern CString g_strTargetDefaultFile;
 extern CString g_strTargetValueFile;
 extern int g_nNextEntry;
+extern std::optional<TargetVersion> g_targetVersion;  // none until a target list load lists

@@ -1,5 +1,6 @@
 // Listing one folder: the names in it and whether each is a folder (a symbolic link to a
-// folder counts as one). Used by the language search and by the letter-case resolution.
+// folder counts as one). Used by the language search, the letter-case resolution and the
+// search for temporary files left behind.
 #pragma once
 
 #include <string>
@@ -12,8 +13,8 @@ struct DirEntry {
     bool isDirectory = false;
 };
 
-// The entries of `dir` other than "." and "..", in the order the file system gives them.
-// When the folder cannot be read, empty, with the reason in *error (when given).
-std::vector<DirEntry> ListDirectory(const std::string& dir, std::string* error = nullptr);
+// Fills `entries` with those of `dir` other than "." and "..", in the order the file system
+// gives them. False when the folder cannot be read: `entries` empty, *error (when given) says why.
+bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries, std::string* error = nullptr);
 
 }  // namespace platform::fs

@@ -9,15 +9,18 @@ namespace platform::fs {
 
 struct FileContent {
     std::string bytes;
-    FileStamp stamp;    // exists false: there is no such file (not an error)
-    std::string error;  // non-empty: something is there but could not be read
+    FileStamp stamp;  // exists false: there is no such file (not an error)
 };
 
-// Reads `path` whole. Only regular files are read (a folder, a pipe or a device is an error,
-// so that nothing can block). A file that changes while it is read is read again.
-FileContent ReadWholeFile(const std::string& path);
+// Reads `path` whole into `content`. Only regular files are read (a folder, a pipe or a device
+// is an error, so that nothing can block). A file that changes while it is read is read again.
+// A missing file is no error: true, stamp.exists false. False when something is there but cannot
+// be read: `content` empty, *error (when given) says why.
+bool ReadWholeFile(const std::string& path, FileContent& content, std::string* error = nullptr);
 
-// True when `path` is a regular file that can be opened for reading.
-bool CanOpenForReading(const std::string& path);
+// Whether `path` is a regular file that can be opened for reading: true with *opens set, or false
+// (*error says why) when the system fails in a way that says neither, such as an I/O error. A
+// missing name, a folder, a pipe or a file we may not read counts as not opening.
+bool OpensForReading(const std::string& path, bool& opens, std::string* error = nullptr);
 
 }  // namespace platform::fs

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "platform/fs/fs_fault.h"
 #include "platform/fs/stamp_from_stat.h"
 
 namespace platform::fs {
@@ -11,9 +13,24 @@ namespace platform::fs {
 FileStamp StampOf(const std::string& path)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (Step(WriteStep::Look, [&] { return ::stat(path.c_str(), &st); }) != 0)
         return {};
     return StampFromStat(st);
+}
+
+bool LookAt(const std::string& path, FileStamp& stamp, std::string* error)
+{
+    struct stat st {};
+    stamp = {};
+    if (Step(WriteStep::Look, [&] { return ::stat(path.c_str(), &st); }) == 0) {
+        stamp = StampFromStat(st);
+        return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR)
+        return true;
+    if (error)
+        *error = "looking at the file: " + ErrorText(errno);
+    return false;
 }
 
 std::string ErrorText(int err)

@@ -19,6 +19,10 @@ struct FileStamp {
 // none or it cannot be looked at.
 FileStamp StampOf(const std::string& path);
 
+// The same, telling a missing file (true, exists false) from one that cannot be looked at
+// (false, *error says why, e.g. an input/output error).
+bool LookAt(const std::string& path, FileStamp& stamp, std::string* error = nullptr);
+
 // The text of the last system error `err`, e.g. "No space left on device".
 std::string ErrorText(int err);
 

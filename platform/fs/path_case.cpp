@@ -6,6 +6,7 @@
 
 #include "platform/cstring.h"
 #include "platform/fs/dir_list.h"
+#include "platform/fs/fs_fault.h"
 
 namespace platform::fs {
 
@@ -14,13 +15,15 @@ namespace {
 bool NameExists(const std::string& path)
 {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    return Step(WriteStep::Look, [&] { return ::lstat(path.c_str(), &st); }) == 0;
 }
 
 std::optional<std::string> OtherCaseMatch(const std::string& folder, const std::string& name)
 {
     std::optional<std::string> best;
-    for (const auto& entry : ListDirectory(folder.empty() ? "." : folder)) {
+    std::vector<DirEntry> entries;
+    ListDirectory(folder.empty() ? "." : folder, entries);  // an unreadable folder matches nothing
+    for (const auto& entry : entries) {
         if (EqualsNoCase(entry.name, name) && (!best || entry.name < *best))
             best = entry.name;
     }

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "platform/fs/fs_fault.h"
+
 namespace platform::fs {
 
 class UniqueFd {
@@ -27,8 +29,21 @@ public:
     int get() const { return m_fd; }
     explicit operator bool() const { return m_fd >= 0; }
 
-    // Closes now and reports the result, which for a written file is the last word on its data.
-    int Close() { return m_fd < 0 ? 0 : ::close(std::exchange(m_fd, -1)); }
+    // Closes now and reports the result (0, or -1 with errno), which for a written file is the
+    // last word on its data. An interrupted close is not retried: on this system the descriptor
+    // is released all the same, and a retry could close one another thread just opened.
+    int Close()
+    {
+        if (m_fd < 0)
+            return 0;
+        const int injected = FaultAt(WriteStep::Close);
+        const int result = ::close(std::exchange(m_fd, -1));
+        if (injected != 0 && injected != EINTR) {
+            errno = injected;
+            return -1;
+        }
+        return result == -1 && errno == EINTR ? 0 : result;
+    }
 
 private:
     void Reset()

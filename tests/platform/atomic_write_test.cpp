@@ -46,7 +46,7 @@ TEST_P(StepFailure, LeavesTheOriginalAndNoTemporaryFile)
     std::string error;
     {
         FaultGuard fault(c.step, c.err);
-        error = ReplaceAtomically(path, big);
+        EXPECT_FALSE(ReplaceAtomically(path, big, nullptr, nullptr, &error));
     }
     EXPECT_NE(error.find(c.words), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(path), original);
@@ -59,7 +59,7 @@ TEST_P(StepFailure, CreatesNothingForAMissingFile)
     TempDir dir;
     {
         FaultGuard fault(c.step, c.err);
-        EXPECT_NE(ReplaceAtomically(dir / "new.shl", "[S]\r\n"), "");
+        EXPECT_FALSE(ReplaceAtomically(dir / "new.shl", "[S]\r\n"));
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
@@ -80,9 +80,9 @@ TEST(AtomicWrite, PermissionFailureOnlyMattersForAnExistingFile)
     WriteBytes(path, "old");
     {
         FaultGuard fault(WriteStep::Permissions, EPERM);
-        EXPECT_NE(ReplaceAtomically(path, "new"), "");
+        EXPECT_FALSE(ReplaceAtomically(path, "new"));
         EXPECT_EQ(ReadBytes(path), "old");
-        EXPECT_EQ(ReplaceAtomically(dir / "other.shl", "new"), "");
+        EXPECT_TRUE(ReplaceAtomically(dir / "other.shl", "new"));
     }
     EXPECT_EQ(ReadBytes(dir / "other.shl"), "new");
 }
@@ -91,7 +91,7 @@ TEST(AtomicWrite, AFolderInPlaceOfTheParentFails)
 {
     TempDir dir;
     WriteBytes(dir / "file", "x");
-    EXPECT_NE(ReplaceAtomically(dir / "file/value.shl", "y"), "");
+    EXPECT_FALSE(ReplaceAtomically(dir / "file/value.shl", "y"));
     EXPECT_EQ(ReadBytes(dir / "file"), "x");
 }
 
@@ -99,7 +99,7 @@ TEST(AtomicWrite, EmptyContentIsWritten)
 {
     TempDir dir;
     WriteBytes(dir / "f", "x");
-    EXPECT_EQ(ReplaceAtomically(dir / "f", ""), "");
+    EXPECT_TRUE(ReplaceAtomically(dir / "f", ""));
     EXPECT_EQ(ReadBytes(dir / "f"), "");
 }
 
@@ -107,7 +107,7 @@ TEST(AtomicWrite, DanglingLinkGetsItsTargetCreated)
 {
     TempDir dir;
     fs::create_symlink("target.shl", dir.path() / "link.shl");
-    ASSERT_EQ(ReplaceAtomically(dir / "link.shl", "v"), "");
+    ASSERT_TRUE(ReplaceAtomically(dir / "link.shl", "v"));
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.shl"));
     EXPECT_EQ(ReadBytes(dir / "target.shl"), "v");
 }

@@ -49,7 +49,8 @@ TEST(DirList, FoldersAndLinksToFolders)
     WriteBytes(dir / "f", "");
     fs::create_directory_symlink("a", dir.path() / "l");
     fs::create_symlink("nowhere", dir.path() / "dangling");
-    auto entries = platform::fs::ListDirectory(dir.path().string());
+    std::vector<platform::fs::DirEntry> entries;
+    ASSERT_TRUE(platform::fs::ListDirectory(dir.path().string(), entries));
     std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x.name < y.name; });
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].name, "a");
@@ -58,8 +59,9 @@ TEST(DirList, FoldersAndLinksToFolders)
     EXPECT_FALSE(entries[2].isDirectory);  // f
     EXPECT_TRUE(entries[3].isDirectory);   // l
     std::string error;
-    EXPECT_TRUE(platform::fs::ListDirectory(dir / "missing", &error).empty());
-    EXPECT_NE(error, "");
+    EXPECT_FALSE(platform::fs::ListDirectory(dir / "missing", entries, &error));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 }  // namespace

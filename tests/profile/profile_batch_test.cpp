@@ -12,12 +12,12 @@ using profile::Document;
 TEST(ProfileBatch, ReadsSeeEarlierWritesAndTheBytesHoldThemAll)
 {
     Document doc = Document::FromBytes("[Data]\r\nEntry0=A\r\n\r\n[A]\r\nComment=first\r\n");
-    ASSERT_EQ(doc.Set("Data", "Entry1", "B"), "");
-    ASSERT_EQ(doc.Set("B", "Comment", "second"), "");
-    ASSERT_EQ(doc.Set("C", "Comment", "third"), "");
-    ASSERT_EQ(doc.Set("Data", "Entry2", "C"), "");
-    ASSERT_EQ(doc.Set("a", "comment", "changed"), "");
-    ASSERT_EQ(doc.Set("b", "COMMENT", "second again"), "");  // same key as before, other case
+    ASSERT_TRUE(doc.Set("Data", "Entry1", "B"));
+    ASSERT_TRUE(doc.Set("B", "Comment", "second"));
+    ASSERT_TRUE(doc.Set("C", "Comment", "third"));
+    ASSERT_TRUE(doc.Set("Data", "Entry2", "C"));
+    ASSERT_TRUE(doc.Set("a", "comment", "changed"));
+    ASSERT_TRUE(doc.Set("b", "COMMENT", "second again"));  // same key as before, other case
 
     EXPECT_EQ(doc.Get("DATA", "entry1"), "B");
     EXPECT_EQ(doc.Get("B", "Comment"), "second again");
@@ -35,9 +35,9 @@ TEST(ProfileBatch, ManyEditsKeepEveryOtherKey)
         file += "K" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
     Document doc = Document::FromBytes(file);
     for (int i = 0; i < 2000; i += 3)
-        ASSERT_EQ(doc.Set("Data", "K" + std::to_string(i), "w" + std::to_string(i)), "");
+        ASSERT_TRUE(doc.Set("Data", "K" + std::to_string(i), "w" + std::to_string(i)));
     for (int i = 0; i < 500; ++i)
-        ASSERT_EQ(doc.Set("Data", "New" + std::to_string(i), "n" + std::to_string(i)), "");
+        ASSERT_TRUE(doc.Set("Data", "New" + std::to_string(i), "n" + std::to_string(i)));
 
     const Document reread = Document::FromBytes(doc.ToBytes());
     for (int i = 0; i < 2000; ++i) {
@@ -67,7 +67,7 @@ TEST(ProfileBatch, CopiesAreIndependent)
     Document doc = Document::FromBytes("[S]\nA=1\n");
     ASSERT_TRUE(doc.Get("S", "A"));  // builds the lazy index before the copy
     Document copy = doc;
-    ASSERT_EQ(copy.Set("S", "A", "2"), "");
+    ASSERT_TRUE(copy.Set("S", "A", "2"));
     EXPECT_EQ(doc.Get("S", "A"), "1");
     EXPECT_EQ(copy.Get("S", "A"), "2");
     EXPECT_FALSE(doc.Modified());
@@ -110,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProfileBatch, NumberedSeesWrites)
 {
     Document doc = Document::FromBytes("[Data]\nEntry0=a\nEntry1\nEntry2=c\n");
-    ASSERT_EQ(doc.Set("Data", "Entry1", "b"), "");
+    ASSERT_TRUE(doc.Set("Data", "Entry1", "b"));
     EXPECT_EQ(doc.ListNumbered("Data", "Entry"), (std::vector<std::string>{"a", "b", "c"}));
-    ASSERT_EQ(doc.Set("Data", "Entry0", ""), "");
+    ASSERT_TRUE(doc.Set("Data", "Entry0", ""));
     EXPECT_TRUE(doc.ListNumbered("Data", "Entry").empty());
     Document fresh;
-    ASSERT_EQ(fresh.Set("Data", "Entry0", "x"), "");
+    ASSERT_TRUE(fresh.Set("Data", "Entry0", "x"));
     EXPECT_EQ(fresh.ListNumbered("Data", "Entry"), (std::vector<std::string>{"x"}));
 }
 

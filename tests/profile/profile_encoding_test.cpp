@@ -34,7 +34,7 @@ TEST(ProfileEncoding, Utf8MarkBelongsToNoLineAndIsKept)
 {
     Document doc = Document::FromBytes("\xEF\xBB\xBF[Data]\r\nk=caf\xC3\xA9\r\n");
     EXPECT_EQ(doc.Get("Data", "k"), "caf\xC3\xA9");
-    ASSERT_EQ(doc.Set("Data", "j", "2"), "");
+    ASSERT_TRUE(doc.Set("Data", "j", "2"));
     EXPECT_EQ(doc.ToBytes(), "\xEF\xBB\xBF[Data]\r\nk=caf\xC3\xA9\r\nj=2\r\n");
 }
 
@@ -44,7 +44,7 @@ TEST(ProfileEncoding, Utf16LittleEndianReadsAsUtf8AndWritesBackUtf16)
     Document doc = Document::FromBytes(file);
     EXPECT_EQ(doc.ToBytes(), file);
     EXPECT_EQ(doc.Get("Data", "k"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
-    ASSERT_EQ(doc.Set("Data", "n", "\xE2\x82\xAC"), "");  // the euro sign
+    ASSERT_TRUE(doc.Set("Data", "n", "\xE2\x82\xAC"));  // the euro sign
     EXPECT_EQ(doc.ToBytes(), Utf16Le(u"[Data]\r\nk=caf\u00E9 \U0001F600\r\nn=\u20AC\r\n"));
 }
 
@@ -53,7 +53,7 @@ TEST(ProfileEncoding, Utf16BigEndian)
     const std::string file = Utf16Be(u"[S]\nA=x\n");
     Document doc = Document::FromBytes(file);
     EXPECT_EQ(doc.ToBytes(), file);
-    ASSERT_EQ(doc.Set("S", "A", "\xC3\xBC"), "");
+    ASSERT_TRUE(doc.Set("S", "A", "\xC3\xBC"));
     EXPECT_EQ(doc.ToBytes(), Utf16Be(u"[S]\nA=\u00FC\n"));
 }
 
@@ -65,7 +65,7 @@ TEST(ProfileEncoding, Utf16OddBytesSurvive)
     Document doc = Document::FromBytes(file);
     EXPECT_EQ(doc.ToBytes(), file);
     EXPECT_EQ(doc.Get("S", "B"), "\xED\xB0\x80");
-    ASSERT_EQ(doc.Set("S", "C", "y"), "");
+    ASSERT_TRUE(doc.Set("S", "C", "y"));
     EXPECT_EQ(doc.ToBytes(), Utf16Le(u"[S]\nA=\xD800x\nB=\xDC00\nC=y\n") + "\x41");
 }
 
@@ -73,9 +73,9 @@ TEST(ProfileEncoding, Utf16RefusesWhatItCannotHold)
 {
     const std::string file = Utf16Le(u"[S]\n");
     Document doc = Document::FromBytes(file);
-    EXPECT_NE(doc.Set("S", "k", "\xE9t\xE9"), "");                 // Windows-1252, not UTF-8
-    EXPECT_NE(doc.Set("S", "\xC0\x80", "v"), "");                  // an overlong form
-    EXPECT_NE(doc.Set("S", "k", "\xED\xA0\x80\xED\xB0\x80"), "");  // would pair up
+    EXPECT_FALSE(doc.Set("S", "k", "\xE9t\xE9"));                 // Windows-1252, not UTF-8
+    EXPECT_FALSE(doc.Set("S", "\xC0\x80", "v"));                  // an overlong form
+    EXPECT_FALSE(doc.Set("S", "k", "\xED\xA0\x80\xED\xB0\x80"));  // would pair up
     EXPECT_FALSE(doc.Modified());
     EXPECT_EQ(doc.ToBytes(), file);
 }
@@ -84,7 +84,7 @@ TEST(ProfileEncoding, EightBitBytesAsTheyAre)
 {
     Document doc = Document::FromBytes("[S]\nk=\xE9\xFF\x80\n");
     EXPECT_EQ(doc.Get("S", "k"), "\xE9\xFF\x80");
-    ASSERT_EQ(doc.Set("S", "j", "\xE9t\xE9"), "");
+    ASSERT_TRUE(doc.Set("S", "j", "\xE9t\xE9"));
     EXPECT_EQ(doc.ToBytes(), "[S]\nk=\xE9\xFF\x80\nj=\xE9t\xE9\n");
 }
 
@@ -94,7 +94,7 @@ TEST(ProfileEncoding, LoneMarks)
         Document doc = Document::FromBytes(mark);
         EXPECT_EQ(doc.ToBytes(), mark);
         EXPECT_EQ(doc.Get("S", "k"), std::nullopt);
-        ASSERT_EQ(doc.Set("S", "k", "v"), "");
+        ASSERT_TRUE(doc.Set("S", "k", "v"));
         EXPECT_EQ(Document::FromBytes(doc.ToBytes()).Get("S", "k"), "v");
         EXPECT_TRUE(doc.ToBytes().starts_with(mark.substr(0, 2)));
     }

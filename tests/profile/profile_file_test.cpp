@@ -25,7 +25,7 @@ TEST(ProfileFile, WriteCreatesAMissingFileAndReadsBack)
     TempDir dir;
     const std::string path = dir / "Default.shl";
     EXPECT_EQ(profile::ReadString("Data", "Entry0", path), std::nullopt);
-    ASSERT_EQ(profile::WriteString("Data", "Entry0", "X", path), "");
+    ASSERT_TRUE(profile::WriteString("Data", "Entry0", "X", path));
     EXPECT_EQ(ReadBytes(path), "[Data]\r\nEntry0=X\r\n");
     EXPECT_EQ(profile::ReadString("data", "entry0", path), "X");
     EXPECT_EQ(FileCount(dir.path()), 1u);  // no temporary file left
@@ -35,9 +35,10 @@ TEST(ProfileFile, NewFileGetsUmaskPermissions)
 {
     TempDir dir;
     const mode_t old = ::umask(027);
-    const std::string error = profile::WriteString("S", "k", "v", dir / "f.shl");
+    std::string error;
+    const bool written = profile::WriteString("S", "k", "v", dir / "f.shl", &error);
     ::umask(old);
-    ASSERT_EQ(error, "");
+    ASSERT_TRUE(written) << error;
     EXPECT_EQ(fs::status(dir / "f.shl").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -45,8 +46,9 @@ TEST(ProfileFile, NewFileGetsUmaskPermissions)
 TEST(ProfileFile, MissingFolderIsNotCreated)
 {
     TempDir dir;
-    const std::string error = profile::WriteString("S", "k", "v", dir / "0009-English/value.shl");
-    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+    std::string error;
+    EXPECT_FALSE(profile::WriteString("S", "k", "v", dir / "0009-English/value.shl", &error));
+    EXPECT_EQ(error, "its folder does not exist");
     EXPECT_FALSE(fs::exists(dir.path() / "0009-English"));
 }
 
@@ -56,8 +58,9 @@ TEST(ProfileFile, ReadOnlyFileIsRefusedAndUnchanged)
     const std::string path = dir / "value.shl";
     WriteBytes(path, "[Data]\nk=1\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
-    const std::string error = profile::WriteString("Data", "k", "2", path);
-    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    std::string error;
+    EXPECT_FALSE(profile::WriteString("Data", "k", "2", path, &error));
+    EXPECT_EQ(error, "the file is read-only");
     EXPECT_EQ(ReadBytes(path), "[Data]\nk=1\n");
     EXPECT_EQ(FileCount(dir.path()), 1u);
 }
@@ -69,7 +72,7 @@ TEST(ProfileFile, PermissionsAreKept)
     WriteBytes(path, "[Data]\nk=1\n");
     const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
     fs::permissions(path, perms);
-    ASSERT_EQ(profile::WriteString("Data", "k", "2", path), "");
+    ASSERT_TRUE(profile::WriteString("Data", "k", "2", path));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, perms);
     EXPECT_EQ(ReadBytes(path), "[Data]\nk=2\n");
 }
@@ -83,7 +86,7 @@ TEST(ProfileFile, SymbolicLinkStaysAndItsTargetIsReplaced)
     const std::string link = dir / "value.shl";
     fs::create_symlink("real/value.shl", link);
 
-    ASSERT_EQ(profile::WriteString("Data", "k", "2", link), "");
+    ASSERT_TRUE(profile::WriteString("Data", "k", "2", link));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "real/value.shl");
     EXPECT_EQ(ReadBytes(target), "[Data]\nk=2\n");
@@ -95,7 +98,7 @@ TEST(ProfileFile, LinkLoopIsAnErrorNotAHang)
     TempDir dir;
     fs::create_symlink("b", dir.path() / "a");
     fs::create_symlink("a", dir.path() / "b");
-    EXPECT_NE(profile::WriteString("S", "k", "v", dir / "a"), "");
+    EXPECT_FALSE(profile::WriteString("S", "k", "v", dir / "a"));
     EXPECT_EQ(profile::ReadString("S", "k", dir / "a"), std::nullopt);
 }
 
@@ -104,15 +107,16 @@ TEST(ProfileFile, StampRefusesAFileChangedSinceRead)
     TempDir dir;
     const std::string path = dir / "value.shl";
     WriteBytes(path, "[Data]\nk=1\n");
-    profile::LoadedFile loaded = profile::LoadFile(path);
-    ASSERT_EQ(loaded.error, "");
+    profile::LoadedFile loaded;
+    ASSERT_TRUE(profile::LoadFile(path, loaded));
     ASSERT_TRUE(loaded.stamp.exists);
     EXPECT_EQ(loaded.document.ToBytes(), "[Data]\nk=1\n");
     EXPECT_EQ(loaded.stamp, profile::StampOf(path));
 
     WriteBytes(path, "[Data]\nk=other program\n");  // same folder entry, new content
-    ASSERT_EQ(loaded.document.Set("Data", "k", "2"), "");
-    const std::string error = profile::ReplaceFile(path, loaded.document.ToBytes(), &loaded.stamp);
+    ASSERT_TRUE(loaded.document.Set("Data", "k", "2"));
+    std::string error;
+    EXPECT_FALSE(profile::ReplaceFile(path, loaded.document.ToBytes(), &loaded.stamp, nullptr, &error));
     EXPECT_NE(error.find("changed"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(path), "[Data]\nk=other program\n");
 }
@@ -124,7 +128,7 @@ TEST(ProfileFile, StampOfAMissingFileRefusesOneThatAppeared)
     const profile::FileStamp missing = profile::StampOf(path);
     EXPECT_FALSE(missing.exists);
     WriteBytes(path, "x");
-    EXPECT_NE(profile::ReplaceFile(path, "y", &missing), "");
+    EXPECT_FALSE(profile::ReplaceFile(path, "y", &missing));
     EXPECT_EQ(ReadBytes(path), "x");
 }
 
@@ -133,7 +137,7 @@ TEST(ProfileFile, WrittenStampMatchesTheNewVersion)
     TempDir dir;
     const std::string path = dir / "value.shl";
     profile::FileStamp written;
-    ASSERT_EQ(profile::ReplaceFile(path, "abc", nullptr, &written), "");
+    ASSERT_TRUE(profile::ReplaceFile(path, "abc", nullptr, &written));
     EXPECT_EQ(written, profile::StampOf(path));
     EXPECT_EQ(written.size, 3u);
 }
@@ -143,11 +147,11 @@ TEST(ProfileFile, RemoveCreatedFileOnlyWhenUnchanged)
     TempDir dir;
     const std::string path = dir / "value.shl";
     profile::FileStamp written;
-    ASSERT_EQ(profile::ReplaceFile(path, "abc", nullptr, &written), "");
+    ASSERT_TRUE(profile::ReplaceFile(path, "abc", nullptr, &written));
     WriteBytes(path, "someone else");
-    EXPECT_NE(profile::RemoveCreatedFile(path, written), "");
+    EXPECT_FALSE(profile::RemoveCreatedFile(path, written));
     EXPECT_TRUE(fs::exists(path));
-    EXPECT_EQ(profile::RemoveCreatedFile(path, profile::StampOf(path)), "");
+    EXPECT_TRUE(profile::RemoveCreatedFile(path, profile::StampOf(path)));
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -155,19 +159,23 @@ TEST(ProfileFile, UnreadableThingsAreErrorsNotHangs)
 {
     TempDir dir;
     fs::create_directories(dir.path() / "folder.shl");
-    EXPECT_NE(profile::LoadFile(dir / "folder.shl").error, "");
-    EXPECT_NE(profile::WriteString("S", "k", "v", dir / "folder.shl"), "");
+    profile::LoadedFile loaded;
+    std::string error;
+    EXPECT_FALSE(profile::LoadFile(dir / "folder.shl", loaded, &error));
+    EXPECT_EQ(error, "Is a directory");
+    EXPECT_FALSE(profile::WriteString("S", "k", "v", dir / "folder.shl"));
     ASSERT_EQ(::mkfifo((dir / "pipe.shl").c_str(), 0600), 0);
-    EXPECT_NE(profile::LoadFile(dir / "pipe.shl").error, "");
-    EXPECT_NE(profile::WriteString("S", "k", "v", dir / "pipe.shl"), "");
+    EXPECT_FALSE(profile::LoadFile(dir / "pipe.shl", loaded, &error));
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_FALSE(profile::WriteString("S", "k", "v", dir / "pipe.shl"));
     EXPECT_EQ(profile::ReadString("S", "k", dir / "pipe.shl"), std::nullopt);
 }
 
 TEST(ProfileFile, MissingFileIsNoError)
 {
     TempDir dir;
-    const profile::LoadedFile loaded = profile::LoadFile(dir / "none/value.shl");
-    EXPECT_EQ(loaded.error, "");
+    profile::LoadedFile loaded;
+    EXPECT_TRUE(profile::LoadFile(dir / "none/value.shl", loaded));
     EXPECT_FALSE(loaded.stamp.exists);
     EXPECT_EQ(loaded.document.ToBytes(), "");
 }
@@ -177,13 +185,13 @@ TEST(ProfileFile, MarkedFilesKeepTheirEncodingOnDisk)
     TempDir dir;
     const std::string utf16 = dir / "utf16.shl";
     WriteBytes(utf16, std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12));
-    ASSERT_EQ(profile::WriteString("S", "k", "\xC3\xA9", utf16), "");
+    ASSERT_TRUE(profile::WriteString("S", "k", "\xC3\xA9", utf16));
     EXPECT_EQ(ReadBytes(utf16), std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0", 22));
     EXPECT_EQ(profile::ReadString("S", "K", utf16), "\xC3\xA9");
 
     const std::string utf8 = dir / "utf8.shl";
     WriteBytes(utf8, "\xEF\xBB\xBF[S]\n");
-    ASSERT_EQ(profile::WriteString("S", "k", "v", utf8), "");
+    ASSERT_TRUE(profile::WriteString("S", "k", "v", utf8));
     EXPECT_EQ(ReadBytes(utf8), "\xEF\xBB\xBF[S]\nk=v\n");
 }
 
@@ -192,7 +200,7 @@ TEST(ProfileFile, RefusedNameWritesNothing)
     TempDir dir;
     const std::string path = dir / "Default.shl";
     WriteBytes(path, "[S]\r\n");
-    EXPECT_NE(profile::WriteString("S", "a=b", "v", path), "");
+    EXPECT_FALSE(profile::WriteString("S", "a=b", "v", path));
     EXPECT_EQ(ReadBytes(path), "[S]\r\n");
 }
 
@@ -202,7 +210,7 @@ TEST(ProfileFile, WritesGoIntoTheFileOfOtherCase)
     WriteBytes(dir / "string tables/default.shl", "[Data]\r\nEntry0=A\r\n");
     const std::string asked = dir / "String Tables/Default.shl";
     EXPECT_EQ(profile::ReadString("Data", "Entry0", asked), "A");
-    ASSERT_EQ(profile::WriteString("Data", "Entry1", "B", asked), "");
+    ASSERT_TRUE(profile::WriteString("Data", "Entry1", "B", asked));
     EXPECT_EQ(ReadBytes(dir / "string tables/default.shl"), "[Data]\r\nEntry0=A\r\nEntry1=B\r\n");
     EXPECT_FALSE(fs::exists(dir.path() / "String Tables"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "string tables"), fs::directory_iterator()), 1);

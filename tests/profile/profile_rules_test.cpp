@@ -85,7 +85,7 @@ TEST_P(WriteRules, EditsOnlyWhatIsAsked)
 {
     const WriteCase& c = GetParam();
     Document doc = Document::FromBytes(c.file);
-    ASSERT_EQ(doc.Set(c.section, c.key, c.value), "");
+    ASSERT_TRUE(doc.Set(c.section, c.key, c.value));
     EXPECT_EQ(doc.ToBytes(), c.expected);
     EXPECT_EQ(doc.Get(c.section, c.key), c.value);
     EXPECT_EQ(Document::FromBytes(doc.ToBytes()).Get(c.section, c.key), c.value);
@@ -209,7 +209,7 @@ TEST_P(RefusedWrites, LeaveTheDocumentUnchanged)
     const RefusedCase& c = GetParam();
     const std::string file = "[S]\r\nk=1\r\n";
     Document doc = Document::FromBytes(file);
-    EXPECT_NE(doc.Set(c.section, c.key, c.value), "");
+    EXPECT_FALSE(doc.Set(c.section, c.key, c.value));
     EXPECT_FALSE(doc.Modified());
     EXPECT_EQ(doc.ToBytes(), file);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/fs/atomic_write.h"
 #include "store/string_tables.h"
+#include "store/table_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -182,7 +183,6 @@ TEST_F(StoreProject, WritesProduceTheFilesAsExpected)
     ASSERT_TRUE(WriteComment(def, "ids_a", " spaced "));
     ASSERT_TRUE(WriteValue(val, "IDS_B", ""));
     ASSERT_TRUE(WriteValue(val, "IDS_A", "Hi"));
-    EXPECT_EQ(StoreLastError(), "");
 
     EXPECT_EQ(
         Get("String Tables/Default.shl"),
@@ -197,32 +197,74 @@ TEST_F(StoreProject, FailedWritesReportWhyAndChangeNothing)
 {
     Put("String Tables/Default.shl", "[Data]\r\nEntry0=IDS_A\r\n");
     const CString def = DefaultFilePath(dir());
+    std::string error;
 
-    EXPECT_FALSE(WriteValue(ValueFilePath(dir(), "0009-English"), "IDS_A", "x"));
-    EXPECT_NE(StoreLastError().find("does not exist"), std::string::npos) << StoreLastError();
+    EXPECT_FALSE(WriteValue(ValueFilePath(dir(), "0009-English"), "IDS_A", "x", &error));
+    EXPECT_EQ(error, "its folder does not exist");
     EXPECT_FALSE(fs::exists(m_dir.path() / "String Tables/0009-English"));
 
-    EXPECT_FALSE(WriteComment(def, " IDS_B", "c"));
-    EXPECT_NE(StoreLastError().find("blank"), std::string::npos) << StoreLastError();
+    EXPECT_FALSE(WriteComment(def, " IDS_B", "c", &error));
+    EXPECT_NE(error.find("blank"), std::string::npos) << error;
     EXPECT_FALSE(WriteComment(def, "IDS\nB", "c"));
     EXPECT_FALSE(WriteComment(def, "IDS_A", "two\r\nlines"));
     EXPECT_EQ(Get("String Tables/Default.shl"), "[Data]\r\nEntry0=IDS_A\r\n");
 
     fs::permissions(m_dir.path() / "String Tables/Default.shl", fs::perms::owner_read);
-    EXPECT_FALSE(WriteEntryName(def, 1, "IDS_B"));
-    EXPECT_NE(StoreLastError().find("read-only"), std::string::npos);
+    EXPECT_FALSE(WriteEntryName(def, 1, "IDS_B", &error));
+    EXPECT_EQ(error, "the file is read-only");
 
     fs::permissions(m_dir.path() / "String Tables/Default.shl", fs::perms::owner_read | fs::perms::owner_write);
     platform::fs::SetWriteFault(
         [](platform::fs::WriteStep s) { return s == platform::fs::WriteStep::Write ? ENOSPC : 0; });
-    const bool written = WriteEntryName(def, 1, "IDS_B");
+    const bool written = WriteEntryName(def, 1, "IDS_B", &error);
     platform::fs::SetWriteFault({});
     EXPECT_FALSE(written);
-    EXPECT_NE(StoreLastError().find("No space"), std::string::npos);
+    EXPECT_EQ(error, "writing: No space left on device");
     EXPECT_EQ(Get("String Tables/Default.shl"), "[Data]\r\nEntry0=IDS_A\r\n");
 
     EXPECT_TRUE(WriteEntryName(def, 1, "IDS_B"));
-    EXPECT_EQ(StoreLastError(), "");
+}
+
+// Each errno is reported as what it is: an input/output error while looking at the file or its
+// folder is not "does not exist", and one while opening is no answer to the presence test.
+TEST_F(StoreProject, AnInputOutputErrorIsReportedAsOne)
+{
+    Put("String Tables/Default.shl", "[Data]\r\nEntry0=IDS_A\r\n");
+    const CString def = DefaultFilePath(dir());
+    const CString val = ValueFilePath(dir(), "0009-English");
+    struct Case {
+        platform::fs::WriteStep step;
+        const char* expected;
+    };
+    for (const Case& c : {Case{platform::fs::WriteStep::Look, "Input/output error"},
+                          Case{platform::fs::WriteStep::Open, "Input/output error"}}) {
+        platform::fs::SetWriteFault([&](platform::fs::WriteStep s) { return s == c.step ? EIO : 0; });
+        std::string error;
+        const bool written = WriteEntryName(def, 1, "IDS_B", &error);
+        std::string presence;
+        const bool present = FilesPresent(def, val, &presence);
+        platform::fs::SetWriteFault({});
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, c.expected);
+        EXPECT_FALSE(present);
+        if (c.step == platform::fs::WriteStep::Open) {
+            EXPECT_EQ(presence, "Input/output error");
+        }
+    }
+    // The write's own look at the folder, after a read that went well.
+    TableFile table;
+    ASSERT_TRUE(TableFile::Open(def, table));
+    ASSERT_TRUE(WriteEntryName(table, 1, "IDS_B"));
+    platform::fs::SetWriteFault([](platform::fs::WriteStep s) { return s == platform::fs::WriteStep::Look ? EIO : 0; });
+    std::string error;
+    const bool committed = table.Commit(&error);
+    platform::fs::SetWriteFault({});
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(error, "looking at the file: Input/output error");
+    std::string presence = "unchanged";
+    EXPECT_FALSE(FilesPresent(ValueFilePath(dir(), "none"), ValueFilePath(dir(), "other"), &presence));
+    EXPECT_EQ(presence, "");
+    EXPECT_EQ(Get("String Tables/Default.shl"), "[Data]\r\nEntry0=IDS_A\r\n");
 }
 
 TEST_F(StoreProject, OtherCaseFilesAreReadAndWrittenInPlace)

@@ -1,4 +1,4 @@
-// TableFile: read once, many edits in memory, one atomic rewrite, and putting a file back.
+// TableFile: read once, many edits in memory, one atomic rewrite.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,8 +20,8 @@ TEST(TableFileTest, EditsAreSeenAndWrittenOnce)
     const std::string path = dir / "Default.shl";
     const std::string original = "[Data]\r\nEntry0=IDS_A\r\n\r\n[IDS_A]\r\nComment=a\r\n";
     WriteBytes(path, original);
-    TableFile file = TableFile::Open(path);
-    ASSERT_TRUE(file.ok());
+    TableFile file;
+    ASSERT_TRUE(TableFile::Open(path, file));
     EXPECT_TRUE(file.existed());
     EXPECT_EQ(ListEntries(file), (std::vector<CString>{"IDS_A"}));
     EXPECT_TRUE(EntryNumberUsed(file, 0));
@@ -34,7 +34,8 @@ TEST(TableFileTest, EditsAreSeenAndWrittenOnce)
     EXPECT_EQ(ReadComment(file, "ids_b"), CString("b"));
     EXPECT_EQ(ReadBytes(path), original);  // nothing on disk before Commit
 
-    ASSERT_TRUE(file.Commit()) << file.error();
+    std::string error;
+    ASSERT_TRUE(file.Commit(&error)) << error;
     EXPECT_FALSE(file.Modified());
     const std::string committed =
         "[Data]\r\nEntry0=IDS_A\r\nEntry1=IDS_B\r\n\r\n[IDS_A]\r\nComment=a\r\n[IDS_B]\r\nComment=b\r\n";
@@ -42,12 +43,9 @@ TEST(TableFileTest, EditsAreSeenAndWrittenOnce)
 
     // Further edits build on what was written.
     ASSERT_TRUE(WriteComment(file, "IDS_A", "changed"));
-    ASSERT_TRUE(file.Commit()) << file.error();
+    ASSERT_TRUE(file.Commit(&error)) << error;
     EXPECT_EQ(ReadComment(path, "IDS_A"), CString("changed"));
     EXPECT_EQ(ReadComment(path, "IDS_B"), CString("b"));
-
-    ASSERT_TRUE(file.Restore()) << file.error();
-    EXPECT_EQ(ReadBytes(path), original);
 }
 
 TEST(TableFileTest, CommitRefusesAFileChangedSinceOpen)
@@ -55,41 +53,28 @@ TEST(TableFileTest, CommitRefusesAFileChangedSinceOpen)
     TempDir dir;
     const std::string path = dir / "value.shl";
     WriteBytes(path, "[Data]\r\nA=1\r\n");
-    TableFile file = TableFile::Open(path);
+    TableFile file;
+    ASSERT_TRUE(TableFile::Open(path, file));
     WriteBytes(path, "[Data]\r\nA=by another program\r\n");
     ASSERT_TRUE(WriteValue(file, "A", "2"));
-    EXPECT_FALSE(file.Commit());
-    EXPECT_NE(file.error().find("changed"), std::string::npos) << file.error();
+    std::string error;
+    EXPECT_FALSE(file.Commit(&error));
+    EXPECT_NE(error.find("changed"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(path), "[Data]\r\nA=by another program\r\n");
 }
 
-TEST(TableFileTest, RestoreRemovesAFileThatOpenFoundMissing)
+TEST(TableFileTest, AMissingFileIsCreatedOnlyWhenEdited)
 {
     TempDir dir;
     const std::string path = dir / "value.shl";
-    TableFile file = TableFile::Open(path);
-    EXPECT_TRUE(file.ok());
+    TableFile file;
+    ASSERT_TRUE(TableFile::Open(path, file));
     EXPECT_FALSE(file.existed());
     EXPECT_TRUE(file.Commit());  // unmodified: nothing to write
     EXPECT_FALSE(fs::exists(path));
     ASSERT_TRUE(WriteValue(file, "A", "1"));
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(ReadBytes(path), "[Data]\r\nA=1\r\n");
-    ASSERT_TRUE(file.Restore());
-    EXPECT_FALSE(fs::exists(path));
-}
-
-TEST(TableFileTest, RestoreLeavesALaterOutsideChange)
-{
-    TempDir dir;
-    const std::string path = dir / "value.shl";
-    WriteBytes(path, "[Data]\r\nA=1\r\n");
-    TableFile file = TableFile::Open(path);
-    ASSERT_TRUE(WriteValue(file, "A", "2"));
-    ASSERT_TRUE(file.Commit());
-    WriteBytes(path, "[Data]\r\nA=3\r\n");
-    EXPECT_FALSE(file.Restore());
-    EXPECT_EQ(ReadBytes(path), "[Data]\r\nA=3\r\n");
 }
 
 TEST(TableFileTest, RefusedWriteAndUnreadableFile)
@@ -97,15 +82,19 @@ TEST(TableFileTest, RefusedWriteAndUnreadableFile)
     TempDir dir;
     const std::string path = dir / "value.shl";
     WriteBytes(path, "[Data]\r\n");
-    TableFile file = TableFile::Open(path);
-    EXPECT_FALSE(WriteValue(file, "A=B", "1"));
-    EXPECT_FALSE(file.ok());
-    EXPECT_NE(file.error(), "");
+    TableFile file;
+    ASSERT_TRUE(TableFile::Open(path, file));
+    std::string error;
+    EXPECT_FALSE(WriteValue(file, "A=B", "1", &error));
+    EXPECT_NE(error, "");
     EXPECT_FALSE(file.Modified());
 
     fs::create_directories(dir.path() / "folder.shl");
-    TableFile folder = TableFile::Open(dir / "folder.shl");
-    EXPECT_FALSE(folder.ok());
+    TableFile folder;
+    error.clear();
+    EXPECT_FALSE(TableFile::Open(dir / "folder.shl", folder, &error));
+    EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+    EXPECT_FALSE(folder.readable());
     EXPECT_FALSE(WriteValue(folder, "A", "1"));
     EXPECT_FALSE(folder.Commit());
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder.shl"));
@@ -114,10 +103,12 @@ TEST(TableFileTest, RefusedWriteAndUnreadableFile)
 TEST(TableFileTest, CommitOfMissingFolderFails)
 {
     TempDir dir;
-    TableFile file = TableFile::Open(dir / "0009-English/value.shl");
+    TableFile file;
+    ASSERT_TRUE(TableFile::Open(dir / "0009-English/value.shl", file));
     ASSERT_TRUE(WriteValue(file, "A", "1"));
-    EXPECT_FALSE(file.Commit());
-    EXPECT_NE(file.error().find("does not exist"), std::string::npos) << file.error();
+    std::string error;
+    EXPECT_FALSE(file.Commit(&error));
+    EXPECT_EQ(error, "its folder does not exist");
     EXPECT_FALSE(fs::exists(dir.path() / "0009-English"));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fs/atomic_write.h"
+#include "store/project_transaction.h"
 #include "tests/support/project_fixture.h"
 #include "transfer/transfer.h"
 
@@ -121,7 +122,8 @@ TEST_P(AppendInEveryMode, AppendsAfterSevenEntries)
     EXPECT_EQ(ReadBytes(german), "[Data]\r\nT0=null\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AppendInEveryMode, ::testing::Values(OverwriteMode::Skip, OverwriteMode::Overwrite, OverwriteMode::Prompt));
+INSTANTIATE_TEST_SUITE_P(Modes, AppendInEveryMode,
+                         ::testing::Values(OverwriteMode::Skip, OverwriteMode::Overwrite, OverwriteMode::Prompt));
 
 TEST_F(TransferCore, IdentifierSelectedTwiceIsAppendedTwice)
 {
@@ -257,13 +259,14 @@ TEST_P(ListedIdentifier, FollowsModeAndAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListedIdentifier,
-    ::testing::Values(ListedCase{"Skip", OverwriteMode::Skip, {}, EntryAction::Skipped, false, 0},
-                      ListedCase{"Overwrite", OverwriteMode::Overwrite, {}, EntryAction::Overwritten, true, 0},
-                      ListedCase{
-                          "PromptOverwrite", OverwriteMode::Prompt, {OverwriteAnswer::Overwrite}, EntryAction::Overwritten, true, 1},
-                      ListedCase{"PromptKeep", OverwriteMode::Prompt, {OverwriteAnswer::Keep}, EntryAction::Kept, false, 1},
-                      ListedCase{"PromptQuit", OverwriteMode::Prompt, {OverwriteAnswer::Quit}, EntryAction::Kept, false, 1},
-                      ListedCase{"ModeOutOfRange", static_cast<OverwriteMode>(3), {}, EntryAction::Skipped, false, 0}),
+    ::testing::Values(
+        ListedCase{"Skip", OverwriteMode::Skip, {}, EntryAction::Skipped, false, 0},
+        ListedCase{"Overwrite", OverwriteMode::Overwrite, {}, EntryAction::Overwritten, true, 0},
+        ListedCase{
+            "PromptOverwrite", OverwriteMode::Prompt, {OverwriteAnswer::Overwrite}, EntryAction::Overwritten, true, 1},
+        ListedCase{"PromptKeep", OverwriteMode::Prompt, {OverwriteAnswer::Keep}, EntryAction::Kept, false, 1},
+        ListedCase{"PromptQuit", OverwriteMode::Prompt, {OverwriteAnswer::Quit}, EntryAction::Kept, false, 1},
+        ListedCase{"ModeOutOfRange", static_cast<OverwriteMode>(3), {}, EntryAction::Skipped, false, 0}),
     CaseName{});
 
 TEST_F(TransferCore, EmptyAskFunctionKeeps)
@@ -339,7 +342,8 @@ TEST_F(TransferCore, MissingTargetTextAsksUnlessBothEmpty)
     const std::string def = Join({"[Data]", "Entry0=IDS_NEW1", "Entry1=IDS_BARE"});
     ws.target.Write(def, "[Data]\r\n");
     Asker asker{{OverwriteAnswer::Keep}};
-    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_BARE"}, OverwriteMode::Prompt, {"IDS_NEW1", "IDS_BARE"}), asker.Fn());
+    const auto result =
+        RunTransfer(ws.Request({"IDS_NEW1", "IDS_BARE"}, OverwriteMode::Prompt, {"IDS_NEW1", "IDS_BARE"}), asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_EQ(asker.asked, std::vector<std::string>{"IDS_NEW1|New one|"});
     EXPECT_EQ(result.entries.at(1).action, EntryAction::Unchanged);
@@ -367,9 +371,9 @@ TEST_P(SeveralQuestions, AnswersApplyAsGiven)
     const std::string def = DefaultShl({{"IDS_DIFF1", "t1"}, {"IDS_DIFF2", "t2"}, {"IDS_DIFF3", "t3"}});
     ws.target.Write(def, ValueShl({{"IDS_DIFF1", "Old one"}, {"IDS_DIFF2", "Old two"}, {"IDS_DIFF3", "Old three"}}));
     Asker asker{c.answers};
-    const auto result = RunTransfer(
-        ws.Request({"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}, OverwriteMode::Prompt, {"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}),
-        asker.Fn());
+    const auto result = RunTransfer(ws.Request({"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}, OverwriteMode::Prompt,
+                                               {"IDS_DIFF1", "IDS_DIFF2", "IDS_DIFF3"}),
+                                    asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
 
     const std::vector<std::string> allQuestions = {"IDS_DIFF1|Source one|Old one", "IDS_DIFF2|Source two|Old two",
@@ -407,8 +411,9 @@ TEST_F(TransferCore, QuitWritesNothingAnsweredBefore)
     const std::string val = ValueShl({{"IDS_DIFF1", "Old one"}, {"IDS_DIFF2", "Old two"}});
     ws.target.Write(def, val);
     Asker asker{{OverwriteAnswer::Overwrite, OverwriteAnswer::Quit}};
-    const auto result = RunTransfer(
-        ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_DIFF2", "IDS_NEW2"}, OverwriteMode::Prompt, {"IDS_DIFF1", "IDS_DIFF2"}), asker.Fn());
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_DIFF2", "IDS_NEW2"},
+                                               OverwriteMode::Prompt, {"IDS_DIFF1", "IDS_DIFF2"}),
+                                    asker.Fn());
     EXPECT_TRUE(result.quit);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(asker.asked.size(), 2u);
@@ -435,8 +440,8 @@ TEST_F(TransferCore, PlanDecidesWithoutAskingOrWriting)
     const std::string def = DefaultShl({{"IDS_DIFF1", "t1"}, {"IDS_SAME", "t"}});
     const std::string val = ValueShl({{"IDS_DIFF1", "Old one"}, {"IDS_SAME", "Same text"}});
     ws.target.Write(def, val);
-    const auto plan =
-        PlanTransfer(ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_SAME", "IDS_NEW2"}, OverwriteMode::Prompt, {"IDS_DIFF1", "IDS_SAME"}));
+    const auto plan = PlanTransfer(ws.Request({"IDS_NEW1", "IDS_DIFF1", "IDS_SAME", "IDS_NEW2"}, OverwriteMode::Prompt,
+                                              {"IDS_DIFF1", "IDS_SAME"}));
     ASSERT_FALSE(plan.failed) << plan.reason;
     ASSERT_EQ(plan.entries.size(), 4u);
     EXPECT_EQ(plan.entries[0].action, EntryAction::Added);
@@ -643,16 +648,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The one failure that cannot leave both files as they were: "Default.shl" fails after
 // "value.shl" was rewritten, and putting "value.shl" back fails too. The run must say so.
+// The second file's rename fails, and so does putting the first back: the one outcome that needs a
+// person, reported as such; the journal left behind lets the next open finish putting it back.
 TEST_F(TransferCore, FailedUndoIsReported)
 {
     ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
-    DiskFullAt diskFull({2, 3});
+    int renames = 0;
+    platform::fs::SetWriteFault([&](platform::fs::WriteStep step) {
+        // 1: the journal; 2: value.shl into place; 3: Default.shl (fails); 4: the journal turned
+        // back; 5: value.shl put back (fails).
+        return step == platform::fs::WriteStep::Rename && (++renames == 3 || renames == 5) ? EIO : 0;
+    });
     const auto result = RunTransfer(ws.Request({"IDS_NEW1"}, OverwriteMode::Skip, {"T0"}), {});
+    platform::fs::SetWriteFault({});
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, TransferFailure::WriteNotUndone);
     EXPECT_EQ(fs::path(result.failedFile.str()).filename(), "Default.shl");
     EXPECT_NE(result.reason.find("value.shl"), std::string::npos) << result.reason;
     EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl({{"T0", "c0"}}));
+
+    ProjectLock reopened;
+    ASSERT_EQ(reopened.Open(TablesFolderOf(ws.target.DefaultPath().string()), platform::fs::LockMode::Shared),
+              ProjectAccess::Ready);
+    EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl({{"T0", "c0"}}));
+    EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"T0", "zero"}}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(ws.target.DefaultPath().parent_path()), fs::directory_iterator()),
+              2);  // Default.shl and the language folder: no journal, no file of ours
 }
 
 }  // namespace

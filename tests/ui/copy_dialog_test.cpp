@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <cerrno>
 #include <filesystem>
 
 #include "afx/controls.h"
+#include "platform/fs/fs_fault.h"
 #include "res/resource.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/project_fixture.h"
@@ -338,7 +340,7 @@ TEST_F(CopyDialog, LanguagesDifferingInCaseAsk106)
 // A run that cannot read or write: a message naming the file and why, both target files as they
 // were, the target list reloaded, and the source selection kept; once the cause is put right,
 // ">>" again copies that selection and clears it.
-enum class Break { ReadOnlyDefault, LanguageFolderGone, SourceUnreadable };
+enum class Break { ReadOnlyDefault, DiskFullForValue, SourceUnreadable };
 
 struct CopyFailureCase {
     const char* name;
@@ -370,9 +372,10 @@ TEST_P(CopyDialogFailure, IsReportedWritesNothingAndKeepsTheSelection)
             failedFile = ws.target.DefaultPath();
             fs::permissions(failedFile, fs::perms::owner_read);
             break;
-        case Break::LanguageFolderGone:
+        case Break::DiskFullForValue:
             failedFile = ws.target.ValuePath();
-            fs::remove_all(failedFile.parent_path());
+            platform::fs::SetWriteFault(
+                [](platform::fs::WriteStep step) { return step == platform::fs::WriteStep::Write ? ENOSPC : 0; });
             break;
         case Break::SourceUnreadable:
             failedFile = ws.source.ValuePath();
@@ -383,6 +386,7 @@ TEST_P(CopyDialogFailure, IsReportedWritesNothingAndKeepsTheSelection)
         ClickItem(SourceList(), 0);
         ClickItem(SourceList(), 2, Qt::ControlModifier);
         Press(IDC_COPY);
+        platform::fs::SetWriteFault({});
         EXPECT_EQ(TargetItems(), std::vector<std::string>{"T0"});
         EXPECT_EQ(g_nNextEntry, 1);
         int selected[3] = {-1, -1, -1};
@@ -395,8 +399,7 @@ TEST_P(CopyDialogFailure, IsReportedWritesNothingAndKeepsTheSelection)
         case Break::ReadOnlyDefault:
             fs::permissions(failedFile, fs::perms::owner_read | fs::perms::owner_write);
             break;
-        case Break::LanguageFolderGone:
-            fs::create_directory(failedFile.parent_path());
+        case Break::DiskFullForValue:
             break;
         case Break::SourceUnreadable:
             fs::remove(failedFile);
@@ -415,14 +418,14 @@ TEST_P(CopyDialogFailure, IsReportedWritesNothingAndKeepsTheSelection)
         << m.text;
     EXPECT_NE(m.text.find("Both target files are as they were before."), std::string::npos) << m.text;
     EXPECT_EQ(defAfterFailure, def);
-    EXPECT_EQ(valAfterFailure, c.how == Break::LanguageFolderGone ? "(none)" : val);
+    EXPECT_EQ(valAfterFailure, val);
     EXPECT_NE(ws.target.ValueBytes().find("IDS_SAME=Same text"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyDialogFailure,
     ::testing::Values(CopyFailureCase{"ReadOnlyDefault", Break::ReadOnlyDefault, "could not be written"},
-                      CopyFailureCase{"LanguageFolderGone", Break::LanguageFolderGone, "could not be written"},
+                      CopyFailureCase{"DiskFullForValue", Break::DiskFullForValue, "could not be written"},
                       CopyFailureCase{"SourceUnreadable", Break::SourceUnreadable, "could not be read"}),
     [](const auto& param) { return std::string(param.param.name); });
 

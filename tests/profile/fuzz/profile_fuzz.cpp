@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string key = PickName(edit, names, false);
         const std::string value = edit.ConsumeRandomLengthString(24);
         const bool wasModified = doc.Modified();
-        if (doc.Set(section, key, value).empty()) {
+        if (doc.Set(section, key, value)) {
             written[Key(section, key)] = value;
             Check(doc.Get(section, key) == value, "a read after a write gives the value");
         } else {

@@ -1,0 +1,251 @@
+#include "platform/fs/file_ops.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <random>
+#include <vector>
+
+#include "platform/fs/fs_fault.h"
+#include "platform/fs/stamp_from_stat.h"
+#include "platform/fs/unique_fd.h"
+
+namespace platform::fs {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+constexpr int kTempNameAttempts = 100;
+constexpr std::string_view kTempMark = ".vellomar-";
+
+bool Failed(std::string* error, std::string why)
+{
+    if (error)
+        *error = std::move(why);
+    return false;
+}
+
+bool FailedWith(std::string* error, const char* what, int err)
+{
+    return Failed(error, std::string(what) + ": " + ErrorText(err));
+}
+
+std::string ForSystem(const std::string& folder)
+{
+    return folder.empty() ? "." : folder;
+}
+
+mode_t CurrentUmask()
+{
+    // The process is single-threaded where it writes files; reading the mask means setting it.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+bool WriteFully(int fd, std::string_view bytes)
+{
+    // A simulated full disk takes half the bytes first, as a real one would, so that what is
+    // left behind on failure is tested too.
+    int injected = FaultAt(WriteStep::Write);
+    while (injected == EINTR)
+        injected = FaultAt(WriteStep::Write);
+    std::string_view rest = injected != 0 ? bytes.substr(0, bytes.size() / 2) : bytes;
+    while (!rest.empty()) {
+        const size_t chunk = rest.size() < static_cast<size_t>(SSIZE_MAX) ? rest.size() : SSIZE_MAX;
+        const ssize_t n = ::write(fd, rest.data(), chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        rest.remove_prefix(static_cast<size_t>(n));
+    }
+    if (injected != 0) {
+        errno = injected;
+        return false;
+    }
+    return true;
+}
+
+// False (*error says why) when `target` cannot be replaced; `original` and `exists` describe it.
+bool CheckReplaceable(const std::string& target, struct stat& original, bool& exists, std::string* error)
+{
+    const std::string folder = FolderOf(target);
+    struct stat folderStat {};
+    if (Step(WriteStep::Look, [&] { return ::stat(ForSystem(folder).c_str(), &folderStat); }) != 0) {
+        if (errno == ENOENT)
+            return Failed(error, "its folder does not exist");
+        if (errno == ENOTDIR)
+            return Failed(error, "a part of its folder's path is not a folder");
+        return FailedWith(error, "looking at its folder", errno);
+    }
+    if (!S_ISDIR(folderStat.st_mode))
+        return Failed(error, "its folder's path names something that is not a folder");
+
+    exists = Step(WriteStep::Look, [&] { return ::stat(target.c_str(), &original); }) == 0;
+    if (!exists && errno != ENOENT)
+        return FailedWith(error, "looking at the file", errno);
+    if (!exists)
+        return true;
+    if (!S_ISREG(original.st_mode))
+        return Failed(error, "it is not a regular file");
+    if ((original.st_mode & 0222) == 0)
+        return Failed(error, "the file is read-only");
+    if (Step(WriteStep::Look, [&] { return ::access(target.c_str(), W_OK); }) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            return Failed(error, "the file is read-only");
+        if (errno == EROFS)
+            return Failed(error, "the file system is read-only");
+        return FailedWith(error, "checking that it can be written", errno);
+    }
+    return true;
+}
+
+// A temporary file beside `target`, created exclusively.
+UniqueFd CreateTemp(const std::string& target, mode_t mode, std::string& tempPath)
+{
+    const std::string folder = FolderOf(target);
+    const std::string name = NameOf(target);
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        tempPath = folder + TempNameFor(name);
+        UniqueFd fd(Step(WriteStep::CreateTemp,
+                         [&] { return ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); }));
+        if (fd || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return UniqueFd();
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TempNameFor(std::string_view name)
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    return "." + std::string(name) + std::string(kTempMark) + std::to_string(random() % 1000000000ULL);
+}
+
+bool IsTempName(std::string_view name)
+{
+    if (!name.starts_with('.'))
+        return false;
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0 || mark + kTempMark.size() == name.size())
+        return false;
+    for (const char c : name.substr(mark + kTempMark.size()))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::string FollowLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (Step(WriteStep::Look, [&] { return ::lstat(current.c_str(), &st); }) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n =
+            Step(WriteStep::Look, [&] { return ::readlink(current.c_str(), buffer.data(), buffer.size()); });
+        if (n < 0 || static_cast<size_t>(n) >= buffer.size())
+            return current;
+        const std::string link(buffer.data(), static_cast<size_t>(n));
+        current = (!link.empty() && link[0] == '/') ? link : FolderOf(current) + link;
+    }
+    return "";
+}
+
+bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenTemp& temp, std::string* error)
+{
+    struct stat original {};
+    bool exists = false;
+    if (!CheckReplaceable(target, original, exists, error))
+        return false;
+
+    const mode_t mode = exists ? (original.st_mode & 07777) : (0666 & ~CurrentUmask());
+    UniqueFd fd = CreateTemp(target, exists ? 0600 : mode, temp.path);
+    if (!fd)
+        return FailedWith(error, "creating a temporary file in its folder", errno);
+
+    auto fail = [&](const char* what) {
+        const int err = errno;
+        fd.Close();
+        ::unlink(temp.path.c_str());
+        return FailedWith(error, what, err);
+    };
+    if (!WriteFully(fd.get(), bytes))
+        return fail("writing");
+    if (exists) {
+        if (Step(WriteStep::Permissions, [&] { return ::fchmod(fd.get(), mode); }) != 0)
+            return fail("setting its permissions");
+        if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
+            // Keeping the owner needs privileges we may lack; the permissions are what matter.
+            [[maybe_unused]] const int ignored =
+                Step(WriteStep::Permissions, [&] { return ::fchown(fd.get(), original.st_uid, original.st_gid); });
+        }
+    }
+    if (Step(WriteStep::Flush, [&] { return ::fsync(fd.get()); }) != 0)
+        return fail("flushing to disk");
+    // A rename keeps device, inode, size and time, so this is the stamp the target will have.
+    struct stat written {};
+    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &written); }) != 0)
+        return fail("looking at the temporary file");
+    if (fd.Close() != 0) {
+        const int err = errno;
+        ::unlink(temp.path.c_str());
+        return FailedWith(error, "closing", err);
+    }
+    temp.stamp = StampFromStat(written);
+    return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string* error)
+{
+    if (Step(WriteStep::Rename, [&] { return ::rename(from.c_str(), to.c_str()); }) != 0)
+        return FailedWith(error, "replacing the file", errno);
+    return true;
+}
+
+bool LinkFile(const std::string& existing, const std::string& newName, std::string* error)
+{
+    if (Step(WriteStep::Link, [&] { return ::link(existing.c_str(), newName.c_str()); }) != 0)
+        return FailedWith(error, "keeping the original aside", errno);
+    return true;
+}
+
+bool RemoveFile(const std::string& path, std::string* error)
+{
+    if (Step(WriteStep::Remove, [&] { return ::unlink(path.c_str()); }) != 0 && errno != ENOENT)
+        return FailedWith(error, "removing the file", errno);
+    return true;
+}
+
+bool FlushFolder(const std::string& folder, std::string* error)
+{
+    UniqueFd dir(
+        Step(WriteStep::Open, [&] { return ::open(ForSystem(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (!dir)
+        return FailedWith(error, "opening its folder to flush it", errno);
+    if (Step(WriteStep::FlushFolder, [&] { return ::fsync(dir.get()); }) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return FailedWith(error, "flushing its folder to disk", errno);
+    return true;
+}
+
+}  // namespace platform::fs

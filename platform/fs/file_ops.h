@@ -1,0 +1,48 @@
+// The single steps that a replacement and a project commit are made of: a flushed temporary file
+// beside its target, a rename, a second name, a removal, a folder flush. Each returns true on
+// success; on failure *error (when given) says why, without the path, which the caller knows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/fs/file_stamp.h"
+
+namespace platform::fs {
+
+// "dir/name" split at its last '/': the folder keeps its '/', "" for the current folder.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+// The name of a new temporary or kept-aside file for the file `name`: "." + name + ".vellomar-"
+// and random digits. Every file this program leaves beside a project's files is named so.
+std::string TempNameFor(std::string_view name);
+// True for a name TempNameFor forms (of any file).
+bool IsTempName(std::string_view name);
+
+// What a symbolic link chain starting at `path` finally names (`path` itself when no link).
+// "" when the chain is too long.
+std::string FollowLinks(const std::string& path);
+
+struct WrittenTemp {
+    std::string path;  // beside the target, named by TempNameFor
+    FileStamp stamp;   // what the target's stamp is once this file is renamed over it
+};
+
+// Writes `bytes` to a new temporary file in the folder of `target`, which is a regular file that
+// can be written, or missing in a folder that exists. The new file gets the target's permissions
+// (and owner, where allowed), or 0666 less the umask for a missing target; it is flushed to disk
+// and closed. On failure no temporary file is left.
+bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenTemp& temp, std::string* error);
+
+// rename(2), link(2) and unlink(2) under the test seam, interruptions retried. RemoveFile counts
+// a file already gone as removed.
+bool RenameFile(const std::string& from, const std::string& to, std::string* error);
+bool LinkFile(const std::string& existing, const std::string& newName, std::string* error);
+bool RemoveFile(const std::string& path, std::string* error);
+
+// Flushes the folder's entries to disk, so that names created, renamed or removed in it survive
+// a power cut. A file system that cannot flush a folder counts as flushed.
+bool FlushFolder(const std::string& folder, std::string* error);
+
+}  // namespace platform::fs

@@ -1,0 +1,90 @@
+// One project's string-table files changed as one transaction: a run that writes holds the
+// project's exclusive lock from its first read to its last rename, writes every new file in full
+// beside the one it replaces, names them all in a journal and renames them into place, so that
+// after a crash at any instant the next open finds every file old or every file new. A run that
+// reads holds the shared lock while it reads. The lock is flock(2) on "String Tables" itself.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/fs/file_stamp.h"
+#include "platform/fs/folder_lock.h"
+
+// How long a run waits for another run's lock before it gives up.
+inline constexpr std::chrono::milliseconds kProjectLockTimeout{5000};
+
+enum class ProjectAccess {
+    Ready,   // locked (or the file system keeps no locks) and any interrupted commit completed
+    Busy,    // another run held the project for the whole wait: nothing was read or written
+    Failed,  // an interrupted commit found there could not be completed (*error says why)
+};
+
+// The "String Tables" folder (ending in '/') of the project whose "Default.shl" is `defaultFile`,
+// letter case resolved: what the lock and the journal belong to.
+std::string TablesFolderOf(const CString& defaultFile);
+
+// Opening a project: takes its lock in `mode` and, under the exclusive lock, first completes a
+// commit that a crash interrupted and removes temporary files of ours that no journal names (the
+// shared lock is taken up again afterwards). Readers and writers both open this way.
+class ProjectLock {
+public:
+    ProjectAccess Open(const std::string& tablesFolder, platform::fs::LockMode mode, std::string* error = nullptr,
+                       std::chrono::milliseconds timeout = kProjectLockTimeout);
+    // True when the project needed no lock or the lock is held.
+    bool open() const { return m_open; }
+    void Release();
+    const std::string& tablesFolder() const { return m_tablesFolder; }
+    bool exclusive() const { return m_lock.held() && m_lock.mode() == platform::fs::LockMode::Exclusive; }
+
+private:
+    platform::fs::FolderLock m_lock;
+    std::string m_tablesFolder;
+    bool m_open = false;
+};
+
+// A write of any number of files of one project. Begin, read the files, Stage new content for
+// each file to change, Commit. Nothing is written before Commit; destroying the transaction (or
+// Rollback) drops what was staged and lets go of the lock.
+class ProjectTransaction {
+public:
+    // Opens the project for writing (ProjectLock::Open, exclusive). Read the files to change only
+    // after Ready, so that what the run decides from is what it replaces.
+    ProjectAccess Begin(const std::string& tablesFolder, std::string* error = nullptr,
+                        std::chrono::milliseconds timeout = kProjectLockTimeout);
+    bool begun() const { return m_lock.open(); }
+
+    // New content for the file `path` (inside the project's "String Tables"), replacing the version
+    // `expected` that the run read (exists false: the file is to be created). Staging a path again
+    // replaces what was staged for it.
+    void Stage(const std::string& path, std::string bytes, const platform::fs::FileStamp& expected);
+
+    struct Failure {
+        std::string path;    // the file that could not be written, as staged
+        std::string reason;  // why, without the path
+        bool undone = true;  // false: a file already replaced could not be put back (the journal
+                             // remains, and the next open completes putting it back)
+    };
+    // Writes every staged file, then lets go of the lock. True: each holds its new content. False
+    // (*failure says which and why): each is as it was (unless failure->undone is false), nothing
+    // of ours is left behind, and the staged content is dropped. A file changed on disk since
+    // the version staged against is refused before anything is written.
+    bool Commit(Failure* failure = nullptr);
+    // The stamp of `path`'s new version after a Commit that returned true.
+    platform::fs::FileStamp Written(const std::string& path) const;
+
+    void Rollback();
+
+private:
+    struct Staged {
+        std::string path;    // as given
+        std::string target;  // what it names once links are followed
+        std::string bytes;
+        platform::fs::FileStamp expected;
+        platform::fs::FileStamp written;
+    };
+    ProjectLock m_lock;
+    std::vector<Staged> m_staged;
+};
