@@ -57,6 +57,11 @@ OverwriteAnswer AskAboutLanguages(Console& console, const LanguagesQuestion& que
 {
     const std::string file = Quoted(result.failedFile);
     switch (result.failure) {
+    case TransferFailure::Busy:
+        ThrowBusy(TablesFolderOf(result.failedFile));
+    case TransferFailure::TargetChanged:
+        throw CliError(ExitCode::TargetChanged, file + " changed on disk while copy ran; nothing was written; "
+                                                       "run the copy again");
     case TransferFailure::Read:
         throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
     case TransferFailure::WriteNotUndone:
@@ -90,6 +95,7 @@ ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
     const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), {}, {}, {});
     AllLanguagesRequest request = SharedLanguagesRequest(sides);
     request.targetIdentifiers = sides.target.identifiers;
+    request.targetDefaultVersion = sides.target.defaultStamp;
     request.selectedIdentifiers = Selected(args, sides.source, console);
     request.mode = ModeFrom(args.mode);
     request.nextEntry = static_cast<int>(sides.target.identifiers.size());
@@ -114,12 +120,8 @@ ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
             ThrowRunFailure(plan, sides.target);
         return report(plan);
     }
-    // The target list above decided what is new; a target changed since then would be judged
-    // by a list it no longer has.
-    if (sides.target.ChangedOnDisk(sides.target.defaultFile))
-        throw CliError(ExitCode::TargetChanged, Quoted(sides.target.defaultFile) +
-                                                    " changed on disk while copy ran; nothing was written; run the "
-                                                    "copy again");
+    // The target list above decided what is new: the run refuses, under the target's lock, a
+    // "Default.shl" that is no longer the version it came from.
 
     std::optional<CliError> answerError;
     const AskLanguagesOverwrite ask = [&](const LanguagesQuestion& question) {

@@ -84,12 +84,15 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
         result.noSharedLanguage = true;
         return result;
     }
-    AllLanguagesFiles files = AllLanguagesFiles::Open(request);
+    AllLanguagesFiles files = AllLanguagesFiles::Open(request, ask != nullptr);
     if (!files.ok())
         return Failed(result, files, request.nextEntry);
 
     files.Expect(request.selectedIdentifiers, request.nextEntry);
-    const std::vector<bool> listed = WhichListed(request.selectedIdentifiers, request.targetIdentifiers);
+    // What the target lists comes from its files as read under its lock (see TransferFiles).
+    const std::vector<bool> listed =
+        WhichListed(request.selectedIdentifiers,
+                    request.targetDefaultVersion ? request.targetIdentifiers : files.TargetIdentifiers());
     const size_t languageCount = request.languages.size();
     Answers answers(ask);
     int next = request.nextEntry;

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/fs/file_stamp.h"
 #include "transfer/language_match.h"
 #include "transfer/transfer.h"
 
@@ -22,10 +24,14 @@ struct LanguageFiles {
 struct AllLanguagesRequest {
     CString sourceDefaultFile;
     CString targetDefaultFile;
-    std::vector<LanguageFiles> languages;      // the shared languages, in the source's order
-    std::vector<CString> onlySource;           // reported only: never read, never created
-    std::vector<CString> onlyTarget;           // reported only: never read or written
-    std::vector<CString> targetIdentifiers;    // the target list as it stood when the run began
+    std::vector<LanguageFiles> languages;  // the shared languages, in the source's order
+    std::vector<CString> onlySource;       // reported only: never read, never created
+    std::vector<CString> onlyTarget;       // reported only: never read or written
+    // The target list the caller decided from, read from version `targetDefaultVersion` of the
+    // target's "Default.shl"; a run whose locked read finds another version fails (TargetChanged).
+    // Without a version the run lists the target itself and this list is not used.
+    std::vector<CString> targetIdentifiers;
+    std::optional<platform::fs::FileStamp> targetDefaultVersion;
     std::vector<CString> selectedIdentifiers;  // in the source list's order
     OverwriteMode mode = OverwriteMode::Skip;
     int nextEntry = 0;

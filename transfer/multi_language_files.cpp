@@ -4,6 +4,8 @@
 #include <climits>
 #include <string_view>
 
+#include "transfer/project_access.h"
+
 namespace {
 
 std::string Quoted(const CString& text)
@@ -11,63 +13,81 @@ std::string Quoted(const CString& text)
     return "\"" + text.str() + "\"";
 }
 
-// The store's errors name the file first ("cannot write \"<path>\": why"); the run reports the
-// file on its own, so only the why is kept.
-std::string Why(const std::string& error)
-{
-    for (std::string_view lead : {"cannot write \"", "cannot read \""}) {
-        if (error.starts_with(lead)) {
-            const size_t end = error.find("\": ", lead.size());
-            if (end != std::string::npos)
-                return error.substr(end + 3);
-        }
-    }
-    return error.empty() ? std::string("unknown error") : error;
-}
-
 }  // namespace
 
-AllLanguagesFiles AllLanguagesFiles::Open(const AllLanguagesRequest& request)
+AllLanguagesFiles AllLanguagesFiles::Open(const AllLanguagesRequest& request, bool forWriting)
 {
     AllLanguagesFiles files;
-    files.m_sourceDefault = TableFile::Open(request.sourceDefaultFile);
-    files.m_targetDefault = TableFile::Open(request.targetDefaultFile);
-    files.m_sourceValues.reserve(request.languages.size());
-    files.m_targetValues.reserve(request.languages.size());
-    for (const LanguageFiles& language : request.languages) {
-        files.m_sourceValues.push_back(TableFile::Open(language.sourceValueFile));
-        files.m_targetValues.push_back(TableFile::Open(language.targetValueFile));
-    }
+    const std::string sourceTables = TablesFolderOf(request.sourceDefaultFile);
+    const std::string targetTables = TablesFolderOf(request.targetDefaultFile);
+    const bool oneProject = SameProject(sourceTables, targetTables);
     // An unreadable source would copy empty texts over real ones, and an unreadable target
     // cannot be rewritten without losing what it holds: either ends the run before it starts.
-    std::vector<const TableFile*> all{&files.m_sourceDefault, &files.m_targetDefault};
-    for (size_t i = 0; i < request.languages.size(); ++i) {
-        all.push_back(&files.m_sourceValues[i]);
-        all.push_back(&files.m_targetValues[i]);
+    // The source is read and its lock let go before the target's is taken (see TransferFiles).
+    auto readSource = [&] {
+        if (!files.OpenTable(request.sourceDefaultFile, files.m_sourceDefault))
+            return false;
+        files.m_sourceValues.resize(request.languages.size());
+        for (size_t i = 0; i < request.languages.size(); ++i)
+            if (!files.OpenTable(request.languages[i].sourceValueFile, files.m_sourceValues[i]))
+                return false;
+        return true;
+    };
+    auto opened = [&](ProjectAccess access, const CString& file, const std::string& why) {
+        const TransferFailure failure = FailureOf(access);
+        return failure == TransferFailure::None ||
+               files.Fail(failure, file, failure == TransferFailure::Busy ? std::string(kProjectBusy) : why);
+    };
+    std::string why;
+    if (!oneProject) {
+        ProjectLock sourceLock;
+        if (!opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why), request.sourceDefaultFile,
+                    why) ||
+            !readSource())
+            return files;
     }
-    for (const TableFile* file : all) {
-        if (!file->ok()) {
-            files.Fail(TransferFailure::Read, *file, Why(file->error()));
-            break;
-        }
-    }
+    const ProjectAccess access = forWriting ? files.m_transaction.Begin(targetTables, &why)
+                                            : files.m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why);
+    if (!opened(access, request.targetDefaultFile, why) || (oneProject && !readSource()) ||
+        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault))
+        return files;
+    files.m_targetValues.resize(request.languages.size());
+    for (size_t i = 0; i < request.languages.size(); ++i)
+        if (!files.OpenTable(request.languages[i].targetValueFile, files.m_targetValues[i]))
+            return files;
+    if (request.targetDefaultVersion && !(files.m_targetDefault.stamp() == *request.targetDefaultVersion))
+        files.Fail(TransferFailure::TargetChanged, request.targetDefaultFile, "it changed on disk since it was listed");
     return files;
 }
 
-bool AllLanguagesFiles::Fail(TransferFailure failure, const TableFile& file, std::string reason)
+bool AllLanguagesFiles::OpenTable(const CString& path, TableFile& table)
+{
+    std::string why;
+    return TableFile::Open(path, table, &why) || Fail(TransferFailure::Read, path, why);
+}
+
+std::vector<CString> AllLanguagesFiles::TargetIdentifiers() const
+{
+    return ListEntries(m_targetDefault);
+}
+
+bool AllLanguagesFiles::Fail(TransferFailure failure, const CString& file, std::string reason)
 {
     if (ok()) {
         m_failure = failure;
-        m_failedFile = file.path();
+        m_failedFile = file;
         m_reason = std::move(reason);
+        // Nothing is written after a failure: the target's project is free for others at once.
+        m_transaction.Rollback();
+        m_readLock.Release();
     }
     return false;
 }
 
-bool AllLanguagesFiles::Refused(const TableFile& file, const CString& identifier)
+bool AllLanguagesFiles::Refused(const TableFile& file, const CString& identifier, const std::string& why)
 {
-    return Fail(TransferFailure::Write, file,
-                "the identifier " + Quoted(identifier) + " cannot be stored in it: " + Why(file.error()));
+    return Fail(TransferFailure::Write, file.path(),
+                "the identifier " + Quoted(identifier) + " cannot be stored in it: " + why);
 }
 
 void AllLanguagesFiles::Expect(const std::vector<CString>& identifiers, int firstEntry) const
@@ -98,13 +118,14 @@ int AllLanguagesFiles::AddEntry(const CString& identifier, int firstCandidate)
     int n = firstCandidate < 0 ? 0 : firstCandidate;
     while (EntryNumberUsed(m_targetDefault, n)) {
         if (n == INT_MAX) {
-            Fail(TransferFailure::Write, m_targetDefault, "no entry number is left for " + Quoted(identifier));
+            Fail(TransferFailure::Write, m_targetDefault.path(), "no entry number is left for " + Quoted(identifier));
             return -1;
         }
         ++n;
     }
-    if (!WriteEntryName(m_targetDefault, n, identifier)) {
-        Refused(m_targetDefault, identifier);
+    std::string why;
+    if (!WriteEntryName(m_targetDefault, n, identifier, &why)) {
+        Refused(m_targetDefault, identifier, why);
         return -1;
     }
     return CopyComment(identifier) ? n : -1;
@@ -114,8 +135,9 @@ bool AllLanguagesFiles::CopyComment(const CString& identifier)
 {
     if (!ok())
         return false;
-    if (!WriteComment(m_targetDefault, identifier, ReadComment(m_sourceDefault, identifier)))
-        return Refused(m_targetDefault, identifier);
+    std::string why;
+    if (!WriteComment(m_targetDefault, identifier, ReadComment(m_sourceDefault, identifier), &why))
+        return Refused(m_targetDefault, identifier, why);
     return true;
 }
 
@@ -124,8 +146,9 @@ bool AllLanguagesFiles::CopyText(size_t language, const CString& identifier)
     if (!ok())
         return false;
     TableFile& target = m_targetValues.at(language);
-    if (!WriteValue(target, identifier, ReadValue(m_sourceValues.at(language), identifier)))
-        return Refused(target, identifier);
+    std::string why;
+    if (!WriteValue(target, identifier, ReadValue(m_sourceValues.at(language), identifier), &why))
+        return Refused(target, identifier, why);
     return true;
 }
 
@@ -133,24 +156,22 @@ bool AllLanguagesFiles::Commit()
 {
     if (!ok())
         return false;
-    std::vector<TableFile*> order;
-    for (TableFile& file : m_targetValues)
-        order.push_back(&file);
-    order.push_back(&m_targetDefault);
-
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (order[i]->Commit())
-            continue;
-        std::string reason = Why(order[i]->error());
-        bool undone = true;
-        for (size_t j = i; j-- > 0;) {
-            if (!order[j]->Restore()) {
-                reason +=
-                    "; " + Quoted(order[j]->path()) + " could not be put back as it was: " + Why(order[j]->error());
-                undone = false;
-            }
-        }
-        return Fail(undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, *order[i], std::move(reason));
-    }
-    return true;
+    if (!m_transaction.begun())
+        return Fail(TransferFailure::Write, m_targetDefault.path(), "the files were read for a plan, not a copy");
+    std::vector<const TableFile*> edited;
+    for (const TableFile& file : m_targetValues)
+        edited.push_back(&file);
+    edited.push_back(&m_targetDefault);
+    for (const TableFile* file : edited)
+        if (file->Modified())
+            m_transaction.Stage(file->resolvedPath(), file->Bytes(), file->stamp());
+    ProjectTransaction::Failure failure;
+    if (m_transaction.Commit(&failure))
+        return true;
+    CString failed = m_targetDefault.path();
+    for (const TableFile* file : edited)
+        if (file->resolvedPath() == failure.path)
+            failed = file->path();
+    return Fail(failure.undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, failed,
+                std::move(failure.reason));
 }

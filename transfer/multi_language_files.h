@@ -1,18 +1,25 @@
 // The files of one copy across languages, each read once when the run starts: both
-// "Default.shl" and the source and target "value.shl" of every shared language. Target edits
-// stay in memory until Commit, which writes every edited file or, failing one, none.
+// "Default.shl" and the source and target "value.shl" of every shared language, the source under
+// its project's shared lock, the target inside a transaction of its project. Target edits stay in
+// memory until Commit, which writes every edited file as one, or none.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "store/project_transaction.h"
 #include "store/table_file.h"
 #include "transfer/multi_language.h"
 
 class AllLanguagesFiles {
 public:
-    // Reads every file of `request`; a file that exists but cannot be read fails (see ok()).
-    static AllLanguagesFiles Open(const AllLanguagesRequest& request);
+    // Reads every file of `request`; a file that exists but cannot be read fails (see ok()), and
+    // so does a target "Default.shl" that is not request.targetDefaultVersion (TargetChanged).
+    // `forWriting` false (a plan): the target is read under the shared lock; Commit writes nothing.
+    static AllLanguagesFiles Open(const AllLanguagesRequest& request, bool forWriting = true);
+
+    // The target's entry list as read.
+    std::vector<CString> TargetIdentifiers() const;
 
     bool ok() const { return m_failure == TransferFailure::None; }
     TransferFailure failure() const { return m_failure; }
@@ -33,21 +40,23 @@ public:
     // The source's text of `identifier` in `language` into that language's target "value.shl".
     bool CopyText(size_t language, const CString& identifier);
 
-    // Writes every edited file: the "value.shl" files in language order, then "Default.shl".
-    // When one cannot be written, those already written are put back: afterwards either every
-    // file holds its edits or every file is byte for byte as it was read (WriteNotUndone says
-    // when putting back failed too).
+    // Writes every edited file in one project transaction: afterwards, and after a crash at any
+    // instant, either every file holds its edits or every file is byte for byte as it was read
+    // (WriteNotUndone says when putting back failed too). The object is spent afterwards.
     bool Commit();
 
 private:
     AllLanguagesFiles() = default;
-    bool Fail(TransferFailure failure, const TableFile& file, std::string reason);
-    bool Refused(const TableFile& file, const CString& identifier);
+    bool Fail(TransferFailure failure, const CString& file, std::string reason);
+    bool Refused(const TableFile& file, const CString& identifier, const std::string& why);
+    bool OpenTable(const CString& path, TableFile& table);
 
     TableFile m_sourceDefault;
     TableFile m_targetDefault;
     std::vector<TableFile> m_sourceValues;
     std::vector<TableFile> m_targetValues;
+    ProjectTransaction m_transaction;  // forWriting: held from before the target's read to Commit
+    ProjectLock m_readLock;            // a plan: the target's shared lock
     TransferFailure m_failure = TransferFailure::None;
     CString m_failedFile;
     std::string m_reason;

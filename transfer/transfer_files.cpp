@@ -4,20 +4,13 @@
 #include <climits>
 #include <string_view>
 
+#include "transfer/project_access.h"
+
 namespace {
 
 std::string Quoted(const CString& text)
 {
     return "\"" + text.str() + "\"";
-}
-
-// Whether two paths name one folder (the source and target sides of a copy between languages of
-// one project share its "String Tables" and so its lock).
-bool SameFolder(const std::string& a, const std::string& b)
-{
-    const platform::fs::FileStamp x = platform::fs::StampOf(a.empty() ? "." : a);
-    const platform::fs::FileStamp y = platform::fs::StampOf(b.empty() ? "." : b);
-    return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
 }
 
 }  // namespace
@@ -29,7 +22,7 @@ TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CStrin
     TransferFiles files;
     const std::string sourceTables = TablesFolderOf(sourceDefaultFile);
     const std::string targetTables = TablesFolderOf(targetDefaultFile);
-    const bool oneProject = SameFolder(sourceTables, targetTables);
+    const bool oneProject = SameProject(sourceTables, targetTables);
     std::string why;
     // An unreadable source would copy empty texts over real ones, and an unreadable target
     // cannot be rewritten without losing what it holds: either ends the run before it starts.
@@ -69,15 +62,9 @@ bool TransferFiles::OpenTable(const CString& path, TableFile& table)
 
 bool TransferFiles::OpenProject(ProjectAccess access, const CString& file, const std::string& why)
 {
-    switch (access) {
-    case ProjectAccess::Ready:
-        return true;
-    case ProjectAccess::Busy:
-        return Fail(TransferFailure::Busy, file, "its project is being changed by another copy");
-    case ProjectAccess::Failed:
-        break;
-    }
-    return Fail(TransferFailure::Read, file, why);
+    const TransferFailure failure = FailureOf(access);
+    return failure == TransferFailure::None ||
+           Fail(failure, file, failure == TransferFailure::Busy ? std::string(kProjectBusy) : why);
 }
 
 bool TransferFiles::Fail(TransferFailure failure, const CString& file, std::string reason)

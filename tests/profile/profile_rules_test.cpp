@@ -99,7 +99,7 @@ TEST_P(WriteRules, SameEditAfterRepeatedReads)
     Document doc = Document::FromBytes(c.file);
     const std::optional<std::string> before = doc.Get(c.section, c.key);
     EXPECT_EQ(doc.Get(c.section, c.key), before);
-    ASSERT_EQ(doc.Set(c.section, c.key, c.value), "");
+    ASSERT_TRUE(doc.Set(c.section, c.key, c.value));
     EXPECT_EQ(doc.ToBytes(), c.expected);
 }
 
@@ -110,7 +110,7 @@ TEST_P(WriteRules, SameEditWhenAnnounced)
     Document doc = Document::FromBytes(c.file);
     doc.ExpectSections({c.section});
     doc.ExpectKeys(c.section, {c.key});
-    ASSERT_EQ(doc.Set(c.section, c.key, c.value), "");
+    ASSERT_TRUE(doc.Set(c.section, c.key, c.value));
     EXPECT_EQ(doc.ToBytes(), c.expected);
 }
 
