@@ -82,7 +82,9 @@ void FolderTreeModel::Fetch(Node* node)
         return;
     node->fetched = true;
     std::vector<std::string> names;
-    for (auto& entry : platform::fs::ListDirectory(node->path))
+    std::vector<platform::fs::DirEntry> entries;
+    platform::fs::ListDirectory(node->path, entries);  // a folder that cannot be read shows none
+    for (auto& entry : entries)
         if (entry.isDirectory && !entry.name.starts_with('.'))
             names.push_back(std::move(entry.name));
     if (names.empty())
