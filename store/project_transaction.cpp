@@ -143,10 +143,14 @@ ProjectAccess ProjectLock::Open(const std::string& tablesFolder, LockMode mode, 
         return ProjectAccess::Busy;
     if (mode == LockMode::Shared && NeedsRecovery(tablesFolder)) {
         if (result == LockResult::Locked) {
-            result = m_lock.Acquire(tablesFolder, LockMode::Exclusive, timeout);
-            if (result == LockResult::Busy)
+            // A journal must be completed before anything is read; leftovers alone need not wait
+            // for other readers to finish: a later open removes them.
+            const bool journal = JournalPresent(tablesFolder);
+            result =
+                m_lock.Acquire(tablesFolder, LockMode::Exclusive, journal ? timeout : std::chrono::milliseconds(0));
+            if (result == LockResult::Busy && journal)
                 return ProjectAccess::Busy;
-            if (!Recover(tablesFolder, result == LockResult::Locked, error))
+            if (result != LockResult::Busy && !Recover(tablesFolder, result == LockResult::Locked, error))
                 return Release(), ProjectAccess::Failed;
             result = m_lock.Acquire(tablesFolder, LockMode::Shared, timeout);
         } else if (!Recover(tablesFolder, false, error)) {

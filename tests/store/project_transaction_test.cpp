@@ -1,0 +1,365 @@
+// The project transaction: all files old or all new after a crash at any step, interruptions
+// retried, the flushes in their order, originals put back as the very files, the lock.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "platform/fs/atomic_write.h"
+#include "platform/fs/file_ops.h"
+#include "platform/fs/folder_lock.h"
+#include "store/project_journal.h"
+#include "store/project_transaction.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::fs::LockMode;
+using platform::fs::SetWriteFault;
+using platform::fs::WriteStep;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+const std::vector<std::string> kFiles = {"Default.shl", "0009-English/value.shl", "0007-German/value.shl"};
+
+// A project whose "String Tables" holds three files, each with an old and a new content; a
+// fourth file is created by the commit.
+class Project {
+public:
+    Project()
+    {
+        fs::create_directories(m_dir.path() / "String Tables/0009-English");
+        fs::create_directories(m_dir.path() / "String Tables/0007-German");
+        for (const auto& file : kFiles)
+            WriteBytes(Path(file), Old(file));
+    }
+    std::string Tables() const { return m_dir / "String Tables/"; }
+    std::string Path(const std::string& file) const { return Tables() + file; }
+    static std::string Old(const std::string& file) { return "[Data]\r\nold=" + file + "\r\n"; }
+    static std::string New(const std::string& file)
+    {
+        return "[Data]\r\nnew=" + file + "\r\n" + std::string(5000, 'x');
+    }
+    static std::string Created() { return "0007-German/extra.shl"; }
+
+    // Begins, stages every file and commits; the transaction's result.
+    bool Commit(ProjectTransaction::Failure* failure = nullptr) const
+    {
+        ProjectTransaction transaction;
+        if (transaction.Begin(Tables()) != ProjectAccess::Ready)
+            return false;
+        for (const auto& file : kFiles)
+            transaction.Stage(Path(file), New(file), platform::fs::StampOf(Path(file)));
+        transaction.Stage(Path(Created()), New(Created()), {});
+        return transaction.Commit(failure);
+    }
+
+    // "old", "new" or "mixed", from the bytes of every file.
+    std::string State() const
+    {
+        int olds = 0;
+        int news = 0;
+        for (const auto& file : kFiles) {
+            const std::string bytes = ReadBytes(Path(file));
+            olds += bytes == Old(file);
+            news += bytes == New(file);
+        }
+        const bool created = fs::exists(Path(Created()));
+        if (olds == 3 && !created)
+            return "old";
+        if (news == 3 && created && ReadBytes(Path(Created())) == New(Created()))
+            return "new";
+        return "mixed";
+    }
+
+    // Names in "String Tables" and its folders that are not the project's own files.
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(Tables()))
+            if (entry.path().filename().string().starts_with('.'))
+                names.push_back(entry.path().string());
+        return names;
+    }
+
+private:
+    TempDir m_dir;
+};
+
+// Every step of the file layer a commit takes, in order.
+std::vector<WriteStep> StepsOfACommit(const Project& project, ProjectTransaction::Failure* failure = nullptr)
+{
+    std::vector<WriteStep> steps;
+    SetWriteFault([&](WriteStep step) {
+        steps.push_back(step);
+        return 0;
+    });
+    project.Commit(failure);
+    SetWriteFault({});
+    return steps;
+}
+
+// Runs a commit in a child process that dies at the `crashAt`-th step of the file layer, as a
+// kill -9 would: no destructor, no clean-up. `failRename` (1-based) makes that rename fail
+// first, so that the crash lands in putting the originals back.
+void CommitAndCrash(const Project& project, size_t crashAt, int failRename = 0)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        size_t calls = 0;
+        int renames = 0;
+        SetWriteFault([&](WriteStep step) {
+            if (++calls == crashAt)
+                ::_exit(0);
+            return step == WriteStep::Rename && ++renames == failRename ? EIO : 0;
+        });
+        project.Commit();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+// After a crash at any step of a commit, the next open finds every file old or every file new,
+// and leaves no file of ours behind. Crashes late in the commit must end new, early ones old.
+TEST(ProjectTransaction, ACrashAtAnyStepEndsAllOldOrAllNew)
+{
+    const size_t steps = [] {
+        Project dry;
+        return StepsOfACommit(dry).size();
+    }();
+    ASSERT_GT(steps, 20u);
+    std::map<std::string, int> outcomes;
+    for (size_t crashAt = 1; crashAt <= steps; ++crashAt) {
+        Project project;
+        CommitAndCrash(project, crashAt);
+        ProjectLock reopened;
+        ASSERT_EQ(reopened.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready) << crashAt;
+        const std::string state = project.State();
+        EXPECT_NE(state, "mixed") << "crash at step " << crashAt;
+        EXPECT_EQ(project.Leftovers(), std::vector<std::string>{}) << "crash at step " << crashAt;
+        ++outcomes[state];
+    }
+    EXPECT_GT(outcomes["old"], 0);
+    EXPECT_GT(outcomes["new"], 0);
+}
+
+// The same while a failed rename has the run putting every original back: it ends old, and so
+// does a crash at any step of putting back.
+TEST(ProjectTransaction, ACrashWhilePuttingBackEndsAllOld)
+{
+    const int failRename = 3;  // the journal, the first file, then the second file's rename fails
+    Project dry;
+    std::vector<WriteStep> steps;
+    int renames = 0;
+    SetWriteFault([&](WriteStep step) {
+        steps.push_back(step);
+        return step == WriteStep::Rename && ++renames == failRename ? EIO : 0;
+    });
+    ProjectTransaction::Failure failure;
+    EXPECT_FALSE(dry.Commit(&failure));
+    SetWriteFault({});
+    EXPECT_TRUE(failure.undone);
+    EXPECT_EQ(dry.State(), "old");
+    const auto firstRename = std::find(steps.begin(), steps.end(), WriteStep::Rename) - steps.begin();
+    for (size_t crashAt = static_cast<size_t>(firstRename) + 1; crashAt <= steps.size(); ++crashAt) {
+        Project project;
+        CommitAndCrash(project, crashAt, failRename);
+        ProjectLock reopened;
+        ASSERT_EQ(reopened.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready) << crashAt;
+        EXPECT_NE(project.State(), "mixed") << "crash at step " << crashAt;
+        EXPECT_EQ(project.Leftovers(), std::vector<std::string>{}) << "crash at step " << crashAt;
+    }
+}
+
+// An interrupting signal at any step of a commit is retried, not a failure.
+TEST(ProjectTransaction, AnInterruptionAtEachStepIsRetried)
+{
+    const size_t steps = [] {
+        Project dry;
+        return StepsOfACommit(dry).size();
+    }();
+    for (size_t interruptAt = 1; interruptAt <= steps; ++interruptAt) {
+        Project project;
+        size_t calls = 0;
+        SetWriteFault([&](WriteStep) { return ++calls == interruptAt ? EINTR : 0; });
+        ProjectTransaction::Failure failure;
+        const bool committed = project.Commit(&failure);
+        SetWriteFault({});
+        EXPECT_TRUE(committed) << "EINTR at step " << interruptAt << ": " << failure.reason;
+        EXPECT_EQ(project.State(), "new") << interruptAt;
+        EXPECT_EQ(project.Leftovers(), std::vector<std::string>{}) << interruptAt;
+    }
+}
+
+// Every file's data is flushed before the journal names it, the folders before the journal is
+// written, and the folders again after the renames, before the journal goes; one replacement
+// flushes its temporary file before the rename and its folder after.
+TEST(ProjectTransaction, FlushesComeInTheirOrder)
+{
+    Project project;
+    const std::vector<WriteStep> steps = StepsOfACommit(project);
+    ASSERT_EQ(project.State(), "new");
+    const auto at = [&](WriteStep step, size_t nth) {
+        size_t seen = 0;
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i] == step && ++seen == nth)
+                return i;
+        return steps.size();
+    };
+    const size_t journalRename = at(WriteStep::Rename, 1);
+    const size_t lastRename = at(WriteStep::Rename, 5);  // the journal, then the four files
+    ASSERT_LT(lastRename, steps.size());
+    EXPECT_EQ(at(WriteStep::Rename, 6), steps.size());
+    for (size_t n = 1; n <= 4; ++n)
+        EXPECT_LT(at(WriteStep::Flush, n), at(WriteStep::FlushFolder, 1)) << "data of file " << n;
+    EXPECT_LT(at(WriteStep::Flush, 5), journalRename);  // the journal's own data
+    EXPECT_LT(at(WriteStep::FlushFolder, 1), journalRename);
+    const size_t firstRemove = at(WriteStep::Remove, 1);
+    const auto flushedBetween =
+        std::find(steps.begin() + static_cast<std::ptrdiff_t>(lastRename),
+                  steps.begin() + static_cast<std::ptrdiff_t>(firstRemove), WriteStep::FlushFolder);
+    EXPECT_NE(flushedBetween, steps.begin() + static_cast<std::ptrdiff_t>(firstRemove))
+        << "no folder flush between the last rename and the journal's removal";
+
+    std::vector<WriteStep> one;
+    SetWriteFault([&](WriteStep step) {
+        one.push_back(step);
+        return 0;
+    });
+    const bool replaced = platform::fs::ReplaceAtomically(project.Path("Default.shl"), "x");
+    SetWriteFault({});
+    ASSERT_TRUE(replaced);
+    const auto flush = std::find(one.begin(), one.end(), WriteStep::Flush);
+    const auto rename = std::find(one.begin(), one.end(), WriteStep::Rename);
+    const auto folder = std::find(one.begin(), one.end(), WriteStep::FlushFolder);
+    EXPECT_TRUE(flush < rename && rename < folder && folder != one.end());
+}
+
+// A run that fails puts back the original files themselves: same inode, and a second name of the
+// file still names the file the project uses.
+TEST(ProjectTransaction, AFailedCommitPutsBackTheFilesThemselves)
+{
+    Project project;
+    const std::string value = project.Path("0009-English/value.shl");
+    const std::string other = project.Tables() + "0009-English/link-to-value";
+    ASSERT_EQ(::link(value.c_str(), other.c_str()), 0);
+    const auto inode = platform::fs::StampOf(value).inode;
+    int renames = 0;
+    SetWriteFault([&](WriteStep step) { return step == WriteStep::Rename && ++renames == 4 ? EIO : 0; });
+    ProjectTransaction::Failure failure;
+    const bool committed = project.Commit(&failure);
+    SetWriteFault({});
+    EXPECT_FALSE(committed);
+    EXPECT_TRUE(failure.undone);
+    EXPECT_EQ(failure.reason, "replacing the file: Input/output error");
+    EXPECT_EQ(project.State(), "old");
+    EXPECT_EQ(platform::fs::StampOf(value).inode, inode);
+    struct stat st {};
+    ASSERT_EQ(::stat(value.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
+}
+
+// A file another program changed after it was read is refused before anything is written, and
+// putting back never writes over a file another program replaced meanwhile.
+TEST(ProjectTransaction, OutsideChangesAreNeverOverwritten)
+{
+    Project project;
+    ProjectTransaction transaction;
+    ASSERT_EQ(transaction.Begin(project.Tables()), ProjectAccess::Ready);
+    for (const auto& file : kFiles)
+        transaction.Stage(project.Path(file), Project::New(file), platform::fs::StampOf(project.Path(file)));
+    WriteBytes(project.Path("0007-German/value.shl"), "edited elsewhere");
+    ProjectTransaction::Failure failure;
+    EXPECT_FALSE(transaction.Commit(&failure));
+    EXPECT_EQ(failure.path, project.Path("0007-German/value.shl"));
+    EXPECT_EQ(failure.reason, "the file was changed by another program since it was read");
+    EXPECT_EQ(ReadBytes(project.Path("Default.shl")), Project::Old("Default.shl"));
+    EXPECT_EQ(ReadBytes(project.Path("0007-German/value.shl")), "edited elsewhere");
+
+    // Putting back after a crash: the first file was replaced by someone else since.
+    Journal journal;
+    journal.direction = JournalDirection::Back;
+    const std::string target = project.Path("Default.shl");
+    const std::string backup = project.Tables() + platform::fs::TempNameFor("Default.shl");
+    ASSERT_EQ(::link(target.c_str(), backup.c_str()), 0);
+    platform::fs::WrittenTemp temp;
+    ASSERT_TRUE(platform::fs::WriteTempBeside(target, "ours", temp, nullptr));
+    ASSERT_TRUE(platform::fs::RenameFile(temp.path, target, nullptr));
+    journal.entries.push_back({target, temp.path, backup, temp.stamp});
+    ASSERT_TRUE(WriteJournal(project.Tables(), journal, nullptr));
+    ASSERT_TRUE(platform::fs::ReplaceAtomically(target, "someone else's"));
+    ProjectLock reopened;
+    ASSERT_EQ(reopened.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready);
+    EXPECT_EQ(ReadBytes(target), "someone else's");
+    EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
+}
+
+// Another holder of the exclusive lock makes a run wait and then give up (Busy), writing nothing;
+// readers share the lock; leftovers wait for an open that can have the lock to itself.
+TEST(ProjectTransaction, TheLockKeepsRunsApart)
+{
+    Project project;
+    platform::fs::FolderLock other;
+    ASSERT_EQ(other.Acquire(project.Tables(), LockMode::Exclusive, std::chrono::milliseconds(0)),
+              platform::fs::LockResult::Locked);
+    ProjectTransaction transaction;
+    EXPECT_EQ(transaction.Begin(project.Tables(), nullptr, std::chrono::milliseconds(50)), ProjectAccess::Busy);
+    ProjectLock reader;
+    EXPECT_EQ(reader.Open(project.Tables(), LockMode::Shared, nullptr, std::chrono::milliseconds(50)),
+              ProjectAccess::Busy);
+    other.Release();
+
+    const std::string leftover = project.Tables() + platform::fs::TempNameFor("Default.shl");
+    WriteBytes(leftover, "from a run killed long ago");
+    ASSERT_EQ(other.Acquire(project.Tables(), LockMode::Shared, std::chrono::milliseconds(0)),
+              platform::fs::LockResult::Locked);
+    EXPECT_EQ(reader.Open(project.Tables(), LockMode::Shared, nullptr, std::chrono::milliseconds(50)),
+              ProjectAccess::Ready);
+    EXPECT_TRUE(fs::exists(leftover));  // another reader holds the lock: not ours to take
+    reader.Release();
+    other.Release();
+    EXPECT_EQ(reader.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready);
+    EXPECT_FALSE(fs::exists(leftover));
+}
+
+// A journal that is not whole is reported, and the project is not read as if it were fine.
+TEST(ProjectTransaction, ADamagedJournalIsReported)
+{
+    Project project;
+    WriteBytes(JournalPath(project.Tables()), "vellomar journal 1\nforward\n2\n");
+    ProjectLock reader;
+    std::string error;
+    EXPECT_EQ(reader.Open(project.Tables(), LockMode::Shared, &error), ProjectAccess::Failed);
+    EXPECT_NE(error.find("is damaged"), std::string::npos) << error;
+    EXPECT_EQ(project.State(), "old");
+}
+
+TEST(ProjectJournal, EncodesAnyNameAndRefusesATornOne)
+{
+    Journal journal;
+    journal.entries.push_back({"/p/String Tables/a\nb\tc.shl", "/p/String Tables/.t", "", {true, 1, 2, 3, -4}});
+    journal.entries.push_back({"/elsewhere/value.shl", "/elsewhere/.v", "/elsewhere/.k", {true, 5, 6, 7, 8}});
+    const std::string bytes = EncodeJournal(journal, "/p/String Tables/");
+    Journal back;
+    ASSERT_TRUE(DecodeJournal(bytes, "/q/String Tables/", back));
+    ASSERT_EQ(back.entries.size(), 2u);
+    EXPECT_EQ(back.entries[0].target, "/q/String Tables/a\nb\tc.shl");  // relative: the project moved
+    EXPECT_EQ(back.entries[0].backup, "");
+    EXPECT_EQ(back.entries[0].newStamp.mtimeNs, -4);
+    EXPECT_EQ(back.entries[1].backup, "/elsewhere/.k");
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_FALSE(DecodeJournal(bytes.substr(0, cut), "/q/", back)) << cut;
+}
+
+}  // namespace
