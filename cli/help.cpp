@@ -34,8 +34,9 @@ Options:
                                  default language: "0009-English" if it has it, else its first
   --all-languages                every language folder both projects have (same name, else the
                                  one name equal in other letter case), each identifier decided
-                                 once and carried in all of them; languages only one project has
-                                 are listed and left alone; no languages question is asked
+                                 once and carried in all of them (never where the source has no
+                                 text); languages only one project has are listed and left
+                                 alone; no languages question is asked
   --mode skip                    leave identifiers the target already lists alone (the default)
   --mode overwrite               rewrite their comments and texts
   --mode ask                     ask about each one whose text differs (with --all-languages:

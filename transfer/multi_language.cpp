@@ -54,21 +54,28 @@ void ReadTexts(const AllLanguagesFiles& files, const CString& identifier, AllLan
     }
 }
 
+// A language where the source has no text gives nothing to copy: writing its emptiness over the
+// target's text would lose a translation the source merely lacks.
+bool HasText(const LanguageOutcome& language)
+{
+    return !language.sourceText.IsEmpty();
+}
+
 bool AnyDiffers(const AllLanguagesEntry& entry)
 {
     for (const LanguageOutcome& language : entry.languages)
-        if (language.sourceText != language.targetText)
+        if (language.action == LanguageAction::Ask)
             return true;
     return false;
 }
 
-// The texts differ, as the question shows them and a plan reports them.
+// The languages whose texts differ and would be written, as the question shows them.
 LanguagesQuestion QuestionFor(const AllLanguagesRequest& request, const AllLanguagesEntry& entry)
 {
     LanguagesQuestion question{entry.identifier, {}};
     for (size_t i = 0; i < entry.languages.size(); ++i) {
         const LanguageOutcome& language = entry.languages[i];
-        if (language.sourceText != language.targetText)
+        if (language.action == LanguageAction::Ask)
             question.differing.push_back(
                 {request.languages[i].language.target, language.sourceText, language.targetText});
     }
@@ -128,8 +135,9 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
             if (!files.CopyComment(identifier))
                 return Failed(result, files, request.nextEntry);
             for (size_t l = 0; l < languageCount; ++l) {
-                entry.languages[l].action = LanguageAction::Overwritten;
-                if (!files.CopyText(l, identifier))
+                LanguageOutcome& language = entry.languages[l];
+                language.action = HasText(language) ? LanguageAction::Overwritten : LanguageAction::NoText;
+                if (language.action == LanguageAction::Overwritten && !files.CopyText(l, identifier))
                     return Failed(result, files, request.nextEntry);
             }
             entry.action = EntryAction::Overwritten;
@@ -140,7 +148,9 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
 
         ReadTexts(files, identifier, entry);
         for (LanguageOutcome& language : entry.languages)
-            language.action = language.sourceText == language.targetText ? LanguageAction::Same : LanguageAction::Ask;
+            language.action = !HasText(language)                           ? LanguageAction::NoText
+                              : language.sourceText == language.targetText ? LanguageAction::Same
+                                                                           : LanguageAction::Ask;
         if (!AnyDiffers(entry)) {
             entry.action = EntryAction::Unchanged;
             continue;

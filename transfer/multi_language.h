@@ -43,7 +43,7 @@ AllLanguagesRequest AllLanguagesRequestFor(const CString& sourceDirectory, const
 
 enum class LanguageAction {
     Added,        // the new entry got its text in this language
-    NoText,       // the new entry: the source has no text here, so none is written
+    NoText,       // the source has no text here: none written, the target's kept
     Overwritten,  // text rewritten with the source's
     Same,         // listed, texts equal: left alone
     Ask,          // only in a plan: texts differ, would be asked about
@@ -89,11 +89,13 @@ struct LanguagesQuestion {
 };
 using AskLanguagesOverwrite = std::function<OverwriteAnswer(const LanguagesQuestion&)>;
 
-// Decides every identifier, then writes. Added: entry key and comment, and the text in every
-// shared language where the source has one. Overwrite (the mode, or the answer in Prompt):
-// comment and text in every shared language for the mode, in every differing language for the
-// answer. Prompt asks once per listed identifier whose text differs in at least one shared
-// language; one equal everywhere is Unchanged, not even its comment written. An empty `ask` keeps.
+// Decides every identifier, then writes. A language where the source has no text (it reads
+// empty) is never written: a new entry gets no text there, a listed one keeps the target's
+// (NoText), and it is never a reason to ask. Added: entry key and comment, and the text in every
+// other shared language. Overwrite (the mode, or the answer in Prompt): the comment, and the
+// text in every such language for the mode, in every differing one for the answer. Prompt asks
+// once per listed identifier whose text differs in at least one of them; one equal everywhere
+// is Unchanged, not even its comment written. An empty `ask` keeps.
 // A request without a shared language does nothing (noSharedLanguage): an entry copied without
 // any text would look copied and show empty.
 AllLanguagesResult RunAllLanguagesTransfer(const AllLanguagesRequest& request, const AskLanguagesOverwrite& ask);

@@ -253,6 +253,53 @@ INSTANTIATE_TEST_SUITE_P(
                                      "IDS_NEW=New", "IDS_NEW_PART=Part"})}),
     CaseName{});
 
+// The source without a text in one shared language (German here): nothing is written there,
+// the target's translation stays, and that language is never a reason to ask.
+struct NoTextCase {
+    const char* name;
+    OverwriteMode mode;
+    std::vector<std::string> asked;
+    EA action;
+};
+
+void PrintTo(const NoTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SourceWithoutText : public ::testing::TestWithParam<NoTextCase> {};
+
+TEST_P(SourceWithoutText, KeepsTheTargetsTextThere)
+{
+    const NoTextCase& c = GetParam();
+    Projects projects;
+    testing_support::WriteBytes(projects.Tables("trio") / "0007-German" / "value.shl",
+                                Join({"[Data]", "IDS_NEW=Neu", "IDS_SAME=Gleich", "IDS_DIFF_ONE=Eins neu"}));
+    AllLanguagesRequest request = projects.Request("trio", "duo", c.mode);
+    request.selectedIdentifiers = {"IDS_DIFF_ALL"};
+    Asker asker{{OverwriteAnswer::Overwrite}, {}};
+
+    const AllLanguagesResult result = RunAllLanguagesTransfer(request, asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+    EXPECT_EQ(asker.asked, c.asked);
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].action, c.action);
+    EXPECT_EQ(result.entries[0].languages[0].action, LA::NoText);
+    EXPECT_EQ(result.entries[0].languages[1].action, LA::Overwritten);
+    const fs::path duo = projects.Tables("duo");
+    EXPECT_EQ(ReadBytes(duo / "0007-German" / "value.shl"), kDuoGerman);
+    EXPECT_EQ(ReadBytes(duo / "0009-english" / "value.shl"),
+              Join({"[Data]", "T_OWN=Own", "IDS_SAME=Same", "IDS_DIFF_ONE=One", "ids_diff_all=All new"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SourceWithoutText,
+                         ::testing::Values(NoTextCase{"Overwrite", OverwriteMode::Overwrite, {}, EA::Overwritten},
+                                           NoTextCase{"Prompt",
+                                                      OverwriteMode::Prompt,
+                                                      {"IDS_DIFF_ALL: 0009-english=All new>All old"},
+                                                      EA::Overwritten}),
+                         CaseName{});
+
 TEST(AcrossLanguagesPrompt, QuitWritesNothing)
 {
     Projects projects;
