@@ -119,6 +119,19 @@ TEST_F(CliAllLanguages, DiffShowsEachLanguagesState)
                        "Only in the source, not created in the target: 000C-French\n");
 }
 
+TEST_F(CliAllLanguages, DiffJsonGivesEachLanguagesState)
+{
+    const Finished run = RunCli(Args("diff", {"--json", "IDS_DIFF_ONE"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* member : {"\"allLanguages\": true", "\"onlySource\": [\n    \"000C-French\"\n  ]",
+                               "\"identifier\": \"IDS_DIFF_ONE\",\n      \"status\": \"different\"",
+                               "\"language\": \"0007-German\",\n          \"status\": \"different\",\n"
+                               "          \"sourceText\": \"Eins neu\",\n          \"targetText\": \"Eins alt\"",
+                               "\"language\": \"0009-english\",\n          \"status\": \"same\"",
+                               "\"counts\": {\n    \"new\": 0,\n    \"same\": 0,\n    \"different\": 1\n  }"})
+        EXPECT_NE(run.out.find(member), std::string::npos) << member << "\n" << run.out;
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> more;
