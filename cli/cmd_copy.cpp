@@ -1,7 +1,7 @@
 // copy SOURCE TARGET (ID... | --all | --ids-from FILE): the run of ">>" with those identifiers
 // selected, or with --dry-run its plan. Everything that can refuse is checked before the run; the
-// run decides from the target as read under its exclusive lock, refuses when that is not the
-// version the selection was checked against, and writes both target files or neither.
+// run decides from the target as read under its exclusive lock and writes both target files or
+// neither.
 #include <ostream>
 
 #include "cli/answers.h"
@@ -114,8 +114,10 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     request.sourceValueFile = sides.source.valueFile;
     request.targetDefaultFile = sides.target.defaultFile;
     request.targetValueFile = sides.target.valueFile;
-    request.targetIdentifiers = sides.target.identifiers;
-    request.targetVersion = TargetVersion{sides.target.defaultStamp, sides.target.valueStamp};
+    // No target list and no version: the run decides from the target as it reads it under the
+    // target's exclusive lock, so that a change made meanwhile (by another copy, or while the
+    // languages question waited) is decided on, never lost, and concurrent copies both land.
+    // Entry numbers are probed from here on, past any taken since.
     request.selectedIdentifiers = Selected(args, sides.source, console);
     request.mode = mode;
     request.nextEntry = static_cast<int>(sides.target.identifiers.size());
@@ -139,8 +141,8 @@ ExitCode RunCopy(const Arguments& args, Console& console)
         return report(plan);
     }
 
-    // The question waits for a person, so no lock is held while it is asked; the run then finds
-    // out under the lock whether the target is still the version read above (TargetChanged).
+    // The question waits for a person, so no lock is held while it is asked; what it asks does not
+    // depend on the target's entries, which the run reads afresh under its lock.
     if (sides.source.language.Compare(sides.target.language) != 0 && !args.yes)
         ConfirmLanguages(sides, console);
 

@@ -94,8 +94,8 @@ ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
 {
     const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), {}, {}, {});
     AllLanguagesRequest request = SharedLanguagesRequest(sides);
-    request.targetIdentifiers = sides.target.identifiers;
-    request.targetDefaultVersion = sides.target.defaultStamp;
+    // No target list and no version: the run decides from the target as read under its lock
+    // (see RunCopy).
     request.selectedIdentifiers = Selected(args, sides.source, console);
     request.mode = ModeFrom(args.mode);
     request.nextEntry = static_cast<int>(sides.target.identifiers.size());
@@ -120,8 +120,6 @@ ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
             ThrowRunFailure(plan, sides.target);
         return report(plan);
     }
-    // The target list above decided what is new: the run refuses, under the target's lock, a
-    // "Default.shl" that is no longer the version it came from.
 
     std::optional<CliError> answerError;
     const AskLanguagesOverwrite ask = [&](const LanguagesQuestion& question) {

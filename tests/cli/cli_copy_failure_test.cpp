@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "cli_process.h"
 #include "cli_workspace.h"
@@ -46,28 +49,36 @@ TEST_P(CliTargetChanged, DetectedAndNothingWritten)
     EXPECT_EQ(ReadBytes(other), otherBytes);
 }
 
-// The same while the languages question waits on a terminal: the run has not read the files yet.
-TEST_P(CliTargetChanged, DetectedWhileTheLanguagesQuestionWaits)
+// The same while the languages question waits on a terminal: the run reads the target only
+// afterwards, under its lock, so the change made meanwhile is kept and the copy decided on it.
+TEST_P(CliTargetChanged, KeptWhenMadeWhileTheLanguagesQuestionWaits)
 {
     const fs::path changed = GetParam() ? DefaultFile(beta) : ValueFile(beta, "0009-English");
-    const fs::path other = GetParam() ? ValueFile(beta, "0009-English") : DefaultFile(beta);
-    const std::string otherBytes = ReadBytes(other);
 
     CliProcess process({"copy", alpha, beta, "--source-language", "0007-German", "--all"}, Input::Terminal);
     ASSERT_TRUE(process.WaitForError("The Source and Target languages are different!  Proceed? "));
-    const std::string changedBytes = ReadBytes(changed) + "; edited meanwhile\r\n";
-    WriteBytes(changed, changedBytes);
+    WriteBytes(changed, ReadBytes(changed) + "; edited meanwhile\r\n");
     process.Write("yes\n");
     const Finished run = process.Finish();
 
-    EXPECT_EQ(run.status, 7) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("vellomar-cli: \"" + changed.string() +
-                           "\" changed on disk while copy ran; nothing was written; run the copy again"),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(ReadBytes(changed), changedBytes);
-    EXPECT_EQ(ReadBytes(other), otherBytes);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadBytes(changed).find("; edited meanwhile\r\n"), std::string::npos);
+    const Finished listed = RunCli({"list", beta});
+    const Finished source = RunCli({"list", alpha});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    // Every source identifier is listed in the target now, each once (names match in any case).
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::map<std::string, int> counts;
+    std::istringstream targetNames(lower(listed.out));
+    for (std::string name; std::getline(targetNames, name);)
+        ++counts[name];
+    std::istringstream sourceNames(lower(source.out));
+    for (std::string name; std::getline(sourceNames, name);)
+        EXPECT_EQ(counts[name], 1) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CliTargetChanged, ::testing::Bool(),

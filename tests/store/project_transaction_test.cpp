@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/fs/atomic_write.h"
+#include "platform/fs/dir_list.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/file_read.h"
 #include "platform/fs/folder_lock.h"
 #include "store/project_journal.h"
 #include "store/project_transaction.h"
@@ -198,6 +200,54 @@ TEST(ProjectTransaction, AnInterruptionAtEachStepIsRetried)
         EXPECT_TRUE(committed) << "EINTR at step " << interruptAt << ": " << failure.reason;
         EXPECT_EQ(project.State(), "new") << interruptAt;
         EXPECT_EQ(project.Leftovers(), std::vector<std::string>{}) << interruptAt;
+    }
+}
+
+// The same for an open that has an interrupted commit to complete, and for the reads after it.
+TEST(ProjectTransaction, AnInterruptionAtEachStepOfAnOpenIsRetried)
+{
+    const auto openAndRead = [](const Project& project, std::string& bytes, size_t& listed) {
+        ProjectLock lock;
+        platform::fs::FileContent content;
+        std::vector<platform::fs::DirEntry> entries;
+        const bool ok = lock.Open(project.Tables(), LockMode::Shared) == ProjectAccess::Ready &&
+                        platform::fs::ReadWholeFile(project.Path("Default.shl"), content) &&
+                        platform::fs::ListDirectory(project.Tables(), entries);
+        bytes = content.bytes;
+        listed = entries.size();
+        return ok;
+    };
+    const size_t afterJournal = [] {
+        Project dry;
+        const std::vector<WriteStep> all = StepsOfACommit(dry);
+        return static_cast<size_t>(std::find(all.begin(), all.end(), WriteStep::Rename) - all.begin()) + 3;
+    }();
+    // Killed just after its journal was written: the open has the commit to complete.
+    const auto crashed = [&](const Project& project) { CommitAndCrash(project, afterJournal); };
+    size_t steps = 0;
+    {
+        Project dry;
+        crashed(dry);
+        SetWriteFault([&](WriteStep) { return ++steps, 0; });
+        std::string bytes;
+        size_t listed = 0;
+        ASSERT_TRUE(openAndRead(dry, bytes, listed));
+        SetWriteFault({});
+    }
+    ASSERT_GT(steps, 10u);
+    for (size_t interruptAt = 1; interruptAt <= steps; ++interruptAt) {
+        Project project;
+        crashed(project);
+        size_t calls = 0;
+        SetWriteFault([&](WriteStep) { return ++calls == interruptAt ? EINTR : 0; });
+        std::string bytes;
+        size_t listed = 0;
+        const bool ok = openAndRead(project, bytes, listed);
+        SetWriteFault({});
+        EXPECT_TRUE(ok) << "EINTR at step " << interruptAt;
+        EXPECT_EQ(bytes, Project::New("Default.shl")) << interruptAt;
+        EXPECT_EQ(listed, 3u) << interruptAt;  // Default.shl and two language folders: no journal
+        EXPECT_EQ(project.State(), "new") << interruptAt;
     }
 }
 

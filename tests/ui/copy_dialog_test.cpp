@@ -429,6 +429,82 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyFailureCase{"SourceUnreadable", Break::SourceUnreadable, "could not be read"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Another program changes the target after its list was loaded: ">>" writes nothing, says that the
+// target changed on disk and reloads its list, and keeps the selection; pressed again, it decides
+// by what the target holds now (an entry added meanwhile is not appended a second time).
+enum class OutsideChange { ListsTheSelectedEntry, ChangesATargetText, RemovesTheLanguageFolder };
+
+class CopyDialogTargetChanged : public CopyDialog, public ::testing::WithParamInterface<OutsideChange> {};
+
+TEST_P(CopyDialogTargetChanged, WritesNothingAndReloads)
+{
+    ws.source.Write(kSourceDefault, kSourceValue);
+    ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
+    std::string def;
+    std::string val;
+    std::vector<std::string> afterChange;
+    Run([&] {
+        LoadBoth();
+        SetMode(OverwriteMode::Skip);
+        switch (GetParam()) {
+        case OutsideChange::ListsTheSelectedEntry:
+            ws.target.Write(DefaultShl({{"T0", "c0"}, {"IDS_NEW1", "theirs"}}),
+                            ValueShl({{"T0", "zero"}, {"IDS_NEW1", "their text"}}));
+            afterChange = {"T0", "IDS_NEW1"};
+            break;
+        case OutsideChange::ChangesATargetText:
+            ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "changed elsewhere"}}));
+            afterChange = {"T0"};
+            break;
+        case OutsideChange::RemovesTheLanguageFolder:
+            fs::remove_all(ws.target.ValuePath().parent_path());
+            afterChange = {"T0"};
+            break;
+        }
+        def = ws.target.DefaultBytes();
+        val = fs::exists(ws.target.ValuePath()) ? ws.target.ValueBytes() : "(none)";
+        ClickItem(SourceList(), 0);  // IDS_NEW1
+        Press(IDC_COPY);
+        EXPECT_EQ(ws.target.DefaultBytes(), def);
+        EXPECT_EQ(fs::exists(ws.target.ValuePath()) ? ws.target.ValueBytes() : "(none)", val);
+        EXPECT_EQ(TargetItems(), afterChange);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 1);
+
+        if (GetParam() == OutsideChange::RemovesTheLanguageFolder)
+            return;  // pressed again, it cannot write into a folder that is gone
+        Press(IDC_COPY);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
+        if (GetParam() == OutsideChange::ListsTheSelectedEntry) {
+            EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0", "IDS_NEW1"}));  // once, theirs kept
+            EXPECT_EQ(ws.target.DefaultBytes(), def);
+            EXPECT_EQ(ws.target.ValueBytes(), val);
+        } else {
+            EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0", "IDS_NEW1"}));
+            EXPECT_NE(ws.target.ValueBytes().find("T0=changed elsewhere"), std::string::npos);
+        }
+    });
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text,
+              "Nothing was copied: the target project changed on disk since its list was loaded. The list has been "
+              "reloaded; please check it and copy again.");
+    EXPECT_EQ(script.messages[0].type, MB_OK | MB_ICONERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CopyDialogTargetChanged,
+                         ::testing::Values(OutsideChange::ListsTheSelectedEntry, OutsideChange::ChangesATargetText,
+                                           OutsideChange::RemovesTheLanguageFolder),
+                         [](const auto& param) {
+                             switch (param.param) {
+                             case OutsideChange::ListsTheSelectedEntry:
+                                 return std::string("ListsTheSelectedEntry");
+                             case OutsideChange::ChangesATargetText:
+                                 return std::string("ChangesATargetText");
+                             case OutsideChange::RemovesTheLanguageFolder:
+                                 break;
+                             }
+                             return std::string("RemovesTheLanguageFolder");
+                         });
+
 // The single-entry members: one transaction each, through the same core as ">>".
 TEST_F(CopyDialog, AddNewEntryAndOverwriteEntryWriteOneEntry)
 {

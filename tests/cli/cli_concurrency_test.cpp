@@ -1,0 +1,162 @@
+// vellomar-cli runs into one target at once: each run holds the target's lock from its read to its
+// commit, so every run lands whole or fails with nothing written, and none loses another's edits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "cli_process.h"
+#include "cli_workspace.h"
+#include "platform/fs/folder_lock.h"
+
+namespace cli_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTargetEntries = 20000;
+constexpr int kCopied = 300;  // identifiers each run copies
+
+std::string DefaultBytes(const std::vector<std::string>& ids)
+{
+    std::string data = "[Data]\r\n";
+    std::string comments;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        data += "Entry" + std::to_string(i) + "=" + ids[i] + "\r\n";
+        comments += "[" + ids[i] + "]\r\nComment=c " + ids[i] + "\r\n";
+    }
+    return data + "\r\n" + comments;
+}
+
+std::string ValueBytes(const std::vector<std::string>& ids)
+{
+    std::string bytes = "[Data]\r\n";
+    for (const auto& id : ids)
+        bytes += id + "=text of " + id + "\r\n";
+    return bytes;
+}
+
+std::vector<std::string> Names(const std::string& prefix, int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(prefix + std::to_string(i));
+    return names;
+}
+
+class CliConcurrency : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<std::string> sourceIds = Names("IDS_A_", kCopied);
+        const auto b = Names("IDS_B_", kCopied);
+        sourceIds.insert(sourceIds.end(), b.begin(), b.end());
+        Project(source, sourceIds);
+        Project(target, Names("IDS_T_", kTargetEntries));
+        WriteBytes(ws.Path("a.txt"), Lines(Names("IDS_A_", kCopied)));
+        WriteBytes(ws.Path("b.txt"), Lines(b));
+    }
+
+    static void Project(const std::string& dir, const std::vector<std::string>& ids)
+    {
+        fs::create_directories(ValueFile(dir, "0009-English").parent_path());
+        WriteBytes(DefaultFile(dir), DefaultBytes(ids));
+        WriteBytes(ValueFile(dir, "0009-English"), ValueBytes(ids));
+    }
+
+    static std::string Lines(const std::vector<std::string>& ids)
+    {
+        std::string text;
+        for (const auto& id : ids)
+            text += id + "\n";
+        return text;
+    }
+
+    // How many times each identifier is listed by the target.
+    std::map<std::string, int> Listed() const
+    {
+        const Finished run = RunCli({"list", target});
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::map<std::string, int> counts;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);)
+            ++counts[line];
+        return counts;
+    }
+
+    // Runs copies from the given id files at once; their exit statuses.
+    std::vector<int> CopyAtOnce(const std::vector<std::string>& idFiles) const
+    {
+        std::vector<std::unique_ptr<CliProcess>> runs;
+        for (const auto& file : idFiles)
+            runs.push_back(std::make_unique<CliProcess>(
+                std::vector<std::string>{"copy", source, target, "--ids-from", ws.Path(file)}, Input::Pipe));
+        std::vector<int> statuses;
+        for (auto& run : runs) {
+            const Finished finished = run->Finish();
+            statuses.push_back(finished.status);
+            EXPECT_TRUE(finished.status == 0 || finished.status == 12) << finished.err;
+        }
+        return statuses;
+    }
+
+    Workspace ws;
+    std::string source = ws.Path("source");
+    std::string target = ws.Path("target");
+};
+
+// Different identifiers at once: each run that exits 0 has every identifier listed once with its
+// text, one that gives up (exit 12) has none; the target's own entries are all still there.
+TEST_F(CliConcurrency, TwoRunsWithDifferentIdentifiersBothLand)
+{
+    for (int round = 0; round < 3; ++round) {
+        Project(target, Names("IDS_T_", kTargetEntries));
+        const std::vector<int> statuses = CopyAtOnce({"a.txt", "b.txt"});
+        const auto listed = Listed();
+        EXPECT_EQ(listed.size(),
+                  static_cast<size_t>(kTargetEntries + kCopied * ((statuses[0] == 0) + (statuses[1] == 0))));
+        for (int i = 0; i < kCopied; ++i) {
+            const std::string a = "IDS_A_" + std::to_string(i);
+            const std::string b = "IDS_B_" + std::to_string(i);
+            EXPECT_EQ(listed.count(a) ? listed.at(a) : 0, statuses[0] == 0 ? 1 : 0) << a;
+            EXPECT_EQ(listed.count(b) ? listed.at(b) : 0, statuses[1] == 0 ? 1 : 0) << b;
+        }
+        const std::string value = ReadBytes(ValueFile(target, "0009-English"));
+        EXPECT_EQ(value.find("IDS_A_7=text of IDS_A_7") != std::string::npos, statuses[0] == 0);
+        EXPECT_EQ(value.find("IDS_B_7=text of IDS_B_7") != std::string::npos, statuses[1] == 0);
+    }
+}
+
+// The same identifiers at once: listed once, whichever run came second skipping them.
+TEST_F(CliConcurrency, TheSameIdentifiersAtOnceAreListedOnce)
+{
+    for (int round = 0; round < 3; ++round) {
+        Project(target, Names("IDS_T_", kTargetEntries));
+        CopyAtOnce({"a.txt", "a.txt"});
+        const auto listed = Listed();
+        EXPECT_EQ(listed.size(), static_cast<size_t>(kTargetEntries + kCopied));
+        for (const auto& [name, count] : listed)
+            EXPECT_EQ(count, 1) << name;
+    }
+}
+
+// A target whose lock another copy keeps: the run gives up after its wait, with its own status and
+// the message from the string table, and writes nothing.
+TEST_F(CliConcurrency, ABusyTargetFailsWithItsOwnStatus)
+{
+    platform::fs::FolderLock held;
+    ASSERT_EQ(held.Acquire(target + "/String Tables/", platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
+              platform::fs::LockResult::Locked);
+    const Snapshot before = SnapshotOf(ws.root());
+    const Finished run = RunCli({"copy", source, target, "--ids-from", ws.Path("a.txt")});
+    EXPECT_EQ(run.status, 12) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("is being changed by another copy; nothing was done. Please try again."), std::string::npos)
+        << run.err;
+    EXPECT_EQ(SnapshotOf(ws.root()), before);
+}
+
+}  // namespace
+}  // namespace cli_test
