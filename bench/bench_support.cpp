@@ -1,6 +1,8 @@
 #include "bench/bench_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,7 +32,8 @@ static std::string Identifier(const std::string& prefix, int i)
     return prefix + digits;
 }
 
-void WriteProject(const std::filesystem::path& dir, const std::string& language, int entries, const std::string& prefix)
+void WriteProject(const std::filesystem::path& dir, const std::string& language, int entries, const std::string& prefix,
+                  int changedEvery)
 {
     const auto tables = dir / "String Tables";
     std::filesystem::create_directories(tables / language);
@@ -44,8 +47,59 @@ void WriteProject(const std::filesystem::path& dir, const std::string& language,
 
     std::string val = "[Data]\r\n";
     for (int i = 0; i < entries; ++i)
-        val += Identifier(prefix, i) + "=The text of string number " + std::to_string(i) + " in " + language + "\r\n";
+        val += Identifier(prefix, i) + "=The text of string number " + std::to_string(i) + " in " + language +
+               (changedEvery > 0 && i % changedEvery == 0 ? ", changed" : "") + "\r\n";
     WriteAll(tables / language / "value.shl", val);
+}
+
+std::filesystem::path CachedProject(const std::string& name, const std::string& language, int entries,
+                                    const std::string& prefix, int changedEvery)
+{
+    // The format version in the folder name: a change to WriteProject must not meet old files.
+    const auto dir =
+        std::filesystem::temp_directory_path() / "vellomar-bench-cache" / "v1" / (name + "-" + std::to_string(entries));
+    const auto done = dir / "complete";
+    if (std::filesystem::exists(done))
+        return dir;
+    std::filesystem::remove_all(dir);
+    WriteProject(dir, language, entries, prefix, changedEvery);
+    WriteAll(done, "");
+    return dir;
+}
+
+ProcessRun RunProcess(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return run;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakBytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+    return run;
+}
+
+std::uint64_t FileSize(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
 }
 
 std::string ReadAll(const std::filesystem::path& file)
@@ -116,18 +170,26 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     for (const Run& run : runs)
         if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
             m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            Measured& measured = m_runs.emplace_back();
+            measured.function = run.run_name.function_name;
+            measured.args = run.run_name.args;
             for (const auto& [counter, value] : run.counters)
-                m_counters[run.run_name.function_name + "/" + counter] = value.value;
+                measured.counters[counter] = value.value;
         }
 }
 
 namespace {
 
-void PrintRatioLine(const std::string& name, const std::string& what, double ratio, double bound)
+void PrintRatioLine(const std::string& name, const std::string& what, double ratio, double bound,
+                    const std::string& unit = "x")
 {
-    std::printf("%s / baseline (%s): %.2fx", name.c_str(), what.c_str(), ratio);
+    if (unit == "x")
+        std::printf("%s / baseline (%s): %.2fx", name.c_str(), what.c_str(), ratio);
+    else
+        std::printf("%s (%s): %.2f %s", name.c_str(), what.c_str(), ratio, unit.c_str());
     if (bound > 0)
-        std::printf("  (bound %.0fx: %s)", bound, ratio <= bound ? "within" : "EXCEEDED");
+        std::printf("  (bound %g%s: %s)", bound, unit == "x" ? "x" : (" " + unit).c_str(),
+                    ratio <= bound ? "within" : "EXCEEDED");
     std::printf("\n");
 }
 
@@ -144,11 +206,15 @@ void RatioReporter::PrintRatio(const std::string& name, const std::string& basel
 }
 
 void RatioReporter::PrintCounter(const std::string& name, const std::string& counter, const std::string& what,
-                                 double bound) const
+                                 double bound, const std::string& unit) const
 {
-    const auto found = m_counters.find(name + "/" + counter);
-    if (found != m_counters.end())
-        PrintRatioLine(name, what, found->second, bound);
+    for (const Measured& run : m_runs) {
+        if (run.function != name)
+            continue;
+        const auto found = run.counters.find(counter);
+        if (found != run.counters.end())
+            PrintRatioLine(run.args.empty() ? name : name + "/" + run.args, what, found->second, bound, unit);
+    }
 }
 
 int RunAndPrintRatios(int argc, char** argv, std::initializer_list<Ratio> ratios)
@@ -160,7 +226,7 @@ int RunAndPrintRatios(int argc, char** argv, std::initializer_list<Ratio> ratios
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const Ratio& r : ratios)
-        reporter.PrintCounter(r.name, "x_baseline", r.what, r.bound);
+        reporter.PrintCounter(r.name, r.counter, r.what, r.bound, r.unit);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -28,8 +29,26 @@ private:
 // Writes a project under `dir`: "String Tables/Default.shl" with `entries` entries
 // (identifiers "<prefix>00000".., a section with a comment each) and
 // "String Tables/<language>/value.shl" with a text for each. CR LF line breaks.
+// With `changedEvery` > 0, every changedEvery-th text (0, n, 2n...) reads otherwise.
 void WriteProject(const std::filesystem::path& dir, const std::string& language, int entries,
-                  const std::string& prefix = "IDS_STRING_");
+                  const std::string& prefix = "IDS_STRING_", int changedEvery = 0);
+
+// A project as WriteProject writes it, kept between runs under the system's temporary folder
+// ("vellomar-bench-cache"), so that a million entries are generated once, not per run. Callers
+// must not change it; copy what a benchmark writes to.
+std::filesystem::path CachedProject(const std::string& name, const std::string& language, int entries,
+                                    const std::string& prefix = "IDS_STRING_", int changedEvery = 0);
+
+// A process run to its end: its wall time from start to exit and its peak resident memory.
+struct ProcessRun {
+    int status = -1;  // the exit status, or -1 when it did not exit normally
+    double seconds = 0;
+    std::uint64_t peakBytes = 0;  // ru_maxrss of the child, from wait4
+};
+// Runs `argv` with standard input and output on /dev/null, standard error kept.
+ProcessRun RunProcess(const std::vector<std::string>& argv);
+
+std::uint64_t FileSize(const std::filesystem::path& file);
 
 std::string ReadAll(const std::filesystem::path& file);
 void WriteAll(const std::filesystem::path& file, const std::string& bytes);
@@ -78,13 +97,19 @@ public:
     // Prints "name / baseline (what): R.RRx" and, with bound > 0, whether R is within it.
     void PrintRatio(const std::string& name, const std::string& baseline, const std::string& what,
                     double bound = 0) const;
-    // The same line for a ratio a benchmark measured itself and left in counter `counter`.
-    void PrintCounter(const std::string& name, const std::string& counter, const std::string& what,
-                      double bound = 0) const;
+    // The same line for a ratio a benchmark measured itself and left in counter `counter`, once
+    // for each of its runs (one per argument, "name/argument").
+    void PrintCounter(const std::string& name, const std::string& counter, const std::string& what, double bound = 0,
+                      const std::string& unit = "x") const;
 
 private:
+    struct Measured {
+        std::string function;
+        std::string args;  // "" or the arguments, e.g. "1000000"
+        std::map<std::string, double> counters;
+    };
     std::map<std::string, double> m_times;
-    std::map<std::string, double> m_counters;  // "name/counter"
+    std::vector<Measured> m_runs;
 };
 
 // A benchmark whose "x_baseline" counter is printed after the run, against its bound.
@@ -92,6 +117,8 @@ struct Ratio {
     const char* name;
     const char* what;  // what the baseline does
     double bound;      // 0: none set
+    const char* counter = "x_baseline";
+    const char* unit = "x";  // "x" for a ratio; "ms" for a time with an absolute bound
 };
 
 // The main of a benchmark program: runs what the command line selects, then prints each ratio.

@@ -70,6 +70,21 @@ void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& 
     stamp = table.stamp();
 }
 
+void ThrowUnlessPresent(const ProjectSide& side, const std::string& role)
+{
+    std::string why;
+    if (FilesPresent(side.defaultFile, side.valueFile, &why))
+        return;
+    if (!why.empty())
+        throw CliError(ExitCode::ReadFailed, "cannot open " + Quoted(side.defaultFile.view()) + " or " +
+                                                 Quoted(side.valueFile.view()) + ": " + why);
+    CString text;
+    text.LoadString(IDS_SELECT_PROJECT_DIR);
+    throw CliError(ExitCode::Project, Named(role, side.directory.str()) + ": " + text.str() + " (neither " +
+                                          Quoted(side.defaultFile.view()) + " nor " + Quoted(side.valueFile.view()) +
+                                          " exists)");
+}
+
 }  // namespace
 
 ProjectLock LockForReading(const std::string& tablesFolder)
@@ -110,7 +125,7 @@ std::vector<CString> ProjectLanguages(const std::string& directory, const std::s
 }
 
 ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
-                            const std::string& role)
+                            const std::string& role, SideRead read)
 {
     ProjectSide side;
     side.directory = directory;
@@ -119,19 +134,13 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     side.defaultFile = DefaultFilePath(side.directory);
     side.valueFile = ValueFilePath(side.directory, side.language);
     const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
+    if (read == SideRead::ChecksOnly) {
+        ThrowUnlessPresent(side, role);
+        return side;
+    }
     OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile);
     OpenTable(side.valueTable, side.valueStamp, side.valueFile);
-    std::string why;
-    if (!FilesPresent(side.defaultFile, side.valueFile, &why)) {
-        if (!why.empty())
-            throw CliError(ExitCode::ReadFailed, "cannot open " + Quoted(side.defaultFile.view()) + " or " +
-                                                     Quoted(side.valueFile.view()) + ": " + why);
-        CString text;
-        text.LoadString(IDS_SELECT_PROJECT_DIR);
-        throw CliError(ExitCode::Project, Named(role, directory) + ": " + text.str() + " (neither " +
-                                              Quoted(side.defaultFile.view()) + " nor " +
-                                              Quoted(side.valueFile.view()) + " exists)");
-    }
+    ThrowUnlessPresent(side, role);
     side.identifiers = ListEntries(side.defaultTable);
     return side;
 }

@@ -43,12 +43,17 @@ struct ProjectSide {
     bool ChangedOnDisk(const CString& file) const;
 };
 
+// What a side reads when it is opened: both files whole and the identifiers, or nothing beyond
+// the checks (the tables are then left unopened, the stamps and identifiers unset), for a command
+// that reads what it needs itself.
+enum class SideRead { Everything, ChecksOnly };
+
 // `language` empty: the default
 // language. Throws CliError: Project for a missing folder, language or both files (where the
 // dialog says "You must select the directory where the .ipr file is located."), ReadFailed for a
 // file that exists but cannot be read.
 ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
-                            const std::string& role = {});
+                            const std::string& role = {}, SideRead read = SideRead::Everything);
 
 struct SourceAndTarget {
     ProjectSide source;

@@ -12,6 +12,14 @@ std::string Display(const CString& fileText)
     return platform::DisplayUtf8(fileText.view());
 }
 
+void AppendDisplay(std::string& out, std::string_view fileText)
+{
+    if (platform::IsValidUtf8(fileText))
+        out += fileText;
+    else
+        out += platform::DisplayUtf8(fileText);
+}
+
 void PrintReport(std::ostream& out, const std::vector<ReportLine>& lines)
 {
     std::size_t width = 0;

@@ -14,6 +14,8 @@
 namespace cli {
 
 std::string Display(const CString& fileText);
+// Display(fileText) appended to `out`, without a string made when the text is UTF-8 already.
+void AppendDisplay(std::string& out, std::string_view fileText);
 
 struct ReportLine {
     std::string label;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -36,6 +37,14 @@ bool IsValidUtf8(std::string_view bytes)
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
+        // ASCII eight bytes at a time, as most text is.
+        for (std::uint64_t word; i + 8 <= n; i += 8) {
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) != 0)
+                break;
+        }
+        if (i >= n)
+            break;
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         if (b < 0x80) {
             ++i;

@@ -36,8 +36,12 @@ namespace {
 // The number n when `name` is `prefix` followed by n in decimal without leading zeros.
 std::optional<size_t> NumberAfter(std::string_view name, std::string_view prefix)
 {
-    if (name.size() <= prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), prefix))
+    if (name.size() <= prefix.size())
         return std::nullopt;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (lower(name[i]) != lower(prefix[i]))
+            return std::nullopt;
     const std::string_view digits = name.substr(prefix.size());
     if (digits.size() > 1 && digits.front() == '0')
         return std::nullopt;
@@ -167,49 +171,128 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
 
 std::vector<std::string> Document::ListNumbered(std::string_view section, std::string_view prefix) const
 {
+    std::vector<std::string> values;
+    ForEachNumbered(section, prefix, [&](std::string_view value) { values.emplace_back(value); });
+    return values;
+}
+
+void Document::ForEachNumbered(std::string_view section, std::string_view prefix,
+                               const std::function<void(std::string_view)>& fn) const
+{
     const Impl& d = *m_impl;
-    // found[n]: the first key line of number n, as the view of its value; a line without '='
-    // is a miss and recorded as such, so that it hides later lines of its number.
-    struct Slot {
-        bool seen = false;
-        std::string_view value;
-    };
-    std::vector<std::pair<size_t, Slot>> hits;
+    const auto ov = d.edits.overlay.find(LowerAscii(section));
+    const bool edited = ov != d.edits.overlay.end();
+    // The first key line of a number decides it: a line without '=' reads empty and, like an
+    // empty value, ends the list; later lines of that number change nothing. So while lines come
+    // in number order, as a tool writes them, each value is handed on as it is read and nothing is
+    // kept. From the first line out of that order (or with edits to merge) the rest is gathered:
+    // slots[i] is number handed + i, a view without data where none was seen yet; lines beyond
+    // the slots wait in `later` until the number of key lines, which no listed number reaches, is
+    // known. Every view points into its own line, so that views compare in file order.
+    size_t handed = 0;
+    bool inOrder = !edited;
+    bool ended = false;
+    std::vector<std::string_view> slots;
+    std::vector<std::pair<size_t, std::string_view>> later;
     size_t keyLines = 0;
+    const auto take = [&](size_t n, std::string_view value) {
+        if (n < handed)
+            return;
+        if (inOrder) {
+            if (n == handed) {
+                if (value.empty())
+                    ended = true;
+                else
+                    fn(value);
+                ++handed;
+                return;
+            }
+            inOrder = false;
+        }
+        const size_t i = n - handed;
+        if (i == slots.size())
+            slots.push_back(value);
+        else if (i < slots.size() && !slots[i].data())
+            slots[i] = value;
+        else if (i > slots.size())
+            later.emplace_back(n, value);
+    };
+
     const size_t s = d.index.FindSection(section);
     if (s != TextIndex::npos) {
-        d.index.ForEachKey(s, [&](const ParsedLine& parsed, const LineSpan& line) {
+        // A line "<prefix><n>=" with n the next number is known by one comparison with that name;
+        // any other line is parsed in full.
+        std::string expected(prefix);
+        const size_t digitsAt = expected.size();
+        size_t expectedNumber = 0;
+        const auto expect = [&](size_t n) {
+            if (n == expectedNumber + 1 && expected[expected.size() - 2] != '9') {
+                ++expected[expected.size() - 2];  // the common step: only the last digit changes
+            } else if (n != expectedNumber || expected.size() == digitsAt) {
+                char digits[24];
+                const auto [end, err] = std::to_chars(digits, digits + sizeof digits, n);
+                expected.resize(digitsAt);
+                expected.append(digits, end);
+                expected += '=';
+            }
+            expectedNumber = n;
+        };
+        const auto nextNumber = [&] { return handed + slots.size(); };
+        expect(0);
+        const bool quick = !prefix.empty() && !IsBlank(prefix.front()) && prefix.front() != '[' &&
+                           prefix.find_first_of(std::string_view("=\0", 2)) == std::string_view::npos;
+        const std::string_view text = d.text;
+        LineCursor cursor(text, d.index.BodyStart(s));
+        LineSpan line;
+        while (!ended && cursor.Next(line)) {
+            const std::string_view content = text.substr(line.start, line.end - line.start);
+            if (quick && content.starts_with(expected)) {
+                ++keyLines;
+                take(expectedNumber, ReadValue(text, line, line.start + expected.size() - 1));
+                expect(nextNumber());
+                continue;
+            }
+            const ParsedLine parsed = ParseLine(text, line);
+            if (parsed.kind == LineKind::Header)
+                break;
+            if (parsed.kind != LineKind::Key)
+                continue;
             ++keyLines;
             if (const auto n = NumberAfter(parsed.name, prefix)) {
-                const std::string_view value = parsed.equals == std::string_view::npos
-                                                   ? std::string_view()
-                                                   : ReadValue(d.text, line, parsed.equals);
-                hits.push_back({*n, {true, value}});
+                take(*n, parsed.equals == std::string_view::npos ? std::string_view(text.data() + line.start, 0)
+                                                                 : ReadValue(text, line, parsed.equals));
+                expect(nextNumber());
             }
-        });
-    }
-
-    const auto ov = d.edits.overlay.find(LowerAscii(section));
-    const size_t limit = keyLines + (ov == d.edits.overlay.end() ? 0 : ov->second.size());
-    std::vector<Slot> slots(limit);
-    for (const auto& [n, slot] : hits)
-        if (n < limit && !slots[n].seen)
-            slots[n] = slot;
-    if (ov != d.edits.overlay.end()) {
-        for (const auto& [lowerKey, patchIndex] : ov->second) {
-            const auto n = NumberAfter(lowerKey, prefix);
-            if (n && *n < limit)
-                slots[*n] = {true, d.edits.patches[patchIndex].value};
         }
     }
+    if (ended)
+        return;
 
-    std::vector<std::string> values;
-    for (const Slot& slot : slots) {
-        if (!slot.seen || slot.value.empty())
-            break;
-        values.emplace_back(slot.value);
+    const size_t limit = keyLines + (edited ? ov->second.size() : 0);
+    const auto slot = [&](size_t n) -> std::string_view& {
+        if (n - handed >= slots.size())
+            slots.resize(n - handed + 1);
+        return slots[n - handed];
+    };
+    for (const auto& [n, value] : later) {
+        if (n >= limit)
+            continue;
+        std::string_view& at = slot(n);
+        if (!at.data() || value.data() < at.data())
+            at = value;
     }
-    return values;
+    if (edited) {
+        for (const auto& [lowerKey, patchIndex] : ov->second) {
+            const auto n = NumberAfter(lowerKey, prefix);
+            if (n && *n >= handed && *n < limit)
+                slot(*n) = d.edits.patches[patchIndex].value;
+        }
+    }
+    for (const std::string_view value : slots) {
+        if (value.empty())
+            break;
+        fn(value);
+    }
 }
 
 void Document::ExpectSections(const std::vector<std::string_view>& sections) const
@@ -220,6 +303,12 @@ void Document::ExpectSections(const std::vector<std::string_view>& sections) con
 void Document::ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys) const
 {
     m_impl->index.ExpectKeys(section, keys);
+}
+
+void Document::IndexKeys(std::string_view section) const
+{
+    if (const size_t s = m_impl->index.FindSection(section); s != TextIndex::npos)
+        m_impl->index.IndexAllKeys(s);
 }
 
 std::vector<std::pair<std::string, std::string>> Document::KeyNames() const

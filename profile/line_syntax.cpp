@@ -17,11 +17,6 @@ std::string_view CutAtNul(std::string_view s)
     return nul ? s.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - s.data())) : s;
 }
 
-std::string_view NameOf(std::string_view raw)
-{
-    return TrimBlanks(CutAtNul(raw));
-}
-
 bool IsQuote(char c)
 {
     return c == '"' || c == '\'';
@@ -40,64 +35,6 @@ bool HasAny(std::string_view s, std::string_view chars)
 const std::string_view kLineBreakOrNul("\r\n\0", 3);
 
 }  // namespace
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
-bool LineCursor::Next(LineSpan& line)
-{
-    if (m_pos >= m_text.size())
-        return false;
-    line.start = m_pos;
-    line.end = m_pos + platform::FindEither(m_text.data() + m_pos, m_text.size() - m_pos, '\r', '\n');
-    line.next = line.end;
-    if (line.end < m_text.size()) {
-        ++line.next;
-        if (m_text[line.end] == '\r' && line.next < m_text.size() && m_text[line.next] == '\n')
-            ++line.next;
-    }
-    m_pos = line.next;
-    return true;
-}
-
-ParsedLine ParseLine(std::string_view text, const LineSpan& line)
-{
-    ParsedLine parsed;
-    const std::string_view content = text.substr(line.start, line.end - line.start);
-    size_t first = 0;
-    while (first < content.size() && IsBlank(content[first]))
-        ++first;
-    if (first == content.size())
-        return parsed;
-    if (content[first] == '[') {
-        const size_t close = content.rfind(']');
-        if (close != npos) {
-            parsed.kind = LineKind::Header;
-            parsed.name = NameOf(content.substr(first + 1, close - first - 1));
-            return parsed;
-        }
-    }
-    parsed.kind = LineKind::Key;
-    // One scan finds the '=' and, when it comes first, the NUL that ends the name.
-    size_t at = first + platform::FindEither(content.data() + first, content.size() - first, '=', '\0');
-    size_t nameEnd = at;
-    if (at < content.size() && content[at] == '\0') {
-        const void* eq = std::memchr(content.data() + at, '=', content.size() - at);
-        at = eq ? static_cast<size_t>(static_cast<const char*>(eq) - content.data()) : content.size();
-    }
-    if (at < content.size())
-        parsed.equals = line.start + at;
-    parsed.name = TrimBlanks(content.substr(first, nameEnd - first));
-    return parsed;
-}
 
 std::string_view ReadValue(std::string_view text, const LineSpan& line, size_t equals)
 {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_scan.h"
+
 namespace profile {
 
 inline bool IsBlank(char c)
@@ -13,7 +15,16 @@ inline bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
 }
 
-std::string_view TrimBlanks(std::string_view s);
+inline std::string_view TrimBlanks(std::string_view s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
 
 // One line of the text: [start, end) is its content, `next` is where the following line
 // starts (after one CR, LF or CR LF; equal to `end` on the last line without a break).
@@ -28,7 +39,7 @@ struct LineSpan {
 class LineCursor {
 public:
     explicit LineCursor(std::string_view text, size_t pos = 0) : m_text(text), m_pos(pos) {}
-    bool Next(LineSpan& line);
+    inline bool Next(LineSpan& line);
     size_t position() const { return m_pos; }
 
 private:
@@ -44,7 +55,7 @@ struct ParsedLine {
     size_t equals = std::string_view::npos;  // offset of the key line's first '=', npos: none
 };
 
-ParsedLine ParseLine(std::string_view text, const LineSpan& line);
+inline ParsedLine ParseLine(std::string_view text, const LineSpan& line);
 
 // The value of a key line with '=' as it reads (blanks, NUL and quote rules applied).
 std::string_view ReadValue(std::string_view text, const LineSpan& line, size_t equals);
@@ -61,5 +72,58 @@ std::string CheckValue(std::string_view value);
 
 // The file's first line break, or CR LF when it has none.
 std::string_view LineBreakOf(std::string_view text);
+
+// Defined here so that the scans over every line of a large file inline them.
+
+inline bool LineCursor::Next(LineSpan& line)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    line.start = m_pos;
+    line.end = m_pos + platform::FindEither(m_text.data() + m_pos, m_text.size() - m_pos, '\r', '\n');
+    line.next = line.end;
+    if (line.end < m_text.size()) {
+        ++line.next;
+        if (m_text[line.end] == '\r' && line.next < m_text.size() && m_text[line.next] == '\n')
+            ++line.next;
+    }
+    m_pos = line.next;
+    return true;
+}
+
+inline ParsedLine ParseLine(std::string_view text, const LineSpan& line)
+{
+    constexpr size_t npos = std::string_view::npos;
+    ParsedLine parsed;
+    const std::string_view content = text.substr(line.start, line.end - line.start);
+    size_t first = 0;
+    while (first < content.size() && IsBlank(content[first]))
+        ++first;
+    if (first == content.size())
+        return parsed;
+    if (content[first] == '[') {
+        const size_t close = content.rfind(']');
+        if (close != npos) {
+            parsed.kind = LineKind::Header;
+            std::string_view name = content.substr(first + 1, close - first - 1);
+            if (const void* nul = std::memchr(name.data(), '\0', name.size()))
+                name = name.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - name.data()));
+            parsed.name = TrimBlanks(name);
+            return parsed;
+        }
+    }
+    parsed.kind = LineKind::Key;
+    // One scan finds the '=' and, when it comes first, the NUL that ends the name.
+    size_t at = first + platform::FindEither(content.data() + first, content.size() - first, '=', '\0');
+    const size_t nameEnd = at;
+    if (at < content.size() && content[at] == '\0') {
+        const void* eq = std::memchr(content.data() + at, '=', content.size() - at);
+        at = eq ? static_cast<size_t>(static_cast<const char*>(eq) - content.data()) : content.size();
+    }
+    if (at < content.size())
+        parsed.equals = line.start + at;
+    parsed.name = TrimBlanks(content.substr(first, nameEnd - first));
+    return parsed;
+}
 
 }  // namespace profile

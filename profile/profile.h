@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,12 +46,19 @@ public:
     // The values of keys prefix0, prefix1, ... (decimal, no leading zeros) in `section`, up to the
     // first that reads empty. One pass over the section, whatever its size.
     std::vector<std::string> ListNumbered(std::string_view section, std::string_view prefix) const;
+    // The same values handed to `fn` one by one, in order, without a string made for each; a
+    // view is valid only during its call.
+    void ForEachNumbered(std::string_view section, std::string_view prefix,
+                         const std::function<void(std::string_view)>& fn) const;
 
     // Announces lookups about to come, of sections by name or of keys of one section, so that one
     // pass over the text answers all of them instead of an index of every name in it. Answers do
     // not change; names not announced are found as before.
     void ExpectSections(const std::vector<std::string_view>& sections) const;
     void ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys) const;
+    // Indexes every key of `section` now, for lookups to come one at a time in no known order:
+    // each is then one probe wherever its key stands. Answers do not change.
+    void IndexKeys(std::string_view section) const;
 
     // (section, key) of every key line of the text as read, in file order, duplicates included.
     std::vector<std::pair<std::string, std::string>> KeyNames() const;
@@ -87,6 +95,17 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, const FileStam
 bool RemoveCreatedFile(const std::string& path, const FileStamp& expected, std::string* error = nullptr);
 
 FileStamp StampOf(const std::string& path);
+
+// The values Document::ListNumbered(section, prefix) gives for the file at `path` (letter case of
+// missing components resolved), reading the file only up to the end of its first `section`.
+// A missing file gives none. False when the file exists but cannot be read: `values` are then
+// empty and *error (when given) says why.
+bool ListNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                        std::vector<std::string>& values, std::string* error = nullptr);
+// The same values handed to `fn` one by one (see Document::ForEachNumbered); nothing is handed
+// on when the file cannot be read.
+bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                           const std::function<void(std::string_view)>& fn, std::string* error = nullptr);
 
 // One-shot read and write, as the platform's profile functions do them. ReadString gives nullopt
 // for a miss and for a file that cannot be read.

@@ -4,6 +4,7 @@
 #include "platform/fs/file_read.h"
 #include "platform/fs/path_case.h"
 #include "profile/profile.h"
+#include "profile/section_end.h"
 
 namespace profile {
 
@@ -33,6 +34,38 @@ bool RemoveCreatedFile(const std::string& path, const FileStamp& expected, std::
 FileStamp StampOf(const std::string& path)
 {
     return platform::fs::StampOf(platform::fs::ResolvePathCase(path));
+}
+
+bool ListNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                        std::vector<std::string>& values, std::string* error)
+{
+    values.clear();
+    return ForEachNumberedInFile(
+        path, section, prefix, [&](std::string_view value) { values.emplace_back(value); }, error);
+}
+
+bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                           const std::function<void(std::string_view)>& fn, std::string* error)
+{
+    SectionEndFinder finder(section);
+    size_t end = SectionEndFinder::npos;
+    const auto enough = [&](std::string_view bytes) {
+        // UTF-16 text is converted whole; a mark of UTF-8 belongs to no line.
+        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+            return false;
+        const size_t mark = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        end = finder.Find(bytes.substr(mark));
+        if (end != SectionEndFinder::npos)
+            end += mark;
+        return end != SectionEndFinder::npos;
+    };
+    platform::fs::FileContent content;
+    if (!platform::fs::ReadFileUntil(platform::fs::ResolvePathCase(path), enough, content, error))
+        return false;
+    if (end != SectionEndFinder::npos && end < content.bytes.size())
+        content.bytes.resize(end);
+    Document::FromBytes(std::move(content.bytes)).ForEachNumbered(section, prefix, fn);
+    return true;
 }
 
 std::optional<std::string> ReadString(std::string_view section, std::string_view key, const std::string& path)

@@ -16,18 +16,6 @@ bool IsBreak(char c)
 
 }  // namespace
 
-bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, ParsedLine& parsed)
-{
-    while (cursor.Next(line)) {
-        parsed = ParseLine(text, line);
-        if (parsed.kind == LineKind::Header)
-            return false;
-        if (parsed.kind == LineKind::Key)
-            return true;
-    }
-    return false;
-}
-
 TextIndex::Expected::Expected(const std::vector<std::string_view>& list)
     : names(list.begin(), list.end()), filter(list.size()), found(list.size(), npos)
 {
@@ -263,6 +251,14 @@ const KeyLine* TextIndex::FindKey(size_t section, std::string_view key)
     if (const size_t* start = keys.byName.Find(key))
         return LineAt(*start);
     return IndexUntil(key, keys);
+}
+
+void TextIndex::IndexAllKeys(size_t section)
+{
+    SectionKeys& keys = m_keys[section];
+    if (!keys.indexed)
+        StartIndexing(section, keys);
+    IndexUntil(std::nullopt, keys);
 }
 
 InsertPoint TextIndex::InsertPointOf(size_t section)

@@ -33,7 +33,17 @@ struct InsertPoint {
 
 // Moves `cursor` to the next key line of the section it is in and parses it; false at the end
 // of the section (a header line, or the end of the text).
-bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, ParsedLine& parsed);
+inline bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, ParsedLine& parsed)
+{
+    while (cursor.Next(line)) {
+        parsed = ParseLine(text, line);
+        if (parsed.kind == LineKind::Header)
+            return false;
+        if (parsed.kind == LineKind::Key)
+            return true;
+    }
+    return false;
+}
 
 class TextIndex {
 public:
@@ -51,6 +61,10 @@ public:
     // stays valid until the next call.
     const KeyLine* FindKey(size_t section, std::string_view key);
     InsertPoint InsertPointOf(size_t section);
+    // Indexes every key line of `section` now; later FindKey calls in it are one probe each.
+    void IndexAllKeys(size_t section);
+    // Where the lines of `section` (after its header) begin.
+    size_t BodyStart(size_t section) const { return m_sections[section].bodyStart; }
 
     // Calls fn(const ParsedLine&, const LineSpan&) for each key line of `section`, in order.
     template <typename Fn>

@@ -54,13 +54,22 @@ bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::str
 
 std::vector<CString> ListEntries(const CString& defaultFile)
 {
-    profile::LoadedFile loaded;
     std::vector<CString> entries;
-    if (!profile::LoadFile(defaultFile.str(), loaded))
-        return entries;
-    for (auto& name : loaded.document.ListNumbered(kDataSection, kEntryPrefix))
-        entries.emplace_back(std::move(name));
+    ListEntries(defaultFile, entries, nullptr);
     return entries;
+}
+
+bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error)
+{
+    entries.clear();
+    return ForEachEntry(
+        defaultFile, [&](std::string_view identifier) { entries.emplace_back(identifier); }, error);
+}
+
+bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error)
+{
+    // Only the first [Data] section is read: the identifiers are all there.
+    return profile::ForEachNumberedInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error);
 }
 
 CString ReadValue(const CString& valueFile, const CString& identifier)

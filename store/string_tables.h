@@ -2,7 +2,9 @@
 // "Default.shl" and "value.shl". Paths in, text out; no state is kept between calls.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -21,6 +23,11 @@ CString ValueFilePath(const CString& directory, const CString& language);
 bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::string* error = nullptr);
 
 std::vector<CString> ListEntries(const CString& defaultFile);  // the count is size()
+// The same, reading "Default.shl" only as far as its first [Data] section goes; false when the
+// file exists but cannot be read (`entries` empty, *error says why).
+bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error);
+// The same identifiers handed to `fn` one by one, each view valid during its call only.
+bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error);
 CString ReadValue(const CString& valueFile, const CString& identifier);
 CString ReadComment(const CString& defaultFile, const CString& identifier);
 

@@ -98,6 +98,11 @@ void TableFile::ExpectKeys(const CString& section, const std::vector<CString>& k
     m_loaded.document.ExpectKeys(section.view(), Views(keys));
 }
 
+void TableFile::IndexKeys(const CString& section) const
+{
+    m_loaded.document.IndexKeys(section.view());
+}
+
 std::vector<CString> ListEntries(const TableFile& defaultFile)
 {
     return defaultFile.ListNumbered(kDataSection, kEntryPrefix);
@@ -152,4 +157,9 @@ void ExpectEntryNumbers(const TableFile& defaultFile, int first, int count)
             break;
     }
     defaultFile.ExpectKeys(kDataSection, keys);
+}
+
+void IndexValues(const TableFile& valueFile)
+{
+    valueFile.IndexKeys(kDataSection);
 }

@@ -43,6 +43,9 @@ public:
     // profile::Document::ExpectSections). Answers do not change.
     void ExpectSections(const std::vector<CString>& sections) const;
     void ExpectKeys(const CString& section, const std::vector<CString>& keys) const;
+    // Indexes every key of `section` now, so that each later read in it is one lookup wherever
+    // the key stands (see profile::Document::IndexKeys).
+    void IndexKeys(const CString& section) const;
 
 private:
     CString m_path;
@@ -64,3 +67,5 @@ bool WriteValue(TableFile& valueFile, const CString& identifier, const CString& 
 void ExpectComments(const TableFile& defaultFile, const std::vector<CString>& identifiers);
 void ExpectValues(const TableFile& valueFile, const std::vector<CString>& identifiers);
 void ExpectEntryNumbers(const TableFile& defaultFile, int first, int count);
+// Prepares `valueFile` for reads of texts one at a time in any order (see TableFile::IndexKeys).
+void IndexValues(const TableFile& valueFile);

@@ -229,7 +229,7 @@ void CTransferDlg::OnSelchangeSourceStrings()
         m_lbSourceStrings.GetSelItems(1, &index);
         CString identifier;
         m_lbSourceStrings.GetText(index, identifier);
-        m_strStringValue = ReadValue(g_strSourceValueFile, identifier);
+        m_strStringValue = m_sourceValues.Read(g_strSourceValueFile, identifier);
     } else {
         m_strStringValue.Empty();
     }
@@ -247,7 +247,7 @@ void CTransferDlg::OnSelchangeTargetStrings()
     } else {
         CString identifier;
         m_lbTargetStrings.GetText(index, identifier);
-        m_strStringValue = ReadValue(g_strTargetValueFile, identifier);
+        m_strStringValue = m_targetValues.Read(g_strTargetValueFile, identifier);
     }
     UpdateData(FALSE);
     m_lbSourceStrings.SetSel(-1, FALSE);

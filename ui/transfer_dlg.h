@@ -5,6 +5,7 @@
 #include "afx/afxwin.h"
 #include "res/resource.h"
 #include "transfer/transfer.h"
+#include "ui/value_cache.h"
 
 class CTransferDlg : public CDialog {
 public:
@@ -59,4 +60,8 @@ private:
     // ">>" across every language both projects have, for the identifiers, mode and paths of
     // `selection` (its value files unused).
     void CopyAllLanguages(const TransferRequest& selection);
+
+    // Each side's texts, kept between selections while its "value.shl" is unchanged on disk.
+    CValueCache m_sourceValues;
+    CValueCache m_targetValues;
 };

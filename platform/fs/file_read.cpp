@@ -33,22 +33,30 @@ UniqueFd OpenRegular(const std::string& path, struct stat& st)
     return fd;
 }
 
-bool ReadAll(int fd, std::string& out, size_t sizeHint)
+constexpr size_t kPiece = size_t{256} << 10;
+
+// Reads to the end of the file, or with `enough` until it answers true (`stopped` then set).
+// Pieces go through one small buffer that stays in cache and are appended to `out`, whose room
+// for the whole file is reserved but not filled: memory is touched only as bytes arrive, and
+// only as far as they are wanted.
+bool ReadAll(int fd, std::string& out, size_t sizeHint, const EnoughRead* enough, bool& stopped)
 {
     out.clear();
-    out.resize(sizeHint + 1);
-    size_t used = 0;
+    out.reserve(sizeHint + 1);
+    std::string piece(kPiece, '\0');
+    stopped = false;
     for (;;) {
-        if (used == out.size())
-            out.resize(out.size() * 2);
-        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd, out.data() + used, out.size() - used); });
+        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd, piece.data(), piece.size()); });
         if (n < 0)
             return false;
         if (n == 0)
             break;
-        used += static_cast<size_t>(n);
+        out.append(piece.data(), static_cast<size_t>(n));
+        if (enough && (*enough)(out)) {
+            stopped = true;
+            break;
+        }
     }
-    out.resize(used);
     return true;
 }
 
@@ -64,6 +72,11 @@ bool Failed(FileContent& content, std::string* error, std::string why)
 
 bool ReadWholeFile(const std::string& path, FileContent& content, std::string* error)
 {
+    return ReadFileUntil(path, nullptr, content, error);
+}
+
+bool ReadFileUntil(const std::string& path, const EnoughRead& enough, FileContent& content, std::string* error)
+{
     content = {};
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         struct stat before {};
@@ -73,13 +86,16 @@ bool ReadWholeFile(const std::string& path, FileContent& content, std::string* e
                 return true;
             return Failed(content, error, errno == EINVAL ? std::string("not a regular file") : ErrorText(errno));
         }
-        if (!ReadAll(fd.get(), content.bytes, static_cast<size_t>(before.st_size)))
+        bool stopped = false;
+        if (!ReadAll(fd.get(), content.bytes, static_cast<size_t>(before.st_size), enough ? &enough : nullptr, stopped))
             return Failed(content, error, ErrorText(errno));
         struct stat after {};
         if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &after); }) != 0)
             return Failed(content, error, ErrorText(errno));
         content.stamp = StampFromStat(after);
-        if (StampFromStat(before) == content.stamp && content.bytes.size() == content.stamp.size)
+        const bool sizeMatches =
+            stopped ? content.bytes.size() <= content.stamp.size : content.bytes.size() == content.stamp.size;
+        if (StampFromStat(before) == content.stamp && sizeMatches)
             return true;
     }
     return Failed(content, error, "it keeps changing while it is read");

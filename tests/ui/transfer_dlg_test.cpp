@@ -292,6 +292,41 @@ TEST_F(MainDialogTest, SelectionsShowOneTextAndNeverLeaveBothListsSelected)
     EXPECT_TRUE(script.messages.empty());
 }
 
+// The texts shown are kept between selections, but never past a change on disk: another
+// program's rewrite, even to the same size, shows at the very next selection, as does the
+// language folder whose file is read.
+TEST_F(MainDialogTest, TextsKeptBetweenSelectionsFollowEveryChangeOnDisk)
+{
+    MakeProject(temp.path() / "src", {std::vector<std::string>{"IDS_A", "IDS_B"},
+                                      {{"0009-English", Texts{{"IDS_A", "Alpha"}, {"IDS_B", "Bravo"}}},
+                                       {"0007-German", Texts{{"IDS_A", "Anton"}, {"IDS_B", "Berta"}}}}});
+    const std::filesystem::path english = temp.path() / "src" / "String Tables" / "0009-English" / "value.shl";
+    Run([&] {
+        ChooseSource(temp / "src");
+        QWidget* source = List(IDC_SOURCE_STRINGS);
+        ClickItem(source, 0);
+        EXPECT_EQ(dialog.m_strStringValue.str(), "Alpha");
+        ClickItem(source, 1);
+        EXPECT_EQ(dialog.m_strStringValue.str(), "Bravo");
+
+        // Same file, same size, other bytes; its modification time moves on, as a clock would have
+        // moved it by the time a person rewrites it.
+        const auto written = std::filesystem::last_write_time(english);
+        testing_support::WriteBytes(english, "[Data]\r\nIDS_A=Alpha\r\nIDS_B=Brava\r\n");
+        std::filesystem::last_write_time(english, written + std::chrono::seconds(1));
+        ClickItem(source, 0);
+        ClickItem(source, 1);
+        EXPECT_EQ(dialog.m_strStringValue.str(), "Brava");
+        std::filesystem::remove(english);
+        ClickItem(source, 0);
+        EXPECT_TRUE(dialog.m_strStringValue.IsEmpty());
+
+        PickLanguage(IDC_SOURCE_LANGUAGE, Qt::Key_Up);
+        ClickItem(source, 1);
+        EXPECT_EQ(dialog.m_strStringValue.str(), "Berta");
+    });
+}
+
 TEST_F(MainDialogTest, ProjectWithoutDefaultShlReportsTheLanguageWithoutValueShl)
 {
     MakeProject(temp.path() / "dst",

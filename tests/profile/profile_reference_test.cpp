@@ -1,0 +1,324 @@
+// The engine against a reference reader written as plainly as the reading rules are stated: every
+// line split, every name compared, nothing indexed or skipped. Random files built from the lines
+// that matter to the rules (headers of every shape, numbered keys in and out of order, duplicates,
+// keys without '=', NUL bytes, quotes, blanks, every kind of line break), read, listed, edited and
+// written back, must give the same answers both ways.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "profile/profile.h"
+#include "profile/section_end.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using profile::Document;
+
+// --- The reference: the reading rules, one at a time. ------------------------------------------
+
+bool IsBlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
+}
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && IsBlankByte(s.front()))
+        s.erase(s.begin());
+    while (!s.empty() && IsBlankByte(s.back()))
+        s.pop_back();
+    return s;
+}
+
+std::string CutAtNul(std::string s)
+{
+    const size_t nul = s.find('\0');
+    return nul == std::string::npos ? s : s.substr(0, nul);
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+struct RefLine {
+    bool header = false;
+    std::string name;
+    bool hasEquals = false;
+    std::string value;
+};
+
+struct RefSection {
+    std::string name;
+    std::vector<RefLine> keys;
+};
+
+// The file as the rules read it: sections in order, the lines before the first header in a
+// section with an empty name.
+std::vector<RefSection> RefParse(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(current);
+            current.clear();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            current += text[i];
+        }
+    }
+    if (!current.empty())
+        lines.push_back(current);
+
+    std::vector<RefSection> sections(1);
+    for (const std::string& raw : lines) {
+        const std::string line = Trim(raw);
+        if (line.empty())
+            continue;
+        const size_t close = raw.rfind(']');
+        if (line.front() == '[' && close != std::string::npos) {
+            const size_t open = raw.find('[');
+            sections.push_back({Trim(CutAtNul(raw.substr(open + 1, close - open - 1))), {}});
+            continue;
+        }
+        RefLine key;
+        const size_t equals = raw.find('=');
+        key.name = Trim(CutAtNul(raw.substr(0, equals)));
+        if (equals != std::string::npos) {
+            key.hasEquals = true;
+            std::string value = Trim(CutAtNul(raw.substr(equals + 1)));
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            key.value = value;
+        }
+        sections.back().keys.push_back(key);
+    }
+    if (sections.front().keys.empty())
+        sections.erase(sections.begin());
+    else
+        sections.front().name.clear();
+    return sections;
+}
+
+std::string RefText(const std::string& bytes)
+{
+    return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+}
+
+std::optional<std::string> RefGet(const std::string& bytes, const std::string& section, const std::string& key)
+{
+    for (const RefSection& s : RefParse(RefText(bytes))) {
+        if (!SameName(s.name, section))
+            continue;
+        for (const RefLine& line : s.keys)
+            if (SameName(line.name, key))
+                return line.hasEquals ? std::optional<std::string>(line.value) : std::nullopt;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What the edits set stands above what the file says, names compared without regard to case.
+using Edits = std::vector<std::pair<std::pair<std::string, std::string>, std::string>>;
+
+std::optional<std::string> RefRead(const std::string& bytes, const Edits& edits, const std::string& section,
+                                   const std::string& key)
+{
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it)
+        if (SameName(it->first.first, section) && SameName(it->first.second, key))
+            return it->second;
+    return RefGet(bytes, section, key);
+}
+
+std::vector<std::string> RefList(const std::string& bytes, const Edits& edits, const std::string& section,
+                                 const std::string& prefix)
+{
+    std::vector<std::string> values;
+    for (int n = 0;; ++n) {
+        const auto value = RefRead(bytes, edits, section, prefix + std::to_string(n));
+        if (!value || value->empty())
+            return values;
+        values.push_back(*value);
+    }
+}
+
+// --- Random files from the lines the rules care about. ------------------------------------------
+
+class FileMaker {
+public:
+    explicit FileMaker(unsigned seed) : m_random(seed) {}
+
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+    std::string Name()
+    {
+        static const char* const names[] = {"Data", "data", "DATA", "Other", "Entry0", "IDS_A", "ids_a", "x", "Data]"};
+        return names[Pick(9)];
+    }
+    std::string Key()
+    {
+        if (Pick(3) != 0)
+            return (Pick(4) == 0 ? "entry" : "Entry") + std::to_string(Pick(4) == 0 ? Pick(12) : m_next++ % 12);
+        static const char* const keys[] = {"Comment", "Entry01", "Entry", "EntryX", ";Entry1", "IDS_A", "k"};
+        return keys[Pick(7)];
+    }
+    std::string Value()
+    {
+        static const char* const values[] = {"IDS_ONE", "",    " spaced ", "\"quoted\"", "'q'",
+                                             "\"",      "a=b", "x\0y",     "IDS_TWO",    "[Data]"};
+        const int i = Pick(10);
+        return i == 7 ? std::string("x\0y", 3) : std::string(values[i]);
+    }
+    std::string Blanks() { return Pick(4) == 0 ? std::string(" \t\x1A").substr(0, static_cast<size_t>(Pick(4))) : ""; }
+    std::string Break()
+    {
+        static const char* const breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
+        return breaks[Pick(5)];
+    }
+    std::string Line()
+    {
+        switch (Pick(10)) {
+        case 0:
+        case 1:
+            m_next = 0;  // each section numbers its entries from 0 as a rule
+            return Blanks() + "[" + Blanks() + Name() + Blanks() + "]" + (Pick(3) == 0 ? " tail]" : "");
+        case 2:
+            return Pick(2) == 0 ? "[Data" : ";[Data]";
+        case 3:
+            return Blanks() + Key();  // no '='
+        case 4:
+            return "";
+        default:
+            return Blanks() + Key() + Blanks() + "=" + Blanks() + Value() + Blanks();
+        }
+    }
+    std::string File()
+    {
+        m_next = 0;
+        std::string bytes = Pick(8) == 0 ? "\xEF\xBB\xBF" : "";
+        const int lines = Pick(40);
+        for (int i = 0; i < lines; ++i) {
+            bytes += Line();
+            if (i + 1 < lines || Pick(3) != 0)
+                bytes += Break();
+        }
+        return bytes;
+    }
+
+private:
+    std::mt19937 m_random;
+    int m_next = 0;
+};
+
+constexpr int kFiles = 3000;
+
+TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
+{
+    FileMaker make(20'240'611);
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string bytes = make.File();
+        const Document doc = Document::FromBytes(bytes);
+        for (const char* section : {"Data", "other", "IDS_A", "data]", ""}) {
+            for (const char* key : {"Entry0", "entry1", "Entry2", "Comment", "IDS_A", "Entry", "Entry01", ";Entry1"})
+                ASSERT_EQ(doc.Get(section, key), RefGet(bytes, section, key))
+                    << "file " << testing::PrintToString(bytes) << " [" << section << "] " << key;
+            ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, {}, section, "Entry"))
+                << "file " << testing::PrintToString(bytes) << " [" << section << "]";
+        }
+    }
+}
+
+// Whatever beginning of a text the finder calls complete, the first section reads the same there
+// as in the whole text; and the whole text always ends it.
+TEST(ProfileReference, SectionEndsWhereTheRestCannotChangeIt)
+{
+    FileMaker make(7);
+    // Beginnings that cut a line short: "[Data]" may go on to name another section, "[Data" may
+    // become a header or stay a key line, and a blank start may still turn into one.
+    std::vector<std::string> texts = {"[Data] tail]\r\nEntry0=A\r\n[Data]\r\nEntry0=B\r\n[X]\r\n",
+                                      "[Data]\r\nEntry0=A\r\n[Dat\r\nEntry1=B\r\n[X]\r\nEntry2=C\r\n",
+                                      "[Data]\nEntry0=A\n   \t[ x ]\nEntry1=B\n"};
+    for (int i = 0; i < kFiles; ++i)
+        texts.push_back(RefText(make.File()));
+    for (const std::string& text : texts) {
+        const std::vector<std::string> whole = RefList(text, {}, "Data", "Entry");
+        profile::SectionEndFinder finder("Data");
+        for (size_t length = 1; length <= text.size(); ++length) {
+            const size_t end = finder.Find(std::string_view(text).substr(0, length));
+            if (end == profile::SectionEndFinder::npos)
+                continue;
+            ASSERT_LE(end, length);
+            ASSERT_EQ(RefList(text.substr(0, end), {}, "Data", "Entry"), whole)
+                << testing::PrintToString(text) << " cut at " << end;
+            for (const char* key : {"Entry0", "Entry3", "Comment"})
+                ASSERT_EQ(RefGet(text.substr(0, end), "Data", key), RefGet(text, "Data", key));
+            break;
+        }
+    }
+}
+
+TEST(ProfileReference, FileListsReadOnlyTheSectionYetAgree)
+{
+    testing_support::TempDir dir;
+    FileMaker make(99);
+    const std::string path = dir / "Default.shl";
+    for (int i = 0; i < 300; ++i) {
+        // Long enough that the read stops in the middle of the file now and then.
+        std::string bytes = make.File();
+        const std::string filler = "[Pad]\r\n" + std::string(300'000, 'x') + "\r\n";
+        if (make.Pick(2) == 0)
+            bytes = make.Pick(2) == 0 ? filler + bytes : bytes + "\r\n" + filler + make.File();
+        testing_support::WriteBytes(path, bytes);
+        std::vector<std::string> listed;
+        ASSERT_TRUE(profile::ListNumberedInFile(path, "Data", "Entry", listed));
+        ASSERT_EQ(listed, RefList(bytes, {}, "Data", "Entry")) << testing::PrintToString(bytes.substr(0, 400));
+    }
+}
+
+TEST(ProfileReference, EditsReadBackAndSurviveTheRewrite)
+{
+    FileMaker make(424'242);
+    for (int i = 0; i < kFiles / 3; ++i) {
+        const std::string bytes = make.File();
+        Document doc = Document::FromBytes(bytes);
+        Edits edits;
+        const int count = make.Pick(12);
+        for (int e = 0; e < count; ++e) {
+            static const char* const sections[] = {"Data", "data", "New", "IDS_A", "Other", "new"};
+            const std::string section = sections[make.Pick(6)];
+            const std::string key = make.Pick(2) == 0 ? "Entry" + std::to_string(make.Pick(12)) : make.Key();
+            const std::string value = make.Pick(4) == 0 ? "" : "V" + std::to_string(e) + (make.Pick(3) == 0 ? " " : "");
+            if (!doc.Set(section, key, value))
+                continue;  // refused: the document is as it was
+            edits.push_back({{section, key}, value});
+        }
+        const Document back = Document::FromBytes(doc.ToBytes());
+        for (const char* section : {"Data", "New", "IDS_A", "Other"}) {
+            for (const char* key : {"Entry0", "Entry1", "Entry2", "Entry5", "Comment", "IDS_A", "k"}) {
+                ASSERT_EQ(doc.Get(section, key), RefRead(bytes, edits, section, key))
+                    << testing::PrintToString(bytes) << " [" << section << "] " << key;
+                ASSERT_EQ(back.Get(section, key), RefRead(bytes, edits, section, key))
+                    << testing::PrintToString(doc.ToBytes()) << " [" << section << "] " << key;
+            }
+            ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"))
+                << testing::PrintToString(bytes) << " [" << section << "]";
+            ASSERT_EQ(back.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "ui/value_cache.h"
+
+#include "profile/profile.h"
+
+CString CValueCache::Read(const CString& valueFile, const CString& identifier)
+{
+    const bool kept = m_table && m_table->path() == valueFile && m_table->stamp() == profile::StampOf(valueFile.str());
+    if (!kept) {
+        m_table.emplace();
+        if (!TableFile::Open(valueFile, *m_table)) {
+            // Nothing kept of a file that could not be read: it reads as empty, and is tried again.
+            m_table.reset();
+            return CString();
+        }
+        // Selections come in no known order: every text is one lookup from the second on.
+        IndexValues(*m_table);
+    }
+    return ReadValue(*m_table, identifier);
+}
