@@ -7,6 +7,7 @@
 #include "cli/answers.h"
 #include "cli/cli_error.h"
 #include "cli/commands.h"
+#include "cli/copy_options.h"
 #include "cli/copy_report.h"
 #include "cli/output_stream.h"
 #include "cli/project_side.h"
@@ -16,15 +17,6 @@
 namespace cli {
 
 namespace {
-
-OverwriteMode ModeFrom(const std::optional<std::string>& mode)
-{
-    if (mode == "overwrite")
-        return OverwriteMode::Overwrite;
-    if (mode == "ask")
-        return OverwriteMode::Prompt;
-    return OverwriteMode::Skip;
-}
 
 std::string Quoted(const CString& text)
 {
@@ -36,15 +28,6 @@ CString LoadText(UINT id)
     CString text;
     text.LoadString(id);
     return text;
-}
-
-std::vector<CString> Selected(const Arguments& args, const ProjectSide& source, Console& console)
-{
-    if (args.all)
-        return source.identifiers;
-    const auto names = args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
-                                    : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
-    return SelectInListOrder(source.identifiers, names, source.defaultTable.path().str());
 }
 
 // The question ">>" asks before copying between two languages ("The Source and Target languages
@@ -118,7 +101,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     // target's exclusive lock, so that a change made meanwhile (by another copy, or while the
     // languages question waited) is decided on, never lost, and concurrent copies both land.
     // Entry numbers are probed from here on, past any taken since.
-    request.selectedIdentifiers = Selected(args, sides.source, console);
+    request.selectedIdentifiers = SelectedIdentifiers(args, sides.source, console);
     request.mode = mode;
     request.nextEntry = static_cast<int>(sides.target.identifiers.size());
     if (request.selectedIdentifiers.empty())

@@ -7,6 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/copy_languages_report.h"
+#include "cli/copy_options.h"
 #include "cli/output_stream.h"
 #include "cli/project_side.h"
 #include "cli/selection.h"
@@ -18,27 +19,9 @@ namespace cli {
 
 namespace {
 
-OverwriteMode ModeFrom(const std::optional<std::string>& mode)
-{
-    if (mode == "overwrite")
-        return OverwriteMode::Overwrite;
-    if (mode == "ask")
-        return OverwriteMode::Prompt;
-    return OverwriteMode::Skip;
-}
-
 std::string Quoted(const CString& text)
 {
     return "\"" + platform::DisplayUtf8(text.view()) + "\"";
-}
-
-std::vector<CString> Selected(const Arguments& args, const ProjectSide& source, Console& console)
-{
-    if (args.all)
-        return source.identifiers;
-    const auto names = args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
-                                    : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
-    return SelectInListOrder(source.identifiers, names, source.defaultTable.path().str());
 }
 
 OverwriteAnswer AskAboutLanguages(Console& console, const LanguagesQuestion& question)
@@ -96,7 +79,7 @@ ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
     AllLanguagesRequest request = SharedLanguagesRequest(sides);
     // No target list and no version: the run decides from the target as read under its lock
     // (see RunCopy).
-    request.selectedIdentifiers = Selected(args, sides.source, console);
+    request.selectedIdentifiers = SelectedIdentifiers(args, sides.source, console);
     request.mode = ModeFrom(args.mode);
     request.nextEntry = static_cast<int>(sides.target.identifiers.size());
     if (request.selectedIdentifiers.empty()) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <ostream>
 
+#include "cli/copy_words.h"
 #include "cli/json_output.h"
 #include "cli/number_ranges.h"
 #include "cli/report.h"
@@ -11,22 +12,6 @@
 namespace cli {
 
 namespace {
-
-struct EntryWords {
-    EntryAction action;
-    const char* name;     // in JSON and in a plan's listing
-    const char* done;     // in the listing of a run
-    const char* planned;  // in a plan's counts
-};
-
-constexpr std::array kEntryWords{
-    EntryWords{EntryAction::Added, "add", "added", "to append"},
-    EntryWords{EntryAction::Overwritten, "overwrite", "overwritten", "to overwrite"},
-    EntryWords{EntryAction::Skipped, "skip", "skipped", "to skip"},
-    EntryWords{EntryAction::Kept, "keep", "kept", "to keep"},
-    EntryWords{EntryAction::Ask, "ask", "asked", "to ask"},
-    EntryWords{EntryAction::Unchanged, "unchanged", "unchanged", "unchanged"},
-};
 
 struct LanguageWords {
     LanguageAction action;
@@ -44,14 +29,6 @@ constexpr std::array kLanguageWords{
     LanguageWords{LanguageAction::Skipped, "skip", "skipped"},
 };
 
-const EntryWords& WordsFor(EntryAction action)
-{
-    for (const auto& words : kEntryWords)
-        if (words.action == action)
-            return words;
-    return kEntryWords.front();
-}
-
 const LanguageWords& WordsFor(LanguageAction action)
 {
     for (const auto& words : kLanguageWords)
@@ -63,19 +40,6 @@ const LanguageWords& WordsFor(LanguageAction action)
 const char* PlannedWord(LanguageAction action)
 {
     return action == LanguageAction::NoText ? "none (no text in the source)" : WordsFor(action).name;
-}
-
-constexpr const char* ModeName(OverwriteMode mode)
-{
-    switch (mode) {
-    case OverwriteMode::Skip:
-        return "skip";
-    case OverwriteMode::Overwrite:
-        return "overwrite";
-    case OverwriteMode::Prompt:
-        return "ask";
-    }
-    return "";
 }
 
 std::size_t CountOf(const AllLanguagesResult& result, EntryAction action)
@@ -132,7 +96,7 @@ void PrintCopyLanguagesText(std::ostream& out, const CopyLanguagesReport& report
     std::vector<std::string> labels;
     std::size_t width = 0;
     for (const auto& entry : result.entries) {
-        const EntryWords& words = WordsFor(entry.action);
+        const ActionWords& words = WordsFor(entry.action);
         std::string label = report.dryRun ? words.name : words.done;
         if (entry.action == EntryAction::Added)
             label =
@@ -154,7 +118,7 @@ void PrintCopyLanguagesText(std::ostream& out, const CopyLanguagesReport& report
     }
 
     std::vector<std::pair<std::size_t, std::string>> counts;
-    for (const auto& words : kEntryWords) {
+    for (const auto& words : kActions) {
         const bool possible = report.dryRun ? words.action != EntryAction::Kept : words.action != EntryAction::Ask;
         if (!possible)
             continue;
@@ -197,7 +161,7 @@ void PrintCopyLanguagesJson(std::ostream& out, const CopyLanguagesReport& report
         entries.push_back(std::move(member));
     }
     Json& counts = document["counts"] = Json::object();
-    for (const auto& words : kEntryWords)
+    for (const auto& words : kActions)
         counts[words.name] = CountOf(report.result, words.action);
     document["nextEntry"] = report.result.nextEntry;
     out << JsonDocument(document);

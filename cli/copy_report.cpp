@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 
+#include "cli/copy_words.h"
 #include "cli/json_output.h"
 #include "cli/number_ranges.h"
 #include "cli/report.h"
@@ -10,43 +11,6 @@
 namespace cli {
 
 namespace {
-
-struct ActionWords {
-    EntryAction action;
-    const char* name;     // in JSON and in a plan's listing
-    const char* done;     // in the listing of a run
-    const char* planned;  // in a plan's counts
-};
-
-constexpr std::array kActions{
-    ActionWords{EntryAction::Added, "add", "added", "to append"},
-    ActionWords{EntryAction::Overwritten, "overwrite", "overwritten", "to overwrite"},
-    ActionWords{EntryAction::Skipped, "skip", "skipped", "to skip"},
-    ActionWords{EntryAction::Kept, "keep", "kept", "to keep"},
-    ActionWords{EntryAction::Ask, "ask", "asked", "to ask"},
-    ActionWords{EntryAction::Unchanged, "unchanged", "unchanged", "unchanged"},
-};
-
-const ActionWords& WordsFor(EntryAction action)
-{
-    for (const auto& words : kActions)
-        if (words.action == action)
-            return words;
-    return kActions.front();
-}
-
-constexpr const char* ModeName(OverwriteMode mode)
-{
-    switch (mode) {
-    case OverwriteMode::Skip:
-        return "skip";
-    case OverwriteMode::Overwrite:
-        return "overwrite";
-    case OverwriteMode::Prompt:
-        return "ask";
-    }
-    return "";
-}
 
 bool ShowsTexts(EntryAction action)
 {

@@ -1,0 +1,25 @@
+#include "cli/copy_options.h"
+
+#include "cli/selection.h"
+
+namespace cli {
+
+OverwriteMode ModeFrom(const std::optional<std::string>& mode)
+{
+    if (mode == "overwrite")
+        return OverwriteMode::Overwrite;
+    if (mode == "ask")
+        return OverwriteMode::Prompt;
+    return OverwriteMode::Skip;
+}
+
+std::vector<CString> SelectedIdentifiers(const Arguments& args, const ProjectSide& source, Console& console)
+{
+    if (args.all)
+        return source.identifiers;
+    const auto names = args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
+                                    : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
+    return SelectInListOrder(source.identifiers, names, source.defaultTable.path().str());
+}
+
+}  // namespace cli
