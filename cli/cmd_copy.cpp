@@ -13,6 +13,7 @@
 #include "cli/project_side.h"
 #include "cli/selection.h"
 #include "res/resource.h"
+#include "transfer/source_files.h"
 
 namespace cli {
 
@@ -106,6 +107,9 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     request.nextEntry = static_cast<int>(sides.target.identifiers.size());
     if (request.selectedIdentifiers.empty())
         throw CliError(ExitCode::Usage, LoadText(IDS_SELECT_ITEM).str() + ": no identifier was selected");
+    // Before any question: a source without its texts must not get as far as being confirmed.
+    if (const TransferResult missing = CheckSourceFiles(request); missing.failed)
+        ThrowRunFailure(missing, sides);
 
     const auto report = [&](const TransferResult& result) {
         const CopyReport copyReport{sides.source, sides.target, mode, args.dryRun, result};

@@ -7,7 +7,7 @@
 #include "cli/project_side.h"
 #include "cli/report.h"
 #include "cli/selection.h"
-#include "transfer/identifier_set.h"
+#include "transfer/target_membership.h"
 
 namespace cli {
 
@@ -46,13 +46,15 @@ ExitCode RunDiff(const Arguments& args, Console& console)
         names.empty() ? sides.source.identifiers
                       : SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
 
-    // Listed in the target means what it means to ">>": the same name in any letter case.
-    const IdentifierSet targetListed(sides.target.identifiers);
+    // In the target means what it means to ">>": the same name in any letter case, listed
+    // before or after a gap in the entry numbers.
+    const std::vector<bool> inTarget = WhichInTarget(compared, sides.target.identifiers, sides.target.defaultTable);
     std::vector<Comparison> comparisons;
     std::array<std::size_t, 3> counts{};
-    for (const auto& identifier : compared) {
+    for (size_t i = 0; i < compared.size(); ++i) {
+        const CString& identifier = compared[i];
         Comparison c{identifier, Status::New, ReadValue(sides.source.valueTable, identifier), {}};
-        if (targetListed.Contains(identifier)) {
+        if (inTarget[i]) {
             c.targetText = ReadValue(sides.target.valueTable, identifier);
             c.status = c.sourceText == c.targetText ? Status::Same : Status::Different;
         }

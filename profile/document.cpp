@@ -1,4 +1,5 @@
 // Document: the text as read, a lazy index over it, and the pending edits.
+#include <algorithm>
 #include <charconv>
 
 #include "platform/cstring.h"
@@ -293,6 +294,63 @@ void Document::ForEachNumbered(std::string_view section, std::string_view prefix
             break;
         fn(value);
     }
+}
+
+void Document::VisitNumbered(std::string_view section, std::string_view prefix,
+                             const std::function<void(size_t, std::string_view)>& visit) const
+{
+    const Impl& d = *m_impl;
+    // (number, line order, value); a line without '=' is recorded as empty, so that it hides
+    // later lines of its number as it does for Get.
+    struct Hit {
+        size_t number;
+        std::string_view value;
+    };
+    std::vector<Hit> hits;
+    const size_t s = d.index.FindSection(section);
+    if (s != TextIndex::npos) {
+        d.index.ForEachKey(s, [&](const ParsedLine& parsed, const LineSpan& line) {
+            if (const auto n = NumberAfter(parsed.name, prefix))
+                hits.push_back({*n, parsed.equals == std::string_view::npos ? std::string_view()
+                                                                            : ReadValue(d.text, line, parsed.equals)});
+        });
+    }
+    const auto byNumber = [](const Hit& a, const Hit& b) { return a.number < b.number; };
+    if (!std::is_sorted(hits.begin(), hits.end(), byNumber))
+        std::stable_sort(hits.begin(), hits.end(), byNumber);
+    hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.number == b.number; }),
+               hits.end());
+    if (const auto ov = d.edits.overlay.find(LowerAscii(section)); ov != d.edits.overlay.end()) {
+        for (const auto& [lowerKey, patchIndex] : ov->second) {
+            const auto n = NumberAfter(lowerKey, prefix);
+            if (!n)
+                continue;
+            const std::string_view value = d.edits.patches[patchIndex].value;
+            const auto at = std::lower_bound(hits.begin(), hits.end(), *n,
+                                             [](const Hit& hit, size_t number) { return hit.number < number; });
+            if (at != hits.end() && at->number == *n)
+                at->value = value;
+            else
+                hits.insert(at, {*n, value});
+        }
+    }
+    for (const Hit& hit : hits)
+        if (!hit.value.empty())
+            visit(hit.number, hit.value);
+}
+
+bool Document::HoldsValue(std::string_view section, std::string_view key) const
+{
+    const Impl& d = *m_impl;
+    if (const Patch* patch = d.edits.Find(section, key))
+        return !patch->value.empty();
+    const size_t s = d.index.FindSection(section);
+    if (s == TextIndex::npos)
+        return false;
+    const KeyLine* line = d.index.FindKey(s, key);
+    if (!line || line->equals == std::string_view::npos)
+        return false;
+    return ValueStart(d.text, line->line, line->equals) < line->line.end;
 }
 
 void Document::ExpectSections(const std::vector<std::string_view>& sections) const

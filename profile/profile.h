@@ -51,6 +51,18 @@ public:
     void ForEachNumbered(std::string_view section, std::string_view prefix,
                          const std::function<void(std::string_view)>& fn) const;
 
+    // Calls visit(N, value) for every key prefixN of `section` (decimal, no leading zeros) whose
+    // value reads non-empty, by ascending N, however the numbers run: a gap ends ListNumbered,
+    // not this. Each number's first key line counts, as for Get. One pass over the section; the
+    // value is valid during the call only.
+    void VisitNumbered(std::string_view section, std::string_view prefix,
+                       const std::function<void(size_t, std::string_view)>& visit) const;
+
+    // Whether the first `key` of the first `section` holds a value: bytes after its '=' other
+    // than blanks, even when they read empty (a NUL first, a pair of quotes). A pending edit
+    // holds the value it sets.
+    bool HoldsValue(std::string_view section, std::string_view key) const;
+
     // Announces lookups about to come, of sections by name or of keys of one section, so that one
     // pass over the text answers all of them instead of an index of every name in it. Answers do
     // not change; names not announced are found as before.

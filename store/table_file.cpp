@@ -32,6 +32,11 @@ bool TableFile::Has(const CString& section, const CString& key) const
     return !Read(section, key).IsEmpty();
 }
 
+bool TableFile::HoldsValue(const CString& section, const CString& key) const
+{
+    return m_loaded.document.HoldsValue(section.view(), key.view());
+}
+
 namespace {
 
 bool Refused(std::string* error, const char* why)
@@ -73,6 +78,12 @@ std::vector<CString> TableFile::ListNumbered(const CString& section, const CStri
     for (auto& value : m_loaded.document.ListNumbered(section.view(), prefix.view()))
         out.emplace_back(std::move(value));
     return out;
+}
+
+void TableFile::VisitNumbered(const CString& section, const CString& prefix,
+                              const std::function<void(size_t, std::string_view)>& visit) const
+{
+    m_loaded.document.VisitNumbered(section.view(), prefix.view(), visit);
 }
 
 namespace {
@@ -118,9 +129,14 @@ CString ReadComment(const TableFile& defaultFile, const CString& identifier)
     return defaultFile.Read(identifier, kCommentKey);
 }
 
+void ForEachEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
+{
+    defaultFile.VisitNumbered(kDataSection, kEntryPrefix, [&visit](size_t, std::string_view value) { visit(value); });
+}
+
 bool EntryNumberUsed(const TableFile& defaultFile, int n)
 {
-    return defaultFile.Has(kDataSection, EntryKey(n));
+    return defaultFile.HoldsValue(kDataSection, EntryKey(n));
 }
 
 bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier, std::string* error)

@@ -3,7 +3,9 @@
 // can fail return false and say why in *error (when given), without the file's name.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -25,6 +27,8 @@ public:
 
     CString Read(const CString& section, const CString& key) const;  // empty on a miss
     bool Has(const CString& section, const CString& key) const;      // reads non-empty
+    // Holds bytes after its '=', even ones that read empty (see profile::Document::HoldsValue).
+    bool HoldsValue(const CString& section, const CString& key) const;
     // In memory; false (*error says why) when the format cannot hold it, the file unchanged.
     bool Write(const CString& section, const CString& key, const CString& value, std::string* error = nullptr);
     bool Modified() const { return m_loaded.document.Modified(); }
@@ -38,6 +42,8 @@ public:
     bool Commit(std::string* error = nullptr);
 
     std::vector<CString> ListNumbered(const CString& section, const CString& prefix) const;
+    void VisitNumbered(const CString& section, const CString& prefix,
+                       const std::function<void(size_t, std::string_view)>& visit) const;
 
     // Announces lookups about to come, so that one pass over the file answers them all (see
     // profile::Document::ExpectSections). Answers do not change.
@@ -57,7 +63,12 @@ private:
 std::vector<CString> ListEntries(const TableFile& defaultFile);
 CString ReadValue(const TableFile& valueFile, const CString& identifier);
 CString ReadComment(const TableFile& defaultFile, const CString& identifier);
-bool EntryNumberUsed(const TableFile& defaultFile, int n);  // "Entry%d" reads non-empty
+// Every identifier under an "Entry%d" key, by number, past any gap in the numbers (the list of
+// ListEntries ends at the first gap); the view is valid during the call only.
+void ForEachEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
+// "Entry%d" holds a value: one that reads empty but holds bytes (a NUL first) is in use too, so
+// that a new entry never overwrites it.
+bool EntryNumberUsed(const TableFile& defaultFile, int n);
 bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier, std::string* error = nullptr);
 bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment,
                   std::string* error = nullptr);

@@ -8,29 +8,39 @@ IdentifierSet::IdentifierSet(const std::vector<CString>& identifiers)
         listed.Add(identifiers[i].view(), i);
 }
 
+SelectionMatcher::SelectionMatcher(const std::vector<CString>& identifiers)
+    : m_identifiers(identifiers), m_filter(identifiers.size()), m_seen(identifiers.size(), false)
+{
+    // A name given twice shares the position of its first occurrence.
+    m_first.Reserve(identifiers.size());
+    profile::BatchedInserts add(&m_first);
+    for (size_t i = 0; i < identifiers.size(); ++i) {
+        add.Add(identifiers[i].view(), i);
+        m_filter.Add(profile::NoCaseHash(identifiers[i].view()));
+    }
+}
+
+void SelectionMatcher::See(std::string_view listedName)
+{
+    const std::uint64_t hash = profile::NoCaseHash(listedName);
+    if (!m_filter.MayHold(hash))
+        return;
+    if (const size_t* at = m_first.Find(listedName, hash))
+        m_seen[*at] = true;
+}
+
+std::vector<bool> SelectionMatcher::Seen() const
+{
+    std::vector<bool> result(m_identifiers.size(), false);
+    for (size_t i = 0; i < m_identifiers.size(); ++i)
+        result[i] = m_seen[*m_first.Find(m_identifiers[i].view())];
+    return result;
+}
+
 std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed)
 {
-    // Positions of the first of each name among `identifiers`; a name given twice shares one.
-    profile::NoCaseIndex first;
-    profile::NameFilter filter(identifiers.size());
-    first.Reserve(identifiers.size());
-    {
-        profile::BatchedInserts add(&first);
-        for (size_t i = 0; i < identifiers.size(); ++i) {
-            add.Add(identifiers[i].view(), i);
-            filter.Add(profile::NoCaseHash(identifiers[i].view()));
-        }
-    }
-    std::vector<bool> seen(identifiers.size(), false);
-    for (const CString& name : listed) {
-        const std::uint64_t hash = profile::NoCaseHash(name.view());
-        if (!filter.MayHold(hash))
-            continue;
-        if (const size_t* at = first.Find(name.view(), hash))
-            seen[*at] = true;
-    }
-    std::vector<bool> result(identifiers.size(), false);
-    for (size_t i = 0; i < identifiers.size(); ++i)
-        result[i] = seen[*first.Find(identifiers[i].view())];
-    return result;
+    SelectionMatcher matcher(identifiers);
+    for (const CString& name : listed)
+        matcher.See(name.view());
+    return matcher.Seen();
 }

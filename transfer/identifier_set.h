@@ -2,13 +2,30 @@
 // case, as the target list's exact-string search does.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
 #include "profile/nocase_index.h"
 
-// For each of `identifiers`, whether `listed` holds it. Only `identifiers` (a selection, usually
-// far shorter than the list) is indexed.
+// A selection of identifiers told which of them a list names, one listed name at a time, so
+// that only the selection (usually far shorter than the list) is indexed and the list may be
+// read straight from a file. Refers to the identifiers' text, which must outlive it.
+class SelectionMatcher {
+public:
+    explicit SelectionMatcher(const std::vector<CString>& identifiers);
+    void See(std::string_view listedName);
+    // For each identifier, whether a name seen so far names it.
+    std::vector<bool> Seen() const;
+
+private:
+    const std::vector<CString>& m_identifiers;
+    profile::NoCaseIndex m_first;  // name -> position of its first occurrence
+    profile::NameFilter m_filter;
+    std::vector<bool> m_seen;  // by position of first occurrence
+};
+
+// For each of `identifiers`, whether `listed` holds it.
 std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed);
 
 // Refers to the given identifiers' text, which must outlive the set.

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "transfer/identifier_set.h"
+#include "transfer/target_membership.h"
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_step.h"
 
@@ -58,9 +58,11 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
 
     files.Expect(request.selectedIdentifiers, request.nextEntry);
     // What the target lists comes from the files as read under its lock: the caller's list only
-    // when the versions match, which the open has checked.
-    const std::vector<bool> listed = WhichListed(
-        request.selectedIdentifiers, request.targetVersion ? request.targetIdentifiers : files.TargetIdentifiers());
+    // when the versions match, which the open has checked; past a gap, from the file either way.
+    const std::vector<bool> listed =
+        WhichInTarget(request.selectedIdentifiers,
+                      request.targetVersion ? request.targetIdentifiers : files.TargetIdentifiers(),
+                      files.TargetDefault());
     Answers answers(ask);
     int next = request.nextEntry;
     result.entries.reserve(request.selectedIdentifiers.size());

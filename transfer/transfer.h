@@ -26,7 +26,9 @@ struct TransferRequest {
     CString targetValueFile;
     // The target list the caller decided from, read from `targetVersion`. A run whose locked read
     // of the target finds other versions fails (TargetChanged) before it decides anything. Without
-    // a version, the run lists the target itself and this list is not used.
+    // a version, the run lists the target itself and this list is not used. Either way,
+    // identifiers under an "Entry%d" key past a gap in the numbers, which a list leaves out, count
+    // as listed too.
     std::vector<CString> targetIdentifiers;
     std::optional<TargetVersion> targetVersion;
     std::vector<CString> selectedIdentifiers;  // the selected source items, ascending list order
@@ -88,8 +90,10 @@ struct TransferResult {
 // Reads the source under its project's shared lock, then takes the target project's exclusive
 // lock (completing any interrupted copy found there), reads the target, decides every identifier
 // (asking where the mode says) and commits both target files as one transaction: after it, and
-// after a crash at any instant of it, both are new or both as they were.
-// New entries take the first number from nextEntry on whose "Entry%d" key reads empty. An empty
+// after a crash at any instant of it, both are new or both as they were. A source file that does
+// not exist fails the run (Read) before anything is asked.
+// New entries take the first number from nextEntry on whose "Entry%d" key is absent or empty (a
+// value that reads empty but holds bytes is kept). An empty
 // `ask` keeps every entry it would have been asked about.
 TransferResult RunTransfer(const TransferRequest& request, const AskOverwrite& ask);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "transfer/project_access.h"
+#include "transfer/source_files.h"
 
 namespace {
 
@@ -29,8 +30,14 @@ TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CStrin
     // The source is read and its lock let go before the target's is taken, so that two runs
     // copying each into the other's project cannot hold each a lock the other waits for.
     auto readSource = [&] {
-        return files.OpenTable(sourceDefaultFile, files.m_sourceDefault) &&
-               files.OpenTable(sourceValueFile, files.m_sourceValue);
+        if (!files.OpenTable(sourceDefaultFile, files.m_sourceDefault) ||
+            !files.OpenTable(sourceValueFile, files.m_sourceValue))
+            return false;
+        // A missing source reads as empty: its texts would overwrite the target's with nothing.
+        for (const TableFile* file : {&files.m_sourceDefault, &files.m_sourceValue})
+            if (!file->existed())
+                return files.Fail(TransferFailure::Read, file->path(), MissingFileReason(file->path()));
+        return true;
     };
     if (!oneProject) {
         ProjectLock sourceLock;

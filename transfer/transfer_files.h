@@ -34,12 +34,15 @@ public:
     // `firstEntry` on it may probe, so that each file is read for all of them in one pass.
     void Expect(const std::vector<CString>& identifiers, int firstEntry) const;
 
+    // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
+    const TableFile& TargetDefault() const { return m_targetDefault; }
+
     CString SourceText(const CString& identifier) const;
     CString TargetText(const CString& identifier) const;
 
     // Appends `identifier` with the source's comment and text under the first entry number from
-    // `firstCandidate` on whose key reads empty, so that no listed entry is ever replaced, even
-    // one beyond a gap in the numbers. Returns that number, or -1 (see reason()).
+    // `firstCandidate` on whose key is absent or empty, so that no entry is ever replaced, even
+    // one beyond a gap in the numbers or one whose value reads empty but holds bytes. Returns that number, or -1 (see reason()).
     int AddNewEntry(const CString& identifier, int firstCandidate);
     // Rewrites the target's comment and text of `identifier` with the source's; no entry key.
     bool OverwriteEntry(const CString& identifier);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/project_transaction.h"
+#include "transfer/source_files.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_files.h"
 #include "ui/overwrite_dlg.h"
@@ -96,9 +97,6 @@ void CTransferDlg::OnCopy()
         return;
     // Across every language no language is preferred, so there is nothing to confirm.
     const bool allLanguages = m_nAllLanguages == BST_CHECKED;
-    if (!allLanguages && sourceLanguage.Compare(targetLanguage) != 0 &&
-        MessageBox(LoadText(IDS_LANGUAGES_DIFFER).GetString(), caption.GetString(), MB_YESNO) != IDYES)
-        return;
 
     TransferRequest request;
     request.sourceDefaultFile = g_strSourceDefaultFile;
@@ -116,6 +114,15 @@ void CTransferDlg::OnCopy()
         CopyAllLanguages(request);
         return;
     }
+
+    // A source language without its texts fails before anything is asked.
+    if (const TransferResult missing = CheckSourceFiles(request); missing.failed) {
+        ReportTransferFailure(*this, missing.failure, missing.failedFile, missing.reason);
+        return;
+    }
+    if (sourceLanguage.Compare(targetLanguage) != 0 &&
+        MessageBox(LoadText(IDS_LANGUAGES_DIFFER).GetString(), caption.GetString(), MB_YESNO) != IDYES)
+        return;
 
     const TransferResult result = RunTransfer(request, AskWithOverwriteDialog(this));
     if (result.failed)

@@ -131,5 +131,27 @@ TEST_F(CliCopyFailure, UnreadableTargetIsAReadError)
     EXPECT_NE(run.err.find("cannot read \"" + value.string() + "\""), std::string::npos) << run.err;
 }
 
+// A source language without its "value.shl" (here a link to an unmounted share) would copy
+// empty texts over the target's: refused, naming the file, before the languages question.
+TEST_F(CliCopyFailure, SourceWithoutValueFileIsRefusedBeforeAnyQuestion)
+{
+    const fs::path value = ValueFile(alpha, "0007-German");
+    fs::remove(value);
+    fs::create_symlink("/nonexistent-share/value.shl", value);
+    const Snapshot before = SnapshotOf(ws.root());
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"--mode", "overwrite", "--all"}, {"--dry-run", "--all"}, {"--yes", "IDS_HELLO"}}) {
+        std::vector<std::string> args{"copy", alpha, beta, "--source-language", "0007-German"};
+        args.insert(args.end(), more.begin(), more.end());
+        const Finished run = RunCli(args);
+        EXPECT_EQ(run.status, 5) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "vellomar-cli: cannot read \"" + value.string() +
+                               "\": it is a link to \"/nonexistent-share/value.shl\", which does not exist; nothing "
+                               "was written\n");
+    }
+    EXPECT_EQ(SnapshotOf(ws.root()), before);
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -94,5 +94,25 @@ TEST_F(CliDiff, UnknownIdentifierIsStatus4)
         << run.err;
 }
 
+// An identifier listed past a gap in the target's entry numbers is in the target for diff as for
+// copy, though list (like the dialog's target list) stops at the gap.
+TEST_F(CliDiff, IdentifierPastAGapIsInTheTarget)
+{
+    WriteBytes(DefaultFile(beta), "[Data]\r\nEntry0=IDS_TITLE\r\nEntry1=ids_hello\r\nEntry2=IDS_BYE\r\n"
+                                  "Entry9=IDS_NEW_ONE\r\n[DATA]\r\nEntry3=IDS_NEW_TWO\r\n");
+    WriteBytes(ValueFile(beta, "0009-English"), "[Data]\r\nIDS_NEW_ONE=Brand new\r\n");
+
+    const Finished diff = RunCli({"diff", alpha, beta, "IDS_NEW_ONE", "IDS_NEW_TWO"});
+    EXPECT_EQ(diff.status, 0) << diff.err;
+    EXPECT_EQ(diff.out, "same  IDS_NEW_ONE\nnew   IDS_NEW_TWO\n1 new, 1 same, 0 different\n");
+    const Finished copy = RunCli({"copy", alpha, beta, "--mode", "overwrite", "IDS_NEW_ONE", "IDS_NEW_TWO"});
+    EXPECT_EQ(copy.status, 0) << copy.err;
+    EXPECT_EQ(copy.out, "overwritten       IDS_NEW_ONE\nadded as entry 3  IDS_NEW_TWO\n"
+                        "1 added (entry 3), 1 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
+    const Finished list = RunCli({"list", beta});
+    EXPECT_EQ(list.out, "IDS_TITLE\nids_hello\nIDS_BYE\nIDS_NEW_TWO\n");
+    EXPECT_EQ(ReadBytes(DefaultFile(beta)).find("Entry4"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -126,4 +126,27 @@ TEST(ProfileBatch, KeyNamesListEveryKeyLine)
     EXPECT_EQ(doc.KeyNames(), (Names{{"", "top"}, {"S", "A"}, {"S", "B"}, {"T", "A"}, {"S", "A"}}));
 }
 
+// Every numbered key past gaps, by number: the first line of each number counts (a line without
+// '=' hides later ones), other spellings of a number are other keys, pending edits are seen.
+TEST(ProfileBatch, VisitNumberedSeesPastGapsAndPendingEdits)
+{
+    using namespace std::string_literals;
+    Document doc = Document::FromBytes("[Data]\nEntry9=Z\nEntry0=A\nEntry2\nEntry2=B\nentry5=C\n"
+                                       "Entry05=D\nEntry3=\nEntry4=\0x\nEntry1=Y\n[Data]\nEntry7=W\n"s);
+    const auto visited = [&doc] {
+        std::vector<std::pair<size_t, std::string>> seen;
+        doc.VisitNumbered("DATA", "Entry", [&seen](size_t n, std::string_view v) { seen.emplace_back(n, v); });
+        return seen;
+    };
+    using Seen = std::vector<std::pair<size_t, std::string>>;
+    EXPECT_EQ(visited(), (Seen{{0, "A"}, {1, "Y"}, {5, "C"}, {9, "Z"}}));
+    EXPECT_EQ(doc.ListNumbered("Data", "Entry"), (std::vector<std::string>{"A", "Y"}));
+    ASSERT_TRUE(doc.Set("Data", "Entry3", "E"));
+    ASSERT_TRUE(doc.Set("data", "ENTRY2", "F"));
+    ASSERT_TRUE(doc.Set("Data", "Entry12", "G"));
+    EXPECT_EQ(visited(), (Seen{{0, "A"}, {1, "Y"}, {2, "F"}, {3, "E"}, {5, "C"}, {9, "Z"}, {12, "G"}}));
+    EXPECT_TRUE(doc.HoldsValue("Data", "Entry4"));  // reads empty, holds bytes
+    EXPECT_FALSE(doc.HoldsValue("Data", "Entry05x"));
+}
+
 }  // namespace

@@ -531,4 +531,30 @@ TEST_F(CopyDialog, AddNewEntryAndOverwriteEntryWriteOneEntry)
               ValueShl({{"IDS_SAME", "Same text"}, {"IDS_NEW1", "New one"}, {"IDS_NEW2", "New two"}}));
 }
 
+// A source language without its "value.shl": the run is refused naming the file before the
+// languages question is asked, and nothing is written.
+TEST_F(CopyDialog, MissingSourceValueFileIsRefusedBeforeTheLanguagesQuestion)
+{
+    ws.source = Project(ws.source.dir(), "0007-German");
+    ws.source.Write(kSourceDefault, kSourceValue);
+    fs::remove(ws.source.ValuePath());
+    const std::string def = Join({"[Data]", "Entry0=IDS_NEW1", "", "[IDS_NEW1]", "Comment=kept"});
+    const std::string val = ValueShl({{"IDS_NEW1", "Kept text"}});
+    ws.target.Write(def, val);
+    Run([&] {
+        LoadBoth();
+        SetMode(OverwriteMode::Overwrite);
+        ClickItem(SourceList(), 0);
+        script.button = IDYES;
+        Press(IDC_COPY);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 1);
+    });
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text, "Nothing was copied: the file \"" + ws.source.ValuePath().string() +
+                                           "\" could not be read (it does not exist).\n\n"
+                                           "Both target files are as they were before.");
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    EXPECT_EQ(ws.target.ValueBytes(), val);
+}
+
 }  // namespace

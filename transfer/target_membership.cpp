@@ -1,0 +1,26 @@
+#include "transfer/target_membership.h"
+
+#include "transfer/identifier_set.h"
+
+std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
+                                const TableFile& targetDefault)
+{
+    std::vector<bool> listed = WhichListed(selected, targetList);
+    // Only those the list lacks are looked for past the gap; usually the new ones of a run.
+    std::vector<CString> rest;
+    std::vector<size_t> restAt;
+    for (size_t i = 0; i < selected.size(); ++i) {
+        if (!listed[i]) {
+            rest.push_back(selected[i]);
+            restAt.push_back(i);
+        }
+    }
+    if (rest.empty())
+        return listed;
+    SelectionMatcher matcher(rest);
+    ForEachEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
+    const std::vector<bool> pastGap = matcher.Seen();
+    for (size_t j = 0; j < rest.size(); ++j)
+        listed[restAt[j]] = pastGap[j];
+    return listed;
+}
