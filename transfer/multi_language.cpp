@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "store/string_tables.h"
-#include "transfer/identifier_set.h"
 #include "transfer/multi_language_files.h"
+#include "transfer/target_membership.h"
 #include "transfer/transfer_step.h"
 
 namespace {
@@ -96,10 +96,11 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
         return Failed(result, files, request.nextEntry);
 
     files.Expect(request.selectedIdentifiers, request.nextEntry);
-    // What the target lists comes from its files as read under its lock (see TransferFiles).
-    const std::vector<bool> listed =
-        WhichListed(request.selectedIdentifiers,
-                    request.targetDefaultVersion ? request.targetIdentifiers : files.TargetIdentifiers());
+    // What the target lists comes from its files as read under its lock (see TransferFiles), and
+    // past a gap in the numbers from its "Default.shl" either way.
+    const std::vector<bool> listed = WhichInTarget(
+        request.selectedIdentifiers,
+        request.targetDefaultVersion ? request.targetIdentifiers : files.TargetIdentifiers(), files.TargetDefault());
     const size_t languageCount = request.languages.size();
     Answers answers(ask);
     int next = request.nextEntry;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "transfer/project_access.h"
+#include "transfer/source_files.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ AllLanguagesFiles AllLanguagesFiles::Open(const AllLanguagesRequest& request, bo
         for (size_t i = 0; i < request.languages.size(); ++i)
             if (!files.OpenTable(request.languages[i].sourceValueFile, files.m_sourceValues[i]))
                 return false;
+        // A missing source reads as empty: its texts would overwrite the target's with nothing.
+        std::vector<const TableFile*> sources{&files.m_sourceDefault};
+        for (const TableFile& file : files.m_sourceValues)
+            sources.push_back(&file);
+        for (const TableFile* file : sources)
+            if (!file->existed())
+                return files.Fail(TransferFailure::Read, file->path(), MissingFileReason(file->path()));
         return true;
     };
     auto opened = [&](ProjectAccess access, const CString& file, const std::string& why) {

@@ -14,7 +14,8 @@
 class AllLanguagesFiles {
 public:
     // Reads every file of `request`; a file that exists but cannot be read fails (see ok()), and
-    // so does a target "Default.shl" that is not request.targetDefaultVersion (TargetChanged).
+    // so does a missing source file, whose empty texts would overwrite the target's, and a
+    // target "Default.shl" that is not request.targetDefaultVersion (TargetChanged).
     // `forWriting` false (a plan): the target is read under the shared lock; Commit writes nothing.
     static AllLanguagesFiles Open(const AllLanguagesRequest& request, bool forWriting = true);
 
@@ -28,6 +29,9 @@ public:
 
     // Announces what the run will read and write, so that each file is read in one pass.
     void Expect(const std::vector<CString>& identifiers, int firstEntry) const;
+
+    // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
+    const TableFile& TargetDefault() const { return m_targetDefault; }
 
     CString SourceText(size_t language, const CString& identifier) const;
     CString TargetText(size_t language, const CString& identifier) const;

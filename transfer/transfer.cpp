@@ -59,10 +59,9 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     files.Expect(request.selectedIdentifiers, request.nextEntry);
     // What the target lists comes from the files as read under its lock: the caller's list only
     // when the versions match, which the open has checked; past a gap, from the file either way.
-    const std::vector<bool> listed =
-        WhichInTarget(request.selectedIdentifiers,
-                      request.targetVersion ? request.targetIdentifiers : files.TargetIdentifiers(),
-                      files.TargetDefault());
+    const std::vector<bool> listed = WhichInTarget(
+        request.selectedIdentifiers, request.targetVersion ? request.targetIdentifiers : files.TargetIdentifiers(),
+        files.TargetDefault());
     Answers answers(ask);
     int next = request.nextEntry;
     result.entries.reserve(request.selectedIdentifiers.size());

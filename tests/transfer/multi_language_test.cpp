@@ -3,6 +3,7 @@
 // target file's bytes afterwards, the questions asked and the outcome per language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -453,5 +454,46 @@ INSTANTIATE_TEST_SUITE_P(
                   {"0009-English"}},
         MatchCase{"NoneShared", {"0007-German"}, {"0009-English"}, {}, {"0007-German"}, {"0009-English"}}),
     CaseName{});
+
+// A shared language whose source has no "value.shl": its empty texts would overwrite the
+// target's, so the run fails naming the file before anything is asked or written.
+TEST(AcrossLanguagesMissingSource, SharedLanguageWithoutSourceTextsIsRefused)
+{
+    Projects projects;
+    const fs::path missing = projects.Tables("trio") / "0007-German" / "value.shl";
+    fs::remove(missing);
+    const auto before = Files(projects.Tables("duo"));
+    Asker asker{{OverwriteAnswer::OverwriteAll}, {}};
+    const AllLanguagesResult result =
+        RunAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.failure, TransferFailure::Read);
+    EXPECT_EQ(fs::path(result.failedFile.str()), missing);
+    EXPECT_EQ(result.reason, "it does not exist");
+    EXPECT_TRUE(asker.asked.empty());
+    EXPECT_EQ(Files(projects.Tables("duo")), before);
+}
+
+// An identifier the target lists past a gap in its entry numbers is in the target here too.
+TEST(AcrossLanguagesGap, IdentifierPastAGapIsSkippedNotAppended)
+{
+    Projects projects;
+    const fs::path duoDefault = projects.Tables("duo") / "Default.shl";
+    std::string bytes = ReadBytes(duoDefault);
+    bytes.replace(bytes.find("Entry3=ids_diff_all"), 19, "Entry7=ids_diff_all");
+    testing_support::WriteBytes(duoDefault, bytes);
+    AllLanguagesRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
+    ASSERT_EQ(request.targetIdentifiers.size(), 3u);  // the list stops at the gap
+    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    ASSERT_FALSE(result.failed) << result.reason;
+    for (const AllLanguagesEntry& entry : result.entries) {
+        if (entry.identifier.CompareNoCase("IDS_DIFF_ALL") == 0) {
+            EXPECT_EQ(entry.action, EntryAction::Skipped);
+        }
+    }
+    const std::vector<CString> listed = ListEntries(CString(duoDefault.string()));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), CString("IDS_DIFF_ALL")), 0);
+    EXPECT_EQ(ReadBytes(duoDefault).find("=IDS_DIFF_ALL"), std::string::npos);
+}
 
 }  // namespace
