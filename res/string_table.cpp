@@ -23,6 +23,13 @@ constexpr std::array kStrings{
     // The copy across every language ("Copy all &languages").
     platform::StringResource{IDS_NO_SHARED_LANGUAGE,
                              "The source and target projects have no language in common: nothing was copied."},
+    // After a copy across languages when a language is in one project only. %s: the languages
+    // copied, then one or both of the two lines below, each with its languages.
+    platform::StringResource{IDS_ONE_SIDED_LANGUAGES,
+                             "The entries were copied in every language both projects have: %s.\n\n%s"},
+    platform::StringResource{IDS_ONLY_IN_SOURCE, "Only in the source project, not created in the target: %s."},
+    platform::StringResource{IDS_ONLY_IN_TARGET,
+                             "Only in the target project, left alone (new entries have no text there): %s."},
     platform::StringResource{IDS_LANGUAGES_WRITE_FAILED,
                              "Nothing was copied: the file \"%s\" could not be written (%s).\n\n"
                              "Every target file is as it was before."},

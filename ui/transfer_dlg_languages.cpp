@@ -33,6 +33,38 @@ UINT FailureText(TransferFailure failure)
     return IDS_LANGUAGES_WRITE_FAILED;
 }
 
+std::string Joined(const std::vector<CString>& names)
+{
+    std::string joined;
+    for (const CString& name : names)
+        joined += (joined.empty() ? "" : ", ") + name.str();
+    return joined;
+}
+
+std::string Formatted(UINT id, const std::string& first, const std::string& second = {})
+{
+    CString text;
+    text.Format(LoadText(id).GetString(), first.c_str(), second.c_str());
+    return text.str();
+}
+
+// The languages one project has and the other lacks, after a copy that left them out; empty
+// when the two have the same languages.
+std::string OneSidedLanguages(const AllLanguagesRequest& request)
+{
+    std::string lines;
+    if (!request.onlySource.empty())
+        lines += Formatted(IDS_ONLY_IN_SOURCE, Joined(request.onlySource));
+    if (!request.onlyTarget.empty())
+        lines += (lines.empty() ? "" : "\n") + Formatted(IDS_ONLY_IN_TARGET, Joined(request.onlyTarget));
+    if (lines.empty())
+        return lines;
+    std::vector<CString> shared;
+    for (const LanguageFiles& language : request.languages)
+        shared.push_back(language.language.target);
+    return Formatted(IDS_ONE_SIDED_LANGUAGES, Joined(shared), lines);
+}
+
 }  // namespace
 
 void CTransferDlg::CopyAllLanguages(const TransferRequest& selection)
@@ -63,6 +95,9 @@ void CTransferDlg::CopyAllLanguages(const TransferRequest& selection)
         MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
     } else {
         g_nNextEntry = result.nextEntry;
+        // A language left out is said, so that a missing translation never passes for copied.
+        if (const std::string oneSided = OneSidedLanguages(request); !oneSided.empty() && !result.quit)
+            MessageBox(oneSided.c_str(), caption.GetString(), MB_OK | MB_ICONINFORMATION);
     }
 
     // Nothing was done when another copy held the target.

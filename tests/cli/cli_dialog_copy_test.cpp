@@ -151,8 +151,13 @@ TEST_P(CliMatchesDialog, SameTargetBytes)
         dialog.DoModal();
     }
     EXPECT_EQ(dialog.questions, static_cast<int>(c.overwriteAnswers.size()));
-    // The languages question, answered Yes; never asked across every language.
-    EXPECT_EQ(dialog.messages.size(), c.sourceLanguage.empty() || c.allLanguages ? 0u : 1u);
+    // The languages question, answered Yes; across every language it is never asked, and the one
+    // message is the note on French, which only one side of each such case has.
+    EXPECT_EQ(dialog.messages.size(), c.sourceLanguage.empty() && !c.allLanguages ? 0u : 1u);
+    if (c.allLanguages && !dialog.messages.empty()) {
+        EXPECT_EQ(dialog.messages[0].rfind("The entries were copied in every language both projects have", 0), 0u)
+            << dialog.messages[0];
+    }
 
     const Finished run = RunCli(CliArguments(c, byCli.Fixture(c.source, "source"), cliTarget), CliAnswers(c));
     ASSERT_EQ(run.status, 0) << run.err;

@@ -155,7 +155,12 @@ TEST_F(CopyLanguagesDialog, CopyCarriesEveryLanguageAndAsksOncePerIdentifier)
         EXPECT_EQ(g_nNextEntry, 6);
         EXPECT_EQ(AllLanguages()->checkState(), Qt::Checked);
     });
-    EXPECT_TRUE(script.messages.empty()) << script.messages.front().text;
+    // No languages question; after the copy, the one language left out is said.
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text, "The entries were copied in every language both projects have: 0007-German, "
+                                       "0009-english.\n\n"
+                                       "Only in the source project, not created in the target: 000C-French.");
+    EXPECT_EQ(script.messages[0].type, MB_OK | MB_ICONINFORMATION);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].identifier, "IDS_DIFF_ONE");
     EXPECT_EQ(asked[0].languages, std::vector<std::string>{"0007-German"});
