@@ -32,6 +32,11 @@ void AppendUtf8(std::string& out, char32_t c)
 
 }  // namespace
 
+char32_t Windows1252Character(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     size_t i = 0;

@@ -386,6 +386,16 @@ std::vector<std::pair<std::string, std::string>> Document::KeyNames() const
     return names;
 }
 
+Encoding Document::encoding() const
+{
+    return m_impl->encoding;
+}
+
+std::string_view Document::text() const
+{
+    return m_impl->text;
+}
+
 bool Document::Modified() const
 {
     return !m_impl->edits.patches.empty();

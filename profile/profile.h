@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fs/file_stamp.h"
+#include "profile/text_encoding.h"
 
 namespace profile {
 
@@ -76,6 +77,11 @@ public:
     std::vector<std::pair<std::string, std::string>> KeyNames() const;
 
     bool Modified() const;
+
+    // The encoding the file was read in, and its text as read (UTF-8 for a UTF-16 file), without
+    // the pending edits.
+    Encoding encoding() const;
+    std::string_view text() const;
 
 private:
     struct Impl;

@@ -38,12 +38,7 @@ void AppendUtf8(std::string& out, std::uint32_t cp)
     }
 }
 
-// One code point of generalised UTF-8 (surrogates allowed alone) at `pos`; advances `pos`.
-// A malformed sequence gives U+FFFD for its first byte, so nothing can loop or overrun.
-struct CodePoint {
-    std::uint32_t value = 0;
-    bool valid = false;
-};
+}  // namespace
 
 CodePoint NextCodePoint(std::string_view text, size_t& pos)
 {
@@ -80,6 +75,8 @@ CodePoint NextCodePoint(std::string_view text, size_t& pos)
     pos += length;
     return {cp, true};
 }
+
+namespace {
 
 std::string DecodeUtf16(std::string_view body, bool bigEndian)
 {

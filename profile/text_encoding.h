@@ -3,6 +3,7 @@
 // unpaired surrogates travel as their three-byte forms and an odd last byte is kept aside.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ struct DecodedText {
 
 DecodedText DecodeFile(std::string bytes);
 std::string EncodeFile(Encoding encoding, std::string text, std::string_view oddByte);
+
+// One code point of generalised UTF-8 (surrogates allowed alone) at `pos`, which it advances. A
+// malformed sequence gives U+FFFD, not valid, for its first byte, so nothing can loop or overrun.
+struct CodePoint {
+    std::uint32_t value = 0;
+    bool valid = false;
+};
+CodePoint NextCodePoint(std::string_view text, size_t& pos);
 
 // "" when `text` can go into a file of `encoding` and read back as the same text; else why not.
 std::string CheckEncodable(Encoding encoding, std::string_view text);

@@ -32,6 +32,9 @@ public:
     // In memory; false (*error says why) when the format cannot hold it, the file unchanged.
     bool Write(const CString& section, const CString& key, const CString& value, std::string* error = nullptr);
     bool Modified() const { return m_loaded.document.Modified(); }
+    // The encoding it was read in, and its text as read (UTF-8 for UTF-16), without the edits.
+    profile::Encoding encoding() const { return m_loaded.document.encoding(); }
+    std::string_view textAsRead() const { return m_loaded.document.text(); }
     // The whole file as the edits make it.
     std::string Bytes() const { return m_loaded.document.ToBytes(); }
 

@@ -83,12 +83,14 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
             outcome.action = EntryAction::Skipped;
             continue;
         case TransferStep::OverwriteEntry:
-            outcome.sourceText = files.SourceText(identifier);
+            if (!files.SourceText(identifier, &outcome.sourceText))
+                return Failed(result, files, request.nextEntry);
             outcome.targetText = files.TargetText(identifier);
             overwrite = true;
             break;
         case TransferStep::Ask: {
-            outcome.sourceText = files.SourceText(identifier);
+            if (!files.SourceText(identifier, &outcome.sourceText))
+                return Failed(result, files, request.nextEntry);
             outcome.targetText = files.TargetText(identifier);
             if (outcome.sourceText == outcome.targetText) {
                 outcome.action = EntryAction::Unchanged;

@@ -58,6 +58,10 @@ TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CStrin
         else if (!(files.m_targetValue.stamp() == expected->valueFile))
             files.Fail(TransferFailure::TargetChanged, targetValueFile, "it changed on disk since it was listed");
     }
+    if (files.ok()) {
+        files.m_commentRoute = TextRoute::Between(files.m_sourceDefault, files.m_targetDefault);
+        files.m_textRoute = TextRoute::Between(files.m_sourceValue, files.m_targetValue);
+    }
     return files;
 }
 
@@ -108,9 +112,17 @@ void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEnt
     ExpectEntryNumbers(m_targetDefault, firstEntry, static_cast<int>(std::min<size_t>(identifiers.size(), INT_MAX)));
 }
 
-CString TransferFiles::SourceText(const CString& identifier) const
+bool TransferFiles::Carried(const TextRoute& route, const TableFile& target, const char* what,
+                            const CString& identifier, const CString& text, CString* out)
 {
-    return ReadValue(m_sourceValue, identifier);
+    profile::RefusedCharacter refused;
+    return route.Carry(text, out, &refused) ||
+           Fail(TransferFailure::Write, target.path(), UnstorableReason(route, what, identifier, refused));
+}
+
+bool TransferFiles::SourceText(const CString& identifier, CString* text)
+{
+    return ok() && Carried(m_textRoute, m_targetValue, "text", identifier, ReadValue(m_sourceValue, identifier), text);
 }
 
 CString TransferFiles::TargetText(const CString& identifier) const
@@ -130,8 +142,12 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
         }
         ++n;
     }
-    const CString comment = ReadComment(m_sourceDefault, identifier);
-    const CString value = ReadValue(m_sourceValue, identifier);
+    CString comment;
+    CString value;
+    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, ReadComment(m_sourceDefault, identifier),
+                 &comment) ||
+        !SourceText(identifier, &value))
+        return -1;
     std::string why;
     if (!WriteEntryName(m_targetDefault, n, identifier, &why) ||
         !WriteComment(m_targetDefault, identifier, comment, &why)) {
@@ -149,8 +165,12 @@ bool TransferFiles::OverwriteEntry(const CString& identifier)
 {
     if (!ok())
         return false;
-    const CString comment = ReadComment(m_sourceDefault, identifier);
-    const CString value = ReadValue(m_sourceValue, identifier);
+    CString comment;
+    CString value;
+    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, ReadComment(m_sourceDefault, identifier),
+                 &comment) ||
+        !SourceText(identifier, &value))
+        return false;
     std::string why;
     if (!WriteComment(m_targetDefault, identifier, comment, &why))
         return Refused(m_targetDefault, identifier, why);

@@ -10,6 +10,7 @@
 #include "platform/cstring.h"
 #include "store/project_transaction.h"
 #include "store/table_file.h"
+#include "transfer/text_route.h"
 #include "transfer/transfer.h"
 
 class TransferFiles {
@@ -37,7 +38,9 @@ public:
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
     const TableFile& TargetDefault() const { return m_targetDefault; }
 
-    CString SourceText(const CString& identifier) const;
+    // The source's text of `identifier` as the target holds it (see TextRoute): false, with the
+    // run failed, when the target cannot hold one of its characters.
+    bool SourceText(const CString& identifier, CString* text);
     CString TargetText(const CString& identifier) const;
 
     // Appends `identifier` with the source's comment and text under the first entry number from
@@ -58,12 +61,16 @@ private:
     bool Fail(TransferFailure failure, const CString& file, std::string reason);
     bool Refused(const TableFile& file, const CString& identifier, const std::string& why);
     bool OpenTable(const CString& path, TableFile& table);
+    bool Carried(const TextRoute& route, const TableFile& target, const char* what, const CString& identifier,
+                 const CString& text, CString* out);
     bool OpenProject(ProjectAccess access, const CString& file, const std::string& why);
 
     TableFile m_sourceDefault;
     TableFile m_sourceValue;
     TableFile m_targetDefault;
     TableFile m_targetValue;
+    TextRoute m_commentRoute;          // source "Default.shl" -> target "Default.shl"
+    TextRoute m_textRoute;             // source "value.shl" -> target "value.shl"
     ProjectTransaction m_transaction;  // forWriting: held from before the target's read to Commit
     ProjectLock m_readLock;            // a plan: the target's shared lock
     TransferFailure m_failure = TransferFailure::None;
