@@ -8,6 +8,7 @@
 #include "cli/report.h"
 #include "cli/selection.h"
 #include "transfer/target_membership.h"
+#include "transfer/text_route.h"
 
 namespace cli {
 
@@ -49,6 +50,8 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     // In the target means what it means to ">>": the same name in any letter case, listed
     // before or after a gap in the entry numbers.
     const std::vector<bool> inTarget = WhichInTarget(compared, sides.target.identifiers, sides.target.defaultTable);
+    // Texts compare by their characters, as the copy compares them (see TextRoute).
+    const TextRoute route = TextRoute::Between(sides.source.valueTable, sides.target.valueTable);
     std::vector<Comparison> comparisons;
     std::array<std::size_t, 3> counts{};
     for (size_t i = 0; i < compared.size(); ++i) {
@@ -56,7 +59,13 @@ ExitCode RunDiff(const Arguments& args, Console& console)
         Comparison c{identifier, Status::New, ReadValue(sides.source.valueTable, identifier), {}};
         if (inTarget[i]) {
             c.targetText = ReadValue(sides.target.valueTable, identifier);
-            c.status = c.sourceText == c.targetText ? Status::Same : Status::Different;
+            // A text the target cannot hold differs from whatever it has (its own text is shown).
+            CString carried;
+            profile::RefusedCharacter refused;
+            const bool storable = route.Carry(c.sourceText, &carried, &refused);
+            if (storable)
+                c.sourceText = carried;
+            c.status = storable && c.sourceText == c.targetText ? Status::Same : Status::Different;
         }
         ++counts[static_cast<std::size_t>(c.status)];
         comparisons.push_back(std::move(c));

@@ -11,8 +11,8 @@
 #include "cli/report.h"
 #include "cli/selection.h"
 #include "cli/shared_languages.h"
-#include "transfer/identifier_set.h"
 #include "transfer/multi_language_files.h"
+#include "transfer/target_membership.h"
 
 namespace cli {
 
@@ -56,25 +56,28 @@ ExitCode RunDiffAllLanguages(const Arguments& args, Console& console)
         names.empty() ? sides.source.identifiers
                       : SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
 
-    const AllLanguagesFiles files = AllLanguagesFiles::Open(request);
+    AllLanguagesFiles files = AllLanguagesFiles::Open(request);
     if (!files.ok())
         throw CliError(ExitCode::ReadFailed, "cannot read \"" + Display(files.failedFile()) + "\": " + files.reason());
     files.Expect(compared, 0);
-    const IdentifierSet targetListed(sides.target.identifiers);
+    // In the target as for the copy: listed before or after a gap in the entry numbers.
+    const std::vector<bool> inTarget = WhichInTarget(compared, sides.target.identifiers, files.TargetDefault());
     std::vector<Comparison> comparisons;
     std::array<std::size_t, 3> counts{};
-    for (const auto& identifier : compared) {
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        const CString& identifier = compared[i];
         Comparison c{identifier, Status::New, std::vector<LanguageComparison>(request.languages.size())};
-        const bool listed = targetListed.Contains(identifier);
+        const bool listed = inTarget[i];
         if (listed)
             c.status = Status::Same;
         for (std::size_t l = 0; l < request.languages.size(); ++l) {
             LanguageComparison& language = c.languages[l];
-            language.sourceText = files.SourceText(l, identifier);
+            // A text the target cannot hold differs from whatever it has (its own text is shown).
+            const bool storable = files.SourceText(l, identifier, &language.sourceText);
             if (!listed)
                 continue;
             language.targetText = files.TargetText(l, identifier);
-            language.status = language.sourceText == language.targetText ? Status::Same : Status::Different;
+            language.status = storable && language.sourceText == language.targetText ? Status::Same : Status::Different;
             if (language.status == Status::Different)
                 c.status = Status::Different;
         }

@@ -60,8 +60,11 @@ Options:
 When the two languages differ, copy first asks whether to proceed; without a terminal to ask on
 it refuses unless --yes is given. Identifiers are taken in the source's entry order, whatever
 order they are named in; they match without regard to letter case, and as "list" prints them
-(texts that are not UTF-8 are shown, and may be named, in their Windows-1252 reading). Errors go
-to standard error as one line; with --json, standard output then stays empty.
+(texts that are not UTF-8 are shown, and may be named, in their Windows-1252 reading). Between
+a UTF-16 (or marked UTF-8) file and an 8-bit one, copy and diff carry characters, not bytes: an
+8-bit file is written in Windows-1252, or in UTF-8 when its text is UTF-8, and a character it
+cannot hold is refused, nothing written. Errors go to standard error as one line; with --json,
+standard output then stays empty.
 
 Exit status:
   0  done

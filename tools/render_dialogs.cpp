@@ -92,12 +92,13 @@ bool FillLanguagesSample(COverwriteLanguagesDlg& dialog, const CString& source, 
                          const CString& identifier)
 {
     const AllLanguagesRequest request = AllLanguagesRequestFor(source, target);
-    const AllLanguagesFiles files = AllLanguagesFiles::Open(request);
+    AllLanguagesFiles files = AllLanguagesFiles::Open(request);
     if (!files.ok())
         return false;
     dialog.m_strIdentifier = identifier;
     for (size_t i = 0; i < request.languages.size(); ++i) {
-        const CString sourceText = files.SourceText(i, identifier);
+        CString sourceText;
+        files.SourceText(i, identifier, &sourceText);  // a text the target cannot hold shows as it is
         const CString targetText = files.TargetText(i, identifier);
         if (sourceText != targetText)
             dialog.m_languages.push_back({request.languages[i].language.target, sourceText, targetText});

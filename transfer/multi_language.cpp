@@ -46,12 +46,15 @@ AllLanguagesResult& Failed(AllLanguagesResult& result, const AllLanguagesFiles& 
     return result;
 }
 
-void ReadTexts(const AllLanguagesFiles& files, const CString& identifier, AllLanguagesEntry& entry)
+// false when a target cannot hold a source text (the files have failed).
+bool ReadTexts(AllLanguagesFiles& files, const CString& identifier, AllLanguagesEntry& entry)
 {
     for (size_t i = 0; i < entry.languages.size(); ++i) {
-        entry.languages[i].sourceText = files.SourceText(i, identifier);
+        if (!files.SourceText(i, identifier, &entry.languages[i].sourceText))
+            return false;
         entry.languages[i].targetText = files.TargetText(i, identifier);
     }
+    return true;
 }
 
 // A language where the source has no text gives nothing to copy: writing its emptiness over the
@@ -121,7 +124,8 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
             next = entry.entryNumber + 1;
             for (size_t l = 0; l < languageCount; ++l) {
                 LanguageOutcome& language = entry.languages[l];
-                language.sourceText = files.SourceText(l, identifier);
+                if (!files.SourceText(l, identifier, &language.sourceText))
+                    return Failed(result, files, request.nextEntry);
                 language.action = language.sourceText.IsEmpty() ? LanguageAction::NoText : LanguageAction::Added;
                 if (language.action == LanguageAction::Added && !files.CopyText(l, identifier))
                     return Failed(result, files, request.nextEntry);
@@ -132,8 +136,7 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
             entry.action = EntryAction::Skipped;
             continue;
         case TransferStep::OverwriteEntry:
-            ReadTexts(files, identifier, entry);
-            if (!files.CopyComment(identifier))
+            if (!ReadTexts(files, identifier, entry) || !files.CopyComment(identifier))
                 return Failed(result, files, request.nextEntry);
             for (size_t l = 0; l < languageCount; ++l) {
                 LanguageOutcome& language = entry.languages[l];
@@ -147,7 +150,8 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
             break;
         }
 
-        ReadTexts(files, identifier, entry);
+        if (!ReadTexts(files, identifier, entry))
+            return Failed(result, files, request.nextEntry);
         for (LanguageOutcome& language : entry.languages)
             language.action = !HasText(language)                           ? LanguageAction::NoText
                               : language.sourceText == language.targetText ? LanguageAction::Same

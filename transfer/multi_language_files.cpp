@@ -65,6 +65,11 @@ AllLanguagesFiles AllLanguagesFiles::Open(const AllLanguagesRequest& request, bo
             return files;
     if (request.targetDefaultVersion && !(files.m_targetDefault.stamp() == *request.targetDefaultVersion))
         files.Fail(TransferFailure::TargetChanged, request.targetDefaultFile, "it changed on disk since it was listed");
+    if (files.ok()) {
+        files.m_commentRoute = TextRoute::Between(files.m_sourceDefault, files.m_targetDefault);
+        for (size_t i = 0; i < request.languages.size(); ++i)
+            files.m_textRoutes.push_back(TextRoute::Between(files.m_sourceValues[i], files.m_targetValues[i]));
+    }
     return files;
 }
 
@@ -109,9 +114,16 @@ void AllLanguagesFiles::Expect(const std::vector<CString>& identifiers, int firs
     ExpectEntryNumbers(m_targetDefault, firstEntry, static_cast<int>(std::min<size_t>(identifiers.size(), INT_MAX)));
 }
 
-CString AllLanguagesFiles::SourceText(size_t language, const CString& identifier) const
+bool AllLanguagesFiles::SourceText(size_t language, const CString& identifier, CString* text)
 {
-    return ReadValue(m_sourceValues.at(language), identifier);
+    const CString own = ReadValue(m_sourceValues.at(language), identifier);
+    const TextRoute route = language < m_textRoutes.size() ? m_textRoutes[language] : TextRoute();
+    profile::RefusedCharacter refused;
+    if (route.Carry(own, text, &refused))
+        return true;
+    *text = own;
+    return Fail(TransferFailure::Write, m_targetValues.at(language).path(),
+                UnstorableReason(route, "text", identifier, refused));
 }
 
 CString AllLanguagesFiles::TargetText(size_t language, const CString& identifier) const
@@ -143,8 +155,13 @@ bool AllLanguagesFiles::CopyComment(const CString& identifier)
 {
     if (!ok())
         return false;
+    CString comment;
+    profile::RefusedCharacter refused;
+    if (!m_commentRoute.Carry(ReadComment(m_sourceDefault, identifier), &comment, &refused))
+        return Fail(TransferFailure::Write, m_targetDefault.path(),
+                    UnstorableReason(m_commentRoute, "comment", identifier, refused));
     std::string why;
-    if (!WriteComment(m_targetDefault, identifier, ReadComment(m_sourceDefault, identifier), &why))
+    if (!WriteComment(m_targetDefault, identifier, comment, &why))
         return Refused(m_targetDefault, identifier, why);
     return true;
 }
@@ -154,8 +171,11 @@ bool AllLanguagesFiles::CopyText(size_t language, const CString& identifier)
     if (!ok())
         return false;
     TableFile& target = m_targetValues.at(language);
+    CString text;
+    if (!SourceText(language, identifier, &text))
+        return false;
     std::string why;
-    if (!WriteValue(target, identifier, ReadValue(m_sourceValues.at(language), identifier), &why))
+    if (!WriteValue(target, identifier, text, &why))
         return Refused(target, identifier, why);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "store/project_transaction.h"
 #include "store/table_file.h"
 #include "transfer/multi_language.h"
+#include "transfer/text_route.h"
 
 class AllLanguagesFiles {
 public:
@@ -33,7 +34,10 @@ public:
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
     const TableFile& TargetDefault() const { return m_targetDefault; }
 
-    CString SourceText(size_t language, const CString& identifier) const;
+    // The source's text of `identifier` in `language` as that target holds it (see TextRoute).
+    // false when the target cannot hold one of its characters: the run has failed, and *text is
+    // the source's own text.
+    bool SourceText(size_t language, const CString& identifier, CString* text);
     CString TargetText(size_t language, const CString& identifier) const;
 
     // Lists `identifier` under the first free entry number from `firstCandidate` on, with the
@@ -56,6 +60,8 @@ private:
     bool OpenTable(const CString& path, TableFile& table);
 
     TableFile m_sourceDefault;
+    TextRoute m_commentRoute;             // source "Default.shl" -> target "Default.shl"
+    std::vector<TextRoute> m_textRoutes;  // per language, source "value.shl" -> target "value.shl"
     TableFile m_targetDefault;
     std::vector<TableFile> m_sourceValues;
     std::vector<TableFile> m_targetValues;

@@ -181,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PromptKeepThenOverwrite", "alpha", "beta", "", 2, {}, {false, true}},
         Case{"OtherLanguageOverwriteAll", "alpha", "beta", "0007-German", 1, {}, {}},
         Case{"EightBitTextsIntoAnotherProject", "gamma", "beta", "", 2, {}, {false, true}},
+        // Between UTF-16 and 8-bit files characters travel: both write Windows-1252 bytes, and
+        // "Tschüß" in each is the same text, so only the title is asked about.
+        Case{"Utf16TextsIntoEightBit", "delta", "beta", "", 1, {}, {}},
+        Case{"EightBitTextsIntoUtf16", "gamma", "delta", "", 2, {}, {true}},
         // Across every language: three languages into two, one of them in other
         // letter case; the languages question is not asked even with German shown.
         Case{"AllLanguagesSkip", "trio", "duo", "0007-German", 0, {}, {}, true},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/text_encoding.h"
 #include "store/string_tables.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -494,6 +495,46 @@ TEST(AcrossLanguagesGap, IdentifierPastAGapIsSkippedNotAppended)
     const std::vector<CString> listed = ListEntries(CString(duoDefault.string()));
     EXPECT_EQ(std::count(listed.begin(), listed.end(), CString("IDS_DIFF_ALL")), 0);
     EXPECT_EQ(ReadBytes(duoDefault).find("=IDS_DIFF_ALL"), std::string::npos);
+}
+
+// Each language carries characters between its own two files: a UTF-16 source language into an
+// 8-bit target writes Windows-1252, the same characters compare equal, and one the target cannot
+// hold fails the run naming that language's file.
+TEST(AcrossLanguagesEncodings, EachLanguageCarriesCharacters)
+{
+    Projects projects;
+    const fs::path source = projects.Tables("trio") / "0007-German" / "value.shl";
+    const fs::path target = projects.Tables("duo") / "0007-German" / "value.shl";
+    const auto utf16 = [](const std::string& text) {
+        return profile::EncodeFile(profile::Encoding::Utf16Le, text, "");
+    };
+    testing_support::WriteBytes(source, utf16(Join({"[Data]", "IDS_NEW=Neu \xE2\x82\xAC", "IDS_SAME=Gr\xC3\xBC\xC3\x9F",
+                                                    "IDS_DIFF_ONE=Eins neu", "IDS_DIFF_ALL=Alle neu"})));
+    testing_support::WriteBytes(target, Join({"[Data]", "T_OWN=Eigen", "IDS_SAME=Gr\xFC\xDF", "IDS_DIFF_ONE=Eins alt",
+                                              "ids_diff_all=Alle alt"}));
+    Asker asker{{OverwriteAnswer::OverwriteAll}, {}};
+    const AllLanguagesResult result =
+        RunAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    ASSERT_FALSE(result.failed) << result.reason;
+    for (const std::string& question : asker.asked)
+        EXPECT_EQ(question.find("IDS_SAME"), std::string::npos) << question;
+    const std::string german = ReadBytes(target);
+    EXPECT_NE(german.find("IDS_NEW=Neu \x80\r\n"), std::string::npos) << german;
+    EXPECT_NE(german.find("IDS_SAME=Gr\xFC\xDF\r\n"), std::string::npos) << german;
+
+    Projects again;
+    const fs::path source2 = again.Tables("trio") / "0007-German" / "value.shl";
+    testing_support::WriteBytes(source2, utf16(Join({"[Data]", "IDS_NEW=\xE6\x97\xA5"})));
+    const auto before = Files(again.Tables("duo"));
+    const AllLanguagesResult refused =
+        RunAllLanguagesTransfer(again.Request("trio", "duo", OverwriteMode::Overwrite), {});
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.failure, TransferFailure::Write);
+    EXPECT_EQ(fs::path(refused.failedFile.str()), again.Tables("duo") / "0007-German" / "value.shl");
+    EXPECT_EQ(
+        refused.reason,
+        "the text of \"IDS_NEW\" holds \"\xE6\x97\xA5\" (U+65E5), which this 8-bit file (Windows-1252) cannot hold");
+    EXPECT_EQ(Files(again.Tables("duo")), before);
 }
 
 }  // namespace
