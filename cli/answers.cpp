@@ -77,8 +77,11 @@ Answer AskUntilUnderstood(Console& console, const Question& question,
             console.err << "(end of input)\n";
             return atEnd;
         }
+        // What was answered, cut short: an answer longer than a line of text is no answer anyway.
+        constexpr std::size_t kShown = 60;
+        const std::string shown = line->size() > kShown ? line->substr(0, kShown) + "..." : *line;
         if (!console.inIsTerminal)
-            console.err << *line << '\n';  // a log of a scripted run shows what was answered
+            console.err << shown << '\n';  // a log of a scripted run shows what was answered
         if (const auto answer = parse(*line))
             return *answer;
         if (!question.help.empty() && Folded(*line) == kHelpRequest) {
@@ -86,7 +89,7 @@ Answer AskUntilUnderstood(Console& console, const Question& question,
             continue;
         }
         if (!console.inIsTerminal)
-            throw CliError(ExitCode::Usage, "the answer \"" + *line + "\" on standard input is not one of " +
+            throw CliError(ExitCode::Usage, "the answer \"" + shown + "\" on standard input is not one of " +
                                                 std::string(question.expected) + "; nothing was written");
         console.err << "Please answer " << question.expected << ".\n";
     }

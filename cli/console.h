@@ -14,7 +14,9 @@ struct Console {
     std::istream& in;
     bool inIsTerminal = false;  // a person types the answers; piped input is a script's
 
-    // One line of input without its line break (and a CR before it); nullopt at the end.
+    // One line of input without its line break (and a CR before it); nullopt at the end. A line
+    // longer than 4 KiB comes back cut after 4 KiB and one byte, the rest left to read, so that
+    // endless input is never held whole.
     std::optional<std::string> ReadLine();
 };
 

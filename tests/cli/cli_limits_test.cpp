@@ -74,6 +74,19 @@ TEST_F(CliLimits, EndlessDevicesAreRefusedAtTheFirstBlock)
               "vellomar-cli: line 1 of the identifier file \"/dev/zero\" holds a NUL byte; nothing was done\n");
 }
 
+// An answer line is read no further than 4 KiB: endless input is no answer, and is never held.
+TEST_F(CliLimits, AnEndlessAnswerIsRefusedShortly)
+{
+    const Snapshot before = SnapshotOf(ws.root());
+    const Finished run = RunCli({"copy", alpha, beta, "--mode", "ask", "--all"}, std::string(8 << 20, 'y'));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("the answer \"" + std::string(60, 'y') + "...\" on standard input is not one of"),
+              std::string::npos)
+        << run.err.substr(0, 400);
+    EXPECT_LT(run.err.size(), 1000u);
+    EXPECT_EQ(SnapshotOf(ws.root()), before);
+}
+
 struct FullOutput {
     std::string name;
     std::vector<std::string> more;  // after "copy ALPHA BETA"
