@@ -205,6 +205,20 @@ TEST_F(CliCopy, OtherLanguageRefusedWithoutTerminalUnlessYes)
     EXPECT_EQ(Text(beta, "0007-German", "IDS_NEW_ONE"), "Brand new");
 }
 
+// Language folder names are compared with regard to case, as ">>" compares them.
+TEST_F(CliCopy, LanguageInOtherCaseIsAnotherLanguage)
+{
+    const std::filesystem::path tables = std::filesystem::path(beta) / "String Tables";
+    std::filesystem::rename(tables / "0009-English", tables / "0009-english");
+    const Snapshot before = SnapshotOf(ws.root());
+    const Finished run = RunCli(Copy({"IDS_NEW_ONE"}));
+    EXPECT_EQ(run.status, 9) << run.err;
+    EXPECT_NE(run.err.find("the source language \"0009-English\" and the target language \"0009-english\" differ"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(SnapshotOf(ws.root()), before);
+}
+
 TEST_F(CliCopy, OtherLanguageAskedOnATerminal)
 {
     const Snapshot before = SnapshotOf(ws.root());

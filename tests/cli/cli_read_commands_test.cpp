@@ -79,6 +79,22 @@ TEST(CliShow, NamedEntriesInListOrderWithCommentAndText)
     EXPECT_EQ(german.out, "IDS_BYE\n    comment: Farewell\n    text: Auf Wiedersehen\n");
 }
 
+// A language given exactly is taken, however many folders differ from it in letter case alone.
+TEST(CliShow, LanguageGivenExactlyAmongOtherCaseTwins)
+{
+    Workspace ws;
+    const std::string p = ws.Path("twocase");
+    WriteBytes(DefaultFile(p), "[Data]\r\nEntry0=A\r\n");
+    WriteBytes(ValueFile(p, "0009-ENGLISH"), "[Data]\r\nA=upper\r\n");
+    WriteBytes(ValueFile(p, "0009-english"), "[Data]\r\nA=lower\r\n");
+    for (const std::string language : {"0009-ENGLISH", "0009-english"}) {
+        const Finished run = RunCli({"show", p, "--language", language, "A"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out,
+                  "A\n    comment: \n    text: " + std::string(language == "0009-ENGLISH" ? "upper" : "lower") + "\n");
+    }
+}
+
 TEST(CliShow, JsonEscapesAndShowsEightBitTextAsUtf8)
 {
     Workspace ws;

@@ -87,6 +87,29 @@ TEST(AtomicWrite, PermissionFailureOnlyMattersForAnExistingFile)
     EXPECT_EQ(ReadBytes(dir / "other.shl"), "new");
 }
 
+// Another program that writes the file while its new content is being written wins: the
+// replacement is refused just before the rename, and the other program's bytes stay.
+TEST(AtomicWrite, AFileChangedWhileWrittenIsNotReplaced)
+{
+    TempDir dir;
+    const std::string path = dir / "value.shl";
+    WriteBytes(path, "[Data]\r\nk=1\r\n");
+    const platform::fs::FileStamp expected = platform::fs::StampOf(path);
+    const std::string outside = "[Data]\r\nk=another program\r\n";
+    SetWriteFault([&](WriteStep step) {
+        if (step == WriteStep::Close)
+            WriteBytes(path, outside);
+        return 0;
+    });
+    std::string error;
+    const bool replaced = ReplaceAtomically(path, "[Data]\r\nk=2\r\n", &expected, nullptr, &error);
+    SetWriteFault({});
+    EXPECT_FALSE(replaced);
+    EXPECT_NE(error.find("changed"), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(path), outside);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 TEST(AtomicWrite, AFolderInPlaceOfTheParentFails)
 {
     TempDir dir;

@@ -1,4 +1,5 @@
 // The engine on disk: one-shot reads and writes, atomic replacement and its refusals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,23 @@ TEST(ProfileFile, PermissionsAreKept)
     EXPECT_EQ(ReadBytes(path), "[Data]\nk=2\n");
 }
 
+// The original's permissions as they are, not as a new file's would be: the umask takes nothing.
+TEST(ProfileFile, PermissionsAreKeptWhateverTheUmask)
+{
+    TempDir dir;
+    const std::string path = dir / "value.shl";
+    WriteBytes(path, "[Data]\nk=1\n");
+    const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                       fs::perms::others_read;
+    fs::permissions(path, perms);
+    const mode_t old = ::umask(077);
+    const bool written = profile::WriteString("Data", "k", "2", path);
+    ::umask(old);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, perms);
+    EXPECT_EQ(ReadBytes(path), "[Data]\nk=2\n");
+}
+
 TEST(ProfileFile, SymbolicLinkStaysAndItsTargetIsReplaced)
 {
     TempDir dir;
@@ -119,6 +137,32 @@ TEST(ProfileFile, StampRefusesAFileChangedSinceRead)
     EXPECT_FALSE(profile::ReplaceFile(path, loaded.document.ToBytes(), &loaded.stamp, nullptr, &error));
     EXPECT_NE(error.find("changed"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(path), "[Data]\nk=other program\n");
+}
+
+// A change that keeps the file's identity, its size and its second is a change all the same.
+TEST(ProfileFile, StampSeesASameSizeChangeWithinOneSecond)
+{
+    TempDir dir;
+    const std::string path = dir / "value.shl";
+    const auto setModified = [&](long nanoseconds) {
+        const struct timespec times[2] = {{1700000000, 0}, {1700000000, nanoseconds}};
+        return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+    };
+    WriteBytes(path, "[Data]\nk=1\n");
+    ASSERT_TRUE(setModified(100));
+    profile::LoadedFile loaded;
+    ASSERT_TRUE(profile::LoadFile(path, loaded));
+
+    WriteBytes(path, "[Data]\nk=2\n");  // in place: same folder entry, same size
+    ASSERT_TRUE(setModified(200));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    if (st.st_mtim.tv_nsec != 200)
+        GTEST_SKIP() << "this file system keeps no nanoseconds";
+    std::string error;
+    EXPECT_FALSE(profile::ReplaceFile(path, "[Data]\nk=3\n", &loaded.stamp, nullptr, &error));
+    EXPECT_NE(error.find("changed"), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(path), "[Data]\nk=2\n");
 }
 
 TEST(ProfileFile, StampOfAMissingFileRefusesOneThatAppeared)

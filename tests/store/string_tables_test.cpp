@@ -100,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"A_x", "0009-english", "AB"},
                                         Names({"0009-english", "AB", "A_x"}),
                                         "0009-english"},
+                      LanguageOrderCase{"LongerNameIsNotEnglish",
+                                        {"0009-English-old", "0007-German"},
+                                        Names({"0007-German", "0009-English-old"}),
+                                        "0007-German"},
                       // Two matches, one of them first: the search from the second name finds the other.
                       LanguageOrderCase{"TwoEnglishOneFirst",
                                         {"0009-english", "0009-ENGLISH", "x"},

@@ -467,8 +467,10 @@ enum class Break {
     DiskFullAtSecondWriteNoValueFile,  // the "value.shl" the run created goes again
     DefaultChangedWhileAsking,
     ValueChangedWhileAsking,
-    DefaultChangedWhileWritten,  // between the run's last look at the file and the rename
+    DefaultChangedWhileWritten,  // while its new content is written
     ValueChangedWhileWritten,
+    DefaultChangedBeforeItsRename,  // after every earlier look at it, just before it is replaced
+    ValueChangedBeforeItsRename,
     SourceUnreadable,
 };
 
@@ -506,22 +508,21 @@ private:
     int m_count = 0;
 };
 
-// Another program writes `bytes` into `file` while the n-th file write of the run (1-based)
-// closes its temporary file: after every earlier look at the file, just before the rename.
-class ChangedAtClose {
+// Another program writes `bytes` into `file` at the n-th `step` of the run (1-based).
+class ChangedAtStep {
 public:
-    ChangedAtClose(fs::path file, std::string bytes, int nth)
+    ChangedAtStep(platform::fs::WriteStep at, int nth, fs::path file, std::string bytes)
     {
         platform::fs::SetWriteFault(
-            [this, file = std::move(file), bytes = std::move(bytes), nth](platform::fs::WriteStep step) {
-                if (step == platform::fs::WriteStep::Close && ++m_count == nth)
+            [this, at, nth, file = std::move(file), bytes = std::move(bytes)](platform::fs::WriteStep step) {
+                if (step == at && ++m_count == nth)
                     WriteBytes(file, bytes);
                 return 0;
             });
     }
-    ~ChangedAtClose() { platform::fs::SetWriteFault({}); }
-    ChangedAtClose(const ChangedAtClose&) = delete;
-    ChangedAtClose& operator=(const ChangedAtClose&) = delete;
+    ~ChangedAtStep() { platform::fs::SetWriteFault({}); }
+    ChangedAtStep(const ChangedAtStep&) = delete;
+    ChangedAtStep& operator=(const ChangedAtStep&) = delete;
 
 private:
     int m_count = 0;
@@ -538,7 +539,8 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     const std::string outside = "[Data]\r\n; edited elsewhere\r\n";
     Asker asker{{OverwriteAnswer::Overwrite}};
     std::optional<DiskFullAt> diskFull;
-    std::optional<ChangedAtClose> changedAtClose;
+    std::optional<ChangedAtStep> changedByOther;
+    using platform::fs::WriteStep;
     switch (c.how) {
     case Break::DropLanguageFolder:
         fs::remove_all(ws.target.ValuePath().parent_path());
@@ -567,13 +569,23 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
         val = outside;
         asker.whileAsking = [&] { WriteBytes(ws.target.ValuePath(), outside); };
         break;
+    // The closes: the new "value.shl", the new "Default.shl". The renames: the journal (the
+    // commit point), "value.shl" into place, "Default.shl" into place.
     case Break::DefaultChangedWhileWritten:
         def = outside;
-        changedAtClose.emplace(ws.target.DefaultPath(), outside, 2);
+        changedByOther.emplace(WriteStep::Close, 2, ws.target.DefaultPath(), outside);
         break;
     case Break::ValueChangedWhileWritten:
         val = outside;
-        changedAtClose.emplace(ws.target.ValuePath(), outside, 1);
+        changedByOther.emplace(WriteStep::Close, 1, ws.target.ValuePath(), outside);
+        break;
+    case Break::DefaultChangedBeforeItsRename:
+        def = outside;
+        changedByOther.emplace(WriteStep::Rename, 2, ws.target.DefaultPath(), outside);
+        break;
+    case Break::ValueChangedBeforeItsRename:
+        val = outside;
+        changedByOther.emplace(WriteStep::Rename, 1, ws.target.ValuePath(), outside);
         break;
     case Break::SourceUnreadable:
         fs::remove(ws.source.ValuePath());
@@ -587,7 +599,7 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     selected.emplace_back("IDS_DIFF1");
     const auto result = RunTransfer(ws.Request(selected, OverwriteMode::Prompt, {"IDS_DIFF1"}), asker.Fn());
     diskFull.reset();
-    changedAtClose.reset();
+    changedByOther.reset();
 
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, c.failure);
@@ -643,6 +655,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"IDS_NEW1"},
                     "value.shl",
                     TransferFailure::Write},
+        FailureCase{"DefaultChangedJustBeforeItsRename",
+                    Break::DefaultChangedBeforeItsRename,
+                    {"IDS_NEW1"},
+                    "Default.shl",
+                    TransferFailure::Write},
+        FailureCase{"ValueChangedJustBeforeItsRename",
+                    Break::ValueChangedBeforeItsRename,
+                    {"IDS_NEW1"},
+                    "value.shl",
+                    TransferFailure::Write},
         FailureCase{"SourceUnreadable", Break::SourceUnreadable, {"IDS_NEW1"}, "value.shl", TransferFailure::Read}),
     CaseName{});
 
@@ -674,6 +696,35 @@ TEST_F(TransferCore, FailedUndoIsReported)
     EXPECT_EQ(ws.target.ValueBytes(), ValueShl({{"T0", "zero"}}));
     EXPECT_EQ(std::distance(fs::directory_iterator(ws.target.DefaultPath().parent_path()), fs::directory_iterator()),
               2);  // Default.shl and the language folder: no journal, no file of ours
+}
+
+// Putting "value.shl" back after "Default.shl" could not be replaced never overwrites, nor
+// removes, what another program wrote into it after the run had rewritten (or created) it.
+TEST_F(TransferCore, PuttingBackLeavesAnOutsideChange)
+{
+    const std::string outside = "[Data]\r\n; edited elsewhere\r\n";
+    for (const bool valueFileExisted : {true, false}) {
+        SCOPED_TRACE(valueFileExisted ? "value.shl rewritten" : "value.shl created");
+        ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
+        if (!valueFileExisted)
+            fs::remove(ws.target.ValuePath());
+        // The renames: the journal, "value.shl" into place, "Default.shl" into place: that one
+        // fails, just after another program wrote "value.shl".
+        int renames = 0;
+        platform::fs::SetWriteFault([&](platform::fs::WriteStep step) {
+            if (step != platform::fs::WriteStep::Rename || ++renames != 3)
+                return 0;
+            WriteBytes(ws.target.ValuePath(), outside);
+            return EIO;
+        });
+        const auto result = RunTransfer(ws.Request({"IDS_NEW1"}, OverwriteMode::Skip, {"T0"}), {});
+        platform::fs::SetWriteFault({});
+
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(fs::path(result.failedFile.str()).filename(), "Default.shl");
+        EXPECT_EQ(ws.target.ValueBytes(), outside);
+        EXPECT_EQ(ws.target.DefaultBytes(), DefaultShl({{"T0", "c0"}}));
+    }
 }
 
 }  // namespace
