@@ -187,7 +187,7 @@ bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenT
     auto fail = [&](const char* what) {
         const int err = errno;
         fd.Close();
-        ::unlink(temp.path.c_str());
+        RemoveFile(temp.path, nullptr);
         return FailedWith(error, what, err);
     };
     if (!WriteFully(fd.get(), bytes))
@@ -209,7 +209,7 @@ bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenT
         return fail("looking at the temporary file");
     if (fd.Close() != 0) {
         const int err = errno;
-        ::unlink(temp.path.c_str());
+        RemoveFile(temp.path, nullptr);
         return FailedWith(error, "closing", err);
     }
     temp.stamp = StampFromStat(written);

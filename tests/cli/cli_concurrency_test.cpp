@@ -158,5 +158,22 @@ TEST_F(CliConcurrency, ABusyTargetFailsWithItsOwnStatus)
     EXPECT_EQ(SnapshotOf(ws.root()), before);
 }
 
+// An interrupted copy that cannot be completed (here: a damaged journal) is reported by every
+// command that opens the project, which then reads and writes nothing.
+TEST_F(CliConcurrency, AnInterruptedCopyThatCannotBeCompletedIsReported)
+{
+    WriteBytes(target + "/String Tables/.vellomar-journal", "vellomar journal 1\nforward\n");
+    const Snapshot before = SnapshotOf(ws.root());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list", target}, {"copy", source, target, "--ids-from", ws.Path("a.txt")}}) {
+        const Finished run = RunCli(args);
+        EXPECT_EQ(run.status, 5) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("an interrupted copy into this project could not be completed"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(SnapshotOf(ws.root()), before);
+}
+
 }  // namespace
 }  // namespace cli_test
