@@ -12,7 +12,6 @@
 
 namespace {
 
-using platform::fs::FileStamp;
 
 constexpr std::string_view kMagic = "vellomar journal 1\n";
 constexpr std::string_view kEnd = "end\n";

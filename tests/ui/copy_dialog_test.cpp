@@ -10,8 +10,10 @@
 #include <filesystem>
 
 #include "afx/controls.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/fs_fault.h"
 #include "res/resource.h"
+#include "store/project_journal.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/project_fixture.h"
 #include "ui/overwrite_dlg.h"
@@ -504,6 +506,50 @@ INSTANTIATE_TEST_SUITE_P(Changes, CopyDialogTargetChanged,
                              }
                              return std::string("RemovesTheLanguageFolder");
                          });
+
+// Loading a side completes a copy that a crash interrupted before it lists anything: here one
+// killed after its journal was written, so the list shows the copy's entries and nothing of ours
+// is left. A journal that cannot be carried out is reported, the list stays empty, ">>" disabled.
+TEST_F(CopyDialog, LoadingASideCompletesAnInterruptedCopy)
+{
+    ws.source.Write(kSourceDefault, kSourceValue);
+    ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
+    const std::string tables = ws.target.DefaultPath().parent_path().string() + "/";
+    const std::string newDefault = DefaultShl({{"T0", "c0"}, {"IDS_NEW1", "first new"}});
+    const std::string newValue = ValueShl({{"T0", "zero"}, {"IDS_NEW1", "New one"}});
+    Journal journal;
+    for (const auto& [path, bytes] : {std::pair{ws.target.DefaultPath().string(), newDefault},
+                                      std::pair{ws.target.ValuePath().string(), newValue}}) {
+        platform::fs::WrittenTemp temp;
+        ASSERT_TRUE(platform::fs::WriteTempBeside(path, bytes, temp, nullptr));
+        const std::string kept = platform::fs::FolderOf(path) + platform::fs::TempNameFor("kept");
+        ASSERT_TRUE(platform::fs::LinkFile(path, kept, nullptr));
+        journal.entries.push_back({path, temp.path, kept, temp.stamp});
+    }
+    ASSERT_TRUE(WriteJournal(tables, journal, nullptr));
+    Run([&] {
+        LoadBoth();
+        EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0", "IDS_NEW1"}));
+        EXPECT_TRUE(dialog.GetDlgItem(IDC_COPY)->IsWindowEnabled());
+    });
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(ws.target.DefaultBytes(), newDefault);
+    EXPECT_EQ(ws.target.ValueBytes(), newValue);
+    for (const auto& entry : fs::recursive_directory_iterator(tables))
+        EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+
+    testing_support::WriteBytes(JournalPath(tables), "vellomar journal 1\nback\n");
+    Run([&] {
+        LoadBoth();
+        EXPECT_EQ(TargetItems(), std::vector<std::string>{});
+        EXPECT_FALSE(dialog.GetDlgItem(IDC_COPY)->IsWindowEnabled());
+    });
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_TRUE(script.messages[0].text.starts_with("An interrupted copy into the project \"" + tables +
+                                                    "\" could not be completed ("))
+        << script.messages[0].text;
+    EXPECT_EQ(ws.target.DefaultBytes(), newDefault);
+}
 
 // The single-entry members: one transaction each, through the same core as ">>".
 TEST_F(CopyDialog, AddNewEntryAndOverwriteEntryWriteOneEntry)
