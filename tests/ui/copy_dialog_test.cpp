@@ -603,4 +603,34 @@ TEST_F(CopyDialog, MissingSourceValueFileIsRefusedBeforeTheLanguagesQuestion)
     EXPECT_EQ(ws.target.ValueBytes(), val);
 }
 
+// An identifier the target lists past a gap in its entry numbers: the target list still stops at
+// the gap, but ">>" in Skip mode leaves it alone instead of listing it a second time, and the
+// prompt asks about it.
+TEST_F(CopyDialog, IdentifierPastAGapIsInTheTarget)
+{
+    ws.source.Write(kSourceDefault, kSourceValue);
+    const std::string def = Join({"[Data]", "Entry0=T0", "Entry2=IDS_NEW1", "", "[IDS_NEW1]", "Comment=target's"});
+    const std::string val = ValueShl({{"IDS_NEW1", "Target one"}});
+    ws.target.Write(def, val);
+    AnswerConfirmations([](CDialog&, size_t) { return IDCANCEL; });
+    Run([&] {
+        LoadBoth();
+        EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0"}));
+        ClickItem(SourceList(), 0);  // IDS_NEW1
+        Press(IDC_COPY);
+        EXPECT_EQ(ws.target.DefaultBytes(), def);
+        EXPECT_EQ(ws.target.ValueBytes(), val);
+        EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0"}));
+
+        SetMode(OverwriteMode::Prompt);
+        ClickItem(SourceList(), 0);
+        Press(IDC_COPY);
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].identifier, "IDS_NEW1");
+    EXPECT_EQ(asked[0].target, "Target one");
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    EXPECT_EQ(ws.target.ValueBytes(), val);
+}
+
 }  // namespace
