@@ -84,10 +84,10 @@ void CListBox::ResetContent()
     }
 }
 
-int CListBox::AddString(const CString& item)
+int CListBox::AddString(CString item)
 {
     auto* list = dynamic_cast<ListBoxWidget*>(m_hWnd);
-    return list ? list->Items().Append(item) : LB_ERR;
+    return list ? list->Items().Append(std::move(item)) : LB_ERR;
 }
 
 int CListBox::GetCount() const

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QPushButton>
 #include <functional>
 #include <random>
 #include <string>
@@ -27,7 +26,8 @@ constexpr int kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
 
 class BenchDialog : public CTransferDlg {
 public:
-    using CTransferDlg::m_lbSourceStrings;
+    using CTransferDlg::FillLanguageCombo;
+    using CTransferDlg::LoadSourceList;
 };
 
 // Runs `body` inside the main dialog's modal loop; folder choosers answer `folder`.
@@ -59,10 +59,15 @@ afx::ListBoxWidget* SourceList(BenchDialog& dialog)
     return dynamic_cast<afx::ListBoxWidget*>(dialog.Window()->Control(IDC_SOURCE_STRINGS));
 }
 
-// "Set Source Project Directory" pressed and everything it leads to done, the list laid out.
-void LoadSource(BenchDialog& dialog)
+// What "Set Source Project Directory" does once the folder is chosen (the chooser, a person's
+// part, left out): the folder shown, its languages listed, its identifiers listed, the list laid
+// out and painted.
+void LoadSource(BenchDialog& dialog, const fs::path& folder)
 {
-    qobject_cast<QPushButton*>(dialog.Window()->Control(IDC_SET_SOURCE_DIR))->click();
+    dialog.m_strSourceDir = CString(folder.string());
+    dialog.UpdateData(FALSE);
+    dialog.FillLanguageCombo(dialog.m_cbSourceLanguage, dialog.m_strSourceDir);
+    dialog.LoadSourceList();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
@@ -79,7 +84,7 @@ void BM_DialogLoad(benchmark::State& state)
         double reads = 0;
         for (auto _ : state) {
             const auto t0 = Clock::now();
-            LoadSource(dialog);
+            LoadSource(dialog, project);
             const auto t1 = Clock::now();
             const bool read = !bench::FastRead(def).empty();
             const auto t2 = Clock::now();
@@ -101,7 +106,7 @@ void BM_DialogShowText(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     const fs::path project = bench::CachedProject("target", kLanguage, n);
     InDialog(project, [&](BenchDialog& dialog) {
-        LoadSource(dialog);
+        LoadSource(dialog, project);
         afx::ListBoxWidget* list = SourceList(dialog);
         const auto select = [&](int row) {
             list->selectionModel()->select(list->Items().index(row), QItemSelectionModel::ClearAndSelect);

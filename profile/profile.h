@@ -122,8 +122,10 @@ bool ListNumberedInFile(const std::string& path, std::string_view section, std::
                         std::vector<std::string>& values, std::string* error = nullptr);
 // The same values handed to `fn` one by one (see Document::ForEachNumbered); nothing is handed
 // on when the file cannot be read.
+// *stamp (when given) is the version read.
 bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                           const std::function<void(std::string_view)>& fn, std::string* error = nullptr);
+                           const std::function<void(std::string_view)>& fn, std::string* error = nullptr,
+                           FileStamp* stamp = nullptr);
 
 // One-shot read and write, as the platform's profile functions do them. ReadString gives nullopt
 // for a miss and for a file that cannot be read.

@@ -45,7 +45,7 @@ bool ListNumberedInFile(const std::string& path, std::string_view section, std::
 }
 
 bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                           const std::function<void(std::string_view)>& fn, std::string* error)
+                           const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp)
 {
     SectionEndFinder finder(section);
     size_t end = SectionEndFinder::npos;
@@ -62,6 +62,8 @@ bool ForEachNumberedInFile(const std::string& path, std::string_view section, st
     platform::fs::FileContent content;
     if (!platform::fs::ReadFileUntil(platform::fs::ResolvePathCase(path), enough, content, error))
         return false;
+    if (stamp)
+        *stamp = content.stamp;
     if (end != SectionEndFinder::npos && end < content.bytes.size())
         content.bytes.resize(end);
     Document::FromBytes(std::move(content.bytes)).ForEachNumbered(section, prefix, fn);

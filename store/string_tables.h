@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/fs/file_stamp.h"
 
 inline constexpr const char* kDefaultLanguage = "0009-English";
 
@@ -27,7 +28,9 @@ std::vector<CString> ListEntries(const CString& defaultFile);  // the count is s
 // file exists but cannot be read (`entries` empty, *error says why).
 bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error);
 // The same identifiers handed to `fn` one by one, each view valid during its call only.
-bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error);
+// *stamp (when given) is the version of the file read.
+bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
+                  platform::fs::FileStamp* stamp = nullptr);
 CString ReadValue(const CString& valueFile, const CString& identifier);
 CString ReadComment(const CString& defaultFile, const CString& identifier);
 

@@ -170,8 +170,10 @@ void CTransferDlg::LoadSourceList()
         ReportMissingFiles();
         return;
     }
-    for (const CString& identifier : ListEntries(g_strSourceDefaultFile))
-        m_lbSourceStrings.AddString(identifier);
+    // Each identifier goes into the list as it is read, without a list of them made first.
+    ForEachEntry(
+        g_strSourceDefaultFile, [&](std::string_view identifier) { m_lbSourceStrings.AddString(CString(identifier)); },
+        nullptr);
 }
 
 void CTransferDlg::LoadTargetList()
@@ -202,13 +204,18 @@ bool CTransferDlg::ListTargetEntries()
     }
     // Read under the lock, with the versions read, so that ">>" can tell whether the target
     // changed since (an unreadable file lists nothing, as the store's reads do).
-    TableFile defaultTable;
-    TableFile::Open(g_strTargetDefaultFile, defaultTable);
-    const std::vector<CString> identifiers = ListEntries(defaultTable);
-    for (const CString& identifier : identifiers)
-        m_lbTargetStrings.AddString(identifier);
-    g_nNextEntry = static_cast<int>(identifiers.size());
-    g_targetVersion = TargetVersion{defaultTable.stamp(), profile::StampOf(g_strTargetValueFile.str())};
+    // Each identifier goes into the list as it is read, without a list of them made first.
+    int listed = 0;
+    profile::FileStamp defaultStamp;
+    ForEachEntry(
+        g_strTargetDefaultFile,
+        [&](std::string_view identifier) {
+            m_lbTargetStrings.AddString(CString(identifier));
+            ++listed;
+        },
+        nullptr, &defaultStamp);
+    g_nNextEntry = listed;
+    g_targetVersion = TargetVersion{defaultStamp, profile::StampOf(g_strTargetValueFile.str())};
     return true;
 }
 
