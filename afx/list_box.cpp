@@ -47,7 +47,7 @@ int FindExact(int count, int startAfter, const CString& text, ItemBytes itemByte
     const int first = (startAfter < 0 || startAfter >= count) ? 0 : startAfter + 1;
     for (int step = 0; step < count; ++step) {
         const int index = (first + step) % count;
-        if (EqualsNoCase(itemBytes(index).view(), text.view()))
+        if (EqualsNoCase(itemBytes(index), text.view()))
             return index;
     }
     return LB_ERR;
@@ -84,10 +84,10 @@ void CListBox::ResetContent()
     }
 }
 
-int CListBox::AddString(CString item)
+int CListBox::AddString(const CString& item)
 {
     auto* list = dynamic_cast<ListBoxWidget*>(m_hWnd);
-    return list ? list->Items().Append(std::move(item)) : LB_ERR;
+    return list ? list->Items().Append(item.view()) : LB_ERR;
 }
 
 int CListBox::GetCount() const
@@ -178,7 +178,7 @@ int CListBox::GetText(int index, CString& text) const
     const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
     if (!list || index < 0 || index >= list->Items().Count())
         return LB_ERR;
-    text = list->Items().Item(index);
+    text = CString(list->Items().Item(index));
     return text.GetLength();
 }
 
@@ -188,7 +188,7 @@ int CListBox::FindStringExact(int startAfter, const CString& text) const
     if (!list)
         return LB_ERR;
     const afx::ListBoxModel& items = list->Items();
-    return FindExact(items.Count(), startAfter, text, [&items](int i) -> const CString& { return items.Item(i); });
+    return FindExact(items.Count(), startAfter, text, [&items](int i) { return items.Item(i); });
 }
 
 void CComboBox::ResetContent()
@@ -254,5 +254,9 @@ int CComboBox::FindStringExact(int startAfter, const CString& text) const
     const QComboBox* combo = ComboOf(m_hWnd);
     if (!combo)
         return CB_ERR;
-    return FindExact(combo->count(), startAfter, text, [combo](int i) { return FromBytes(combo->itemData(i)); });
+    CString item;
+    return FindExact(combo->count(), startAfter, text, [combo, &item](int i) {
+        item = FromBytes(combo->itemData(i));
+        return item.view();
+    });
 }

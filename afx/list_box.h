@@ -8,7 +8,7 @@
 class CListBox : public CWnd {
 public:
     void ResetContent();
-    int AddString(CString item);  // the new item's index
+    int AddString(const CString& item);  // the new item's index
     int GetCount() const;
     int GetCurSel() const;     // single selection: the item, or LB_ERR
     int SetCurSel(int index);  // -1 removes the selection

@@ -7,15 +7,16 @@ namespace afx {
 void ListBoxModel::Clear()
 {
     beginResetModel();
-    m_items.clear();
-    m_items.shrink_to_fit();
+    m_bytes = std::string();
+    m_ends = std::vector<size_t>();
     m_published = 0;
     endResetModel();
 }
 
-int ListBoxModel::Append(CString item)
+int ListBoxModel::Append(std::string_view item)
 {
-    m_items.push_back(std::move(item));
+    m_bytes += item;
+    m_ends.push_back(m_bytes.size());
     if (!m_publishQueued) {
         m_publishQueued = true;
         QMetaObject::invokeMethod(
@@ -43,7 +44,7 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_published || role != Qt::DisplayRole)
         return {};
-    return ToDisplay(Item(index.row()));
+    return ToDisplay(CString(Item(index.row())));
 }
 
 }  // namespace afx
