@@ -1,5 +1,7 @@
 // diff SOURCE TARGET [ID...]: each source identifier against the target: new, same or different.
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -30,7 +32,7 @@ constexpr const char* StatusName(Status status)
 }
 
 struct Comparison {
-    CString identifier;
+    const CString* identifier;  // in `compared`, which outlives every comparison
     Status status;
     CString sourceText;
     CString targetText;
@@ -56,7 +58,7 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     std::array<std::size_t, 3> counts{};
     for (size_t i = 0; i < compared.size(); ++i) {
         const CString& identifier = compared[i];
-        Comparison c{identifier, Status::New, ReadValue(sides.source.valueTable, identifier), {}};
+        Comparison c{&identifier, Status::New, ReadValue(sides.source.valueTable, identifier), {}};
         if (inTarget[i]) {
             c.targetText = ReadValue(sides.target.valueTable, identifier);
             // A text the target cannot hold differs from whatever it has (its own text is shown).
@@ -77,7 +79,7 @@ ExitCode RunDiff(const Arguments& args, Console& console)
         AddSideMembers(document["target"], sides.target);
         Json& entries = document["entries"] = Json::array();
         for (const auto& c : comparisons) {
-            Json entry = {{"identifier", JsonText(c.identifier.view())},
+            Json entry = {{"identifier", JsonText(c.identifier->view())},
                           {"status", StatusName(c.status)},
                           {"sourceText", JsonText(c.sourceText.view())}};
             if (c.status != Status::New)
@@ -91,14 +93,32 @@ ExitCode RunDiff(const Arguments& args, Console& console)
         return ExitCode::Ok;
     }
 
-    std::vector<ReportLine> lines;
+    // The report as PrintReport lays it out, written as it goes: the labels' column is as wide as
+    // the widest label present, which the counts tell.
+    std::size_t width = 0;
+    for (const Status s : {Status::New, Status::Same, Status::Different})
+        if (counts[static_cast<std::size_t>(s)] > 0)
+            width = std::max(width, std::string_view(StatusName(s)).size());
+    std::string piece;
     for (const auto& c : comparisons) {
-        ReportLine line{StatusName(c.status), c.identifier, {}, {}};
-        if (c.status == Status::Different)
-            line.texts = {{"source", c.sourceText}, {"target", c.targetText}};
-        lines.push_back(std::move(line));
+        const std::string_view label = StatusName(c.status);
+        piece += label;
+        piece.append(width - label.size() + 2, ' ');
+        AppendDisplay(piece, c.identifier->view());
+        piece += '\n';
+        if (c.status == Status::Different) {
+            piece += "    source: ";
+            AppendDisplay(piece, c.sourceText.view());
+            piece += "\n    target: ";
+            AppendDisplay(piece, c.targetText.view());
+            piece += '\n';
+        }
+        if (piece.size() >= 64 * 1024) {
+            console.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            piece.clear();
+        }
     }
-    PrintReport(console.out, lines);
+    console.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     console.out << CountSummary({{counts[0], "new"}, {counts[1], "same"}, {counts[2], "different"}}) << '\n';
     return ExitCode::Ok;
 }

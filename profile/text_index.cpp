@@ -248,6 +248,8 @@ const KeyLine* TextIndex::FindKey(size_t section, std::string_view key)
         StartIndexing(section, keys);
     if (!keys.indexed)
         return ScanForKey(section, key, keys);
+    if (const KeyLine* next = TakeNextLineIf(key, keys))
+        return next;
     if (const size_t* start = keys.byName.Find(key))
         return LineAt(*start);
     return IndexUntil(key, keys);
@@ -259,6 +261,24 @@ void TextIndex::IndexAllKeys(size_t section)
     if (!keys.indexed)
         StartIndexing(section, keys);
     IndexUntil(std::nullopt, keys);
+}
+
+const KeyLine* TextIndex::TakeNextLineIf(std::string_view key, SectionKeys& keys)
+{
+    if (keys.indexComplete)
+        return nullptr;
+    LineCursor cursor(m_text, keys.indexedTo);
+    LineSpan line;
+    ParsedLine parsed;
+    if (!NextKeyLine(m_text, cursor, line, parsed) || !EqualsNoCase(parsed.name, key))
+        return nullptr;
+    // Inserted only when no earlier line has the name; else that line, in the index, is the answer.
+    if (!keys.byName.Insert(parsed.name, line.start))
+        return nullptr;
+    keys.last = line;
+    keys.indexedTo = line.next;
+    m_found = {line, parsed.equals};
+    return &m_found;
 }
 
 InsertPoint TextIndex::InsertPointOf(size_t section)

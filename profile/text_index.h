@@ -129,6 +129,10 @@ private:
     // the end of the section.
     const KeyLine* IndexUntil(std::optional<std::string_view> key, SectionKeys& keys);
     const KeyLine* LineAt(size_t start);
+    // Lookups in file order ask, as a rule, for the very line the indexing scan reads next: that
+    // line, when it is the first of `key`, is indexed and answered with one insertion instead of
+    // a probe that misses and an insertion after it. nullptr otherwise, nothing changed.
+    const KeyLine* TakeNextLineIf(std::string_view key, SectionKeys& keys);
     Expected* ExpectedKeysOf(size_t section);
     void ResolveSections();
 
