@@ -109,7 +109,7 @@ std::string Document::OriginalBytes() const
 std::optional<std::string> Document::Get(std::string_view section, std::string_view key) const
 {
     const Impl& d = *m_impl;
-    if (const Patch* patch = d.edits.Find(section, key))
+    if (const Patch* patch = d.edits.Find(d.text, section, key))
         return patch->value;
     const size_t s = d.index.FindSection(section);
     if (s == TextIndex::npos)
@@ -129,11 +129,8 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
         return false;
     }
 
-    std::string lowerSection = LowerAscii(section);
-    std::string lowerKey = LowerAscii(key);
-    auto& sectionOverlay = d.edits.overlay[lowerSection];
-    if (const auto it = sectionOverlay.find(lowerKey); it != sectionOverlay.end()) {
-        d.edits.patches[it->second].value.assign(value);
+    if (Patch* existing = d.edits.Find(d.text, section, key)) {
+        existing->value.assign(value);
         return true;
     }
 
@@ -142,6 +139,9 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
     patch.value.assign(value);
     const size_t s = d.index.FindSection(section);
     if (s != TextIndex::npos) {
+        const std::string_view name = d.index.SectionName(s);
+        patch.sectionAt = name.empty() ? 0 : static_cast<size_t>(name.data() - d.text.data());
+        patch.sectionSize = name.size();
         if (const KeyLine* line = d.index.FindKey(s, key)) {
             if (line->equals != std::string_view::npos) {
                 patch.kind = PatchKind::ReplaceValue;
@@ -158,15 +158,11 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
             patch.needsBreak = at.needsBreak;
         }
     } else {
-        const auto [it, added] = d.edits.newSectionByName.try_emplace(lowerSection, d.edits.newSections.size());
-        if (added)
-            d.edits.newSections.emplace_back(section);
         patch.kind = PatchKind::NewSectionKey;
         patch.offset = patch.end = d.text.size();
-        patch.newSection = it->second;
+        patch.newSection = d.edits.NewSection(section);
     }
-    sectionOverlay.emplace(std::move(lowerKey), d.edits.patches.size());
-    d.edits.patches.push_back(std::move(patch));
+    d.edits.Add(d.text, std::move(patch));
     return true;
 }
 
@@ -181,8 +177,11 @@ void Document::ForEachNumbered(std::string_view section, std::string_view prefix
                                const std::function<void(std::string_view)>& fn) const
 {
     const Impl& d = *m_impl;
-    const auto ov = d.edits.overlay.find(LowerAscii(section));
-    const bool edited = ov != d.edits.overlay.end();
+    // The keys of this section that edits set: as many patches, each (section, key) having one.
+    size_t editedKeys = 0;
+    for (const Patch& patch : d.edits.patches)
+        editedKeys += EqualsNoCase(d.edits.SectionOf(d.text, patch), section) ? 1 : 0;
+    const bool edited = editedKeys > 0;
     // The first key line of a number decides it: a line without '=' reads empty and, like an
     // empty value, ends the list; later lines of that number change nothing. So while lines come
     // in number order, as a tool writes them, each value is handed on as it is read and nothing is
@@ -269,7 +268,7 @@ void Document::ForEachNumbered(std::string_view section, std::string_view prefix
     if (ended)
         return;
 
-    const size_t limit = keyLines + (edited ? ov->second.size() : 0);
+    const size_t limit = keyLines + editedKeys;
     const auto slot = [&](size_t n) -> std::string_view& {
         if (n - handed >= slots.size())
             slots.resize(n - handed + 1);
@@ -283,10 +282,12 @@ void Document::ForEachNumbered(std::string_view section, std::string_view prefix
             at = value;
     }
     if (edited) {
-        for (const auto& [lowerKey, patchIndex] : ov->second) {
-            const auto n = NumberAfter(lowerKey, prefix);
+        for (const Patch& patch : d.edits.patches) {
+            if (!EqualsNoCase(d.edits.SectionOf(d.text, patch), section))
+                continue;
+            const auto n = NumberAfter(patch.key, prefix);
             if (n && *n >= handed && *n < limit)
-                slot(*n) = d.edits.patches[patchIndex].value;
+                slot(*n) = patch.value;
         }
     }
     for (const std::string_view value : slots) {

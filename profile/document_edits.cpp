@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "platform/cstring.h"
 #include "profile/line_syntax.h"
@@ -40,23 +41,88 @@ void AppendKeyLine(std::string& out, const Patch& patch, std::string_view lineBr
 
 }  // namespace
 
-std::string LowerAscii(std::string_view s)
+namespace {
+
+constexpr size_t kNotFound = static_cast<size_t>(-1);
+
+std::uint32_t TagOf(std::string_view section, std::string_view key)
 {
-    std::string out(s);
-    for (char& c : out)
-        c = AsciiLower(c);
-    return out;
+    const std::uint64_t h = NoCaseHash(section) * 0x9E3779B97F4A7C15ULL + NoCaseHash(key);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    return tag != 0 ? tag : 1;
 }
 
-const Patch* DocumentEdits::Find(std::string_view section, std::string_view key) const
+}  // namespace
+
+std::string_view DocumentEdits::SectionOf(std::string_view text, const Patch& patch) const
+{
+    if (patch.kind == PatchKind::NewSectionKey)
+        return newSections[patch.newSection];
+    return text.substr(patch.sectionAt, patch.sectionSize);
+}
+
+size_t DocumentEdits::FindSlot(std::string_view text, std::string_view section, std::string_view key,
+                               std::uint32_t tag) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = tag & mask; m_slots[at].tag != 0; at = (at + 1) & mask) {
+        if (m_slots[at].tag != tag)
+            continue;
+        const Patch& patch = patches[m_slots[at].patch];
+        if (EqualsNoCase(patch.key, key) && EqualsNoCase(SectionOf(text, patch), section))
+            return at;
+    }
+    return kNotFound;
+}
+
+const Patch* DocumentEdits::Find(std::string_view text, std::string_view section, std::string_view key) const
 {
     if (patches.empty())
         return nullptr;
-    const auto s = overlay.find(LowerAscii(section));
-    if (s == overlay.end())
-        return nullptr;
-    const auto k = s->second.find(LowerAscii(key));
-    return k == s->second.end() ? nullptr : &patches[k->second];
+    const size_t at = FindSlot(text, section, key, TagOf(section, key));
+    return at == kNotFound ? nullptr : &patches[m_slots[at].patch];
+}
+
+Patch* DocumentEdits::Find(std::string_view text, std::string_view section, std::string_view key)
+{
+    return const_cast<Patch*>(std::as_const(*this).Find(text, section, key));
+}
+
+void DocumentEdits::Grow()
+{
+    std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2);
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.tag == 0)
+            continue;
+        size_t at = slot.tag & mask;
+        while (m_slots[at].tag != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
+    }
+}
+
+void DocumentEdits::Add(std::string_view text, Patch patch)
+{
+    if ((patches.size() + 1) * 2 > m_slots.size())
+        Grow();
+    const std::uint32_t tag = TagOf(SectionOf(text, patch), patch.key);
+    const size_t mask = m_slots.size() - 1;
+    size_t at = tag & mask;
+    while (m_slots[at].tag != 0)
+        at = (at + 1) & mask;
+    m_slots[at] = {tag, static_cast<std::uint32_t>(patches.size())};
+    patches.push_back(std::move(patch));
+}
+
+size_t DocumentEdits::NewSection(std::string_view name)
+{
+    if (const size_t* found = m_newSectionByName.Find(name))
+        return *found;
+    newSections.emplace_back(name);
+    m_newSectionByName.Insert(newSections.back(), newSections.size() - 1);
+    return newSections.size() - 1;
 }
 
 std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak)

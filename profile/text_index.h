@@ -63,6 +63,8 @@ public:
     InsertPoint InsertPointOf(size_t section);
     // Indexes every key line of `section` now; later FindKey calls in it are one probe each.
     void IndexAllKeys(size_t section);
+    // The name of `section` as its header gives it (a view into the text).
+    std::string_view SectionName(size_t section) const { return m_sections[section].name; }
     // Where the lines of `section` (after its header) begin.
     size_t BodyStart(size_t section) const { return m_sections[section].bodyStart; }
 
