@@ -91,8 +91,10 @@ std::string WhatWasWritten(const TransferResult& result, bool dryRun)
 ExitCode RunCopy(const Arguments& args, Console& console)
 {
     const OverwriteMode mode = ModeFrom(args.mode);
+    // The run reads the four files itself, under the target's lock: here only what decides the
+    // request is read, each file once in all.
     const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                           args.targetLanguage);
+                                           args.targetLanguage, SideRead::IdentifiersOnly);
     TransferRequest request;
     request.sourceDefaultFile = sides.source.defaultFile;
     request.sourceValueFile = sides.source.valueFile;

@@ -19,7 +19,7 @@ std::vector<CString> SelectedIdentifiers(const Arguments& args, const ProjectSid
         return source.identifiers;
     const auto names = args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
                                     : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
-    return SelectInListOrder(source.identifiers, names, source.defaultTable.path().str());
+    return SelectInListOrder(source.identifiers, names, source.defaultFile.str());
 }
 
 }  // namespace cli

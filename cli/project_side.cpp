@@ -138,6 +138,14 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
         ThrowUnlessPresent(side, role);
         return side;
     }
+    if (read == SideRead::IdentifiersOnly) {
+        ThrowUnlessPresent(side, role);
+        std::string why;
+        if (!ListEntries(side.defaultFile, side.identifiers, &why, &side.defaultStamp))
+            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
+        side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
+        return side;
+    }
     OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile);
     OpenTable(side.valueTable, side.valueStamp, side.valueFile);
     ThrowUnlessPresent(side, role);
@@ -148,10 +156,10 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
 SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
-                                    const std::optional<std::string>& targetLanguage)
+                                    const std::optional<std::string>& targetLanguage, SideRead read)
 {
-    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source"),
-            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target")};
+    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read),
+            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target", read)};
 }
 
 bool ProjectSide::ChangedOnDisk() const

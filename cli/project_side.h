@@ -43,10 +43,11 @@ struct ProjectSide {
     bool ChangedOnDisk(const CString& file) const;
 };
 
-// What a side reads when it is opened: both files whole and the identifiers, or nothing beyond
-// the checks (the tables are then left unopened, the stamps and identifiers unset), for a command
-// that reads what it needs itself.
-enum class SideRead { Everything, ChecksOnly };
+// What a side reads when it is opened: both files whole and the identifiers; only the identifiers
+// (the first [Data] section of "Default.shl", the tables left unopened, the stamps those of the
+// versions on disk), for a command whose run reads the files itself; or nothing beyond the checks
+// (the stamps and identifiers unset either), for a command that reads what it needs itself.
+enum class SideRead { Everything, IdentifiersOnly, ChecksOnly };
 
 // `language` empty: the default
 // language. Throws CliError: Project for a missing folder, language or both files (where the
@@ -65,7 +66,8 @@ struct SourceAndTarget {
 SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
-                                    const std::optional<std::string>& targetLanguage);
+                                    const std::optional<std::string>& targetLanguage,
+                                    SideRead read = SideRead::Everything);
 
 // Whether `given` names the listed identifier: equal without regard to ASCII letter case, or equal
 // to the listed bytes shown as UTF-8 (so that a name printed by "list" names the entry again).

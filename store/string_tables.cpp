@@ -59,11 +59,12 @@ std::vector<CString> ListEntries(const CString& defaultFile)
     return entries;
 }
 
-bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error)
+bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error,
+                 platform::fs::FileStamp* stamp)
 {
     entries.clear();
     return ForEachEntry(
-        defaultFile, [&](std::string_view identifier) { entries.emplace_back(identifier); }, error);
+        defaultFile, [&](std::string_view identifier) { entries.emplace_back(identifier); }, error, stamp);
 }
 
 bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,

@@ -26,7 +26,9 @@ bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::str
 std::vector<CString> ListEntries(const CString& defaultFile);  // the count is size()
 // The same, reading "Default.shl" only as far as its first [Data] section goes; false when the
 // file exists but cannot be read (`entries` empty, *error says why).
-bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error);
+// *stamp (when given) is the version of the file read.
+bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error,
+                 platform::fs::FileStamp* stamp = nullptr);
 // The same identifiers handed to `fn` one by one, each view valid during its call only.
 // *stamp (when given) is the version of the file read.
 bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
