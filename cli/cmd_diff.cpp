@@ -1,8 +1,8 @@
 // diff SOURCE TARGET [ID...]: each source identifier against the target: new, same or different.
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <ostream>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/json_output.h"

@@ -321,19 +321,19 @@ void Document::VisitNumbered(std::string_view section, std::string_view prefix,
         std::stable_sort(hits.begin(), hits.end(), byNumber);
     hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.number == b.number; }),
                hits.end());
-    if (const auto ov = d.edits.overlay.find(LowerAscii(section)); ov != d.edits.overlay.end()) {
-        for (const auto& [lowerKey, patchIndex] : ov->second) {
-            const auto n = NumberAfter(lowerKey, prefix);
-            if (!n)
-                continue;
-            const std::string_view value = d.edits.patches[patchIndex].value;
-            const auto at = std::lower_bound(hits.begin(), hits.end(), *n,
-                                             [](const Hit& hit, size_t number) { return hit.number < number; });
-            if (at != hits.end() && at->number == *n)
-                at->value = value;
-            else
-                hits.insert(at, {*n, value});
-        }
+    for (const Patch& patch : d.edits.patches) {
+        if (!EqualsNoCase(d.edits.SectionOf(d.text, patch), section))
+            continue;
+        const auto n = NumberAfter(patch.key, prefix);
+        if (!n)
+            continue;
+        const std::string_view value = patch.value;
+        const auto at = std::lower_bound(hits.begin(), hits.end(), *n,
+                                         [](const Hit& hit, size_t number) { return hit.number < number; });
+        if (at != hits.end() && at->number == *n)
+            at->value = value;
+        else
+            hits.insert(at, {*n, value});
     }
     for (const Hit& hit : hits)
         if (!hit.value.empty())
@@ -343,7 +343,7 @@ void Document::VisitNumbered(std::string_view section, std::string_view prefix,
 bool Document::HoldsValue(std::string_view section, std::string_view key) const
 {
     const Impl& d = *m_impl;
-    if (const Patch* patch = d.edits.Find(section, key))
+    if (const Patch* patch = d.edits.Find(d.text, section, key))
         return !patch->value.empty();
     const size_t s = d.index.FindSection(section);
     if (s == TextIndex::npos)
