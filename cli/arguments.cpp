@@ -22,14 +22,15 @@ constexpr std::array kCommands{
     CommandDef{"show", Command::Show, 1, true},
     CommandDef{"diff", Command::Diff, 2, true},
     CommandDef{"copy", Command::Copy, 2, true},
+    CommandDef{"check", Command::Check, 1, false},
 };
 
 constexpr unsigned Bit(Command command)
 {
     return 1u << static_cast<unsigned>(command);
 }
-constexpr unsigned kAnyCommand =
-    Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) | Bit(Command::Diff) | Bit(Command::Copy);
+constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) |
+                                 Bit(Command::Diff) | Bit(Command::Copy) | Bit(Command::Check);
 constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
 
 // Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
@@ -85,7 +86,7 @@ const CommandDef& FindCommand(const std::string& name)
     for (const auto& command : kCommands)
         if (command.name == name)
             return command;
-    UsageError("unknown command " + Quoted(name) + "; the commands are languages, list, show, diff and copy" +
+    UsageError("unknown command " + Quoted(name) + "; the commands are languages, list, show, diff, copy and check" +
                kSeeHelp);
 }
 

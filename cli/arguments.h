@@ -8,7 +8,7 @@
 
 namespace cli {
 
-enum class Command { Languages, List, Show, Diff, Copy };
+enum class Command { Languages, List, Show, Diff, Copy, Check };
 
 struct Arguments {
     Command command = Command::List;

@@ -16,6 +16,8 @@ ExitCode RunCopy(const Arguments& args, Console& console);
 // diff and copy with --all-languages: every language folder both projects have.
 ExitCode RunDiffAllLanguages(const Arguments& args, Console& console);
 ExitCode RunCopyAllLanguages(const Arguments& args, Console& console);
+// Findings when it found something wrong, Ok when it found nothing.
+ExitCode RunCheck(const Arguments& args, Console& console);
 
 // The whole program: parses `words` (without the program name), runs the command, reports a
 // failure as one line on the error stream.

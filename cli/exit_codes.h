@@ -21,6 +21,7 @@ enum class ExitCode : int {
                             // whether copy wrote the target files
     Busy = 12,              // another copy held the project's lock for the whole wait: nothing
                             // was read or written; try again
+    Findings = 13,          // check found something wrong in the string tables
 };
 
 inline int ToInt(ExitCode code)

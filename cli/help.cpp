@@ -26,6 +26,14 @@ Commands:
                                  comments and texts; all of it is written, or none of it,
                                  even when the run is killed (the next command that opens the
                                  target completes or undoes it)
+  check DIR [--language L]       what is wrong in DIR's string tables (all its languages, or
+                                 L), one finding a line: its kind, identifier, language and
+                                 where, then a summary; the kinds: after-gap (listed past a
+                                 missing entry number, so not shown), listed-twice, no-text
+                                 (missing or empty in a language), unlisted-text (a text for an
+                                 identifier not listed), unstorable (a name the files cannot
+                                 hold: "=", a leading "[", blanks around it...), mixed-encoding
+                                 (UTF-8 beside other non-ASCII bytes in one file), unreadable
 
 Options:
   --language L                   the language folder on both sides
@@ -85,6 +93,7 @@ Exit status:
   11 standard output could not be written; the message says whether copy wrote the files
   12 the project is being changed by another copy (its lock stayed taken for 5 seconds);
      nothing was read or written: try again
+  13 check found something wrong in the string tables
 )";
 }
 

@@ -37,30 +37,6 @@ std::string JoinedNames(const std::vector<CString>& names)
     return joined;
 }
 
-CString ChooseLanguage(const std::vector<CString>& languages, const std::optional<std::string>& given,
-                       const std::string& where)
-{
-    if (languages.empty())
-        throw CliError(ExitCode::Project, where + " holds no language folder; give a project "
-                                                  "folder whose \"String Tables\" has one");
-    if (!given)
-        return languages[static_cast<std::size_t>(DefaultLanguageIndex(languages))];
-    const CString* match = nullptr;
-    int otherCase = 0;
-    for (const auto& language : languages) {
-        if (language.view() == *given)
-            return language;
-        if (NamesIdentifier(language, *given)) {
-            match = match ? match : &language;
-            ++otherCase;
-        }
-    }
-    if (otherCase == 1)
-        return *match;
-    throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) + "; its languages are " +
-                                          JoinedNames(languages));
-}
-
 void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
 {
     std::string why;
@@ -86,6 +62,30 @@ void ThrowUnlessPresent(const ProjectSide& side, const std::string& role)
 }
 
 }  // namespace
+
+CString ChooseLanguage(const std::vector<CString>& languages, const std::optional<std::string>& given,
+                       const std::string& where)
+{
+    if (languages.empty())
+        throw CliError(ExitCode::Project, where + " holds no language folder; give a project "
+                                                  "folder whose \"String Tables\" has one");
+    if (!given)
+        return languages[static_cast<std::size_t>(DefaultLanguageIndex(languages))];
+    const CString* match = nullptr;
+    int otherCase = 0;
+    for (const auto& language : languages) {
+        if (language.view() == *given)
+            return language;
+        if (NamesIdentifier(language, *given)) {
+            match = match ? match : &language;
+            ++otherCase;
+        }
+    }
+    if (otherCase == 1)
+        return *match;
+    throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) + "; its languages are " +
+                                          JoinedNames(languages));
+}
 
 ProjectLock LockForReading(const std::string& tablesFolder)
 {

@@ -26,6 +26,12 @@ ProjectLock LockForReading(const std::string& tablesFolder);
 // or empty) starts the messages.
 std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role = {});
 
+// The language folder that `given` names among `languages` (exactly, or else in other letter case
+// when only one folder matches so), or with no `given` the default language. Throws CliError
+// (Project) when there is none; `where` names the "String Tables" folder in the message.
+CString ChooseLanguage(const std::vector<CString>& languages, const std::optional<std::string>& given,
+                       const std::string& where);
+
 struct ProjectSide {
     CString directory;
     CString language;

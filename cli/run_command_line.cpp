@@ -24,6 +24,8 @@ ExitCode Dispatch(const Arguments& args, Console& console)
         return args.allLanguages ? RunDiffAllLanguages(args, console) : RunDiff(args, console);
     case Command::Copy:
         return args.allLanguages ? RunCopyAllLanguages(args, console) : RunCopy(args, console);
+    case Command::Check:
+        return RunCheck(args, console);
     }
     return ExitCode::Internal;
 }

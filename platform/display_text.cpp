@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
+
+#include "platform/byte_scan.h"
 
 namespace platform {
 
@@ -37,52 +38,87 @@ char32_t Windows1252Character(unsigned char byte)
     return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
 }
 
+size_t Utf8SequenceAt(std::string_view bytes, size_t at)
+{
+    const auto b = static_cast<std::uint8_t>(bytes[at]);
+    size_t len;
+    char32_t c;
+    if ((b & 0xE0) == 0xC0) {
+        len = 2;
+        c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        len = 3;
+        c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        len = 4;
+        c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (len > bytes.size() - at)
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto t = static_cast<std::uint8_t>(bytes[at + k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (t & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000) ||
+        (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return 0;
+    return len;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
         // ASCII eight bytes at a time, as most text is.
-        for (std::uint64_t word; i + 8 <= n; i += 8) {
-            std::memcpy(&word, bytes.data() + i, 8);
-            if ((word & 0x8080808080808080ULL) != 0)
-                break;
-        }
+        while (i + 8 <= n && (Load8(bytes.data() + i) & kByteHighBits) == 0)
+            i += 8;
         if (i >= n)
             break;
-        const auto b = static_cast<std::uint8_t>(bytes[i]);
-        if (b < 0x80) {
+        if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
-        size_t len;
-        char32_t c;
-        if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            c = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            c = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            c = b & 0x07;
-        } else
-            return false;
-        if (i + len > n)
-            return false;
-        for (size_t k = 1; k < len; ++k) {
-            const auto t = static_cast<std::uint8_t>(bytes[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (t & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000) ||
-            (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        const size_t len = Utf8SequenceAt(bytes, i);
+        if (len == 0)
             return false;
         i += len;
     }
     return true;
+}
+
+Utf8Census CountUtf8(std::string_view bytes)
+{
+    Utf8Census census;
+    const char* data = bytes.data();
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        // Whole words of ASCII at a time: most of a string table is.
+        while (i + 8 <= n && (Load8(data + i) & kByteHighBits) == 0)
+            i += 8;
+        if (i >= n)
+            break;
+        if (static_cast<std::uint8_t>(data[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (const size_t len = Utf8SequenceAt(bytes, i); len > 0) {
+            if (census.utf8Characters++ == 0)
+                census.firstUtf8 = i;
+            i += len;
+        } else {
+            if (census.otherBytes++ == 0)
+                census.firstOther = i;
+            ++i;
+        }
+    }
+    return census;
 }
 
 std::string DisplayUtf8(std::string_view bytes)

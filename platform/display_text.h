@@ -14,6 +14,21 @@ bool IsValidUtf8(std::string_view bytes);
 // controls of the same value, as the platform's own conversion does).
 char32_t Windows1252Character(unsigned char byte);
 
+// The length (2 to 4) of the UTF-8 sequence that starts at bytes[at], a non-ASCII byte, or 0
+// when the bytes there are no UTF-8 (a stray continuation byte, a cut, overlong or surrogate
+// form, a value past U+10FFFF).
+size_t Utf8SequenceAt(std::string_view bytes, size_t at);
+
+// How the non-ASCII bytes of a text divide between UTF-8 sequences and bytes that are not UTF-8,
+// with the offset of the first of each (npos: none).
+struct Utf8Census {
+    size_t utf8Characters = 0;
+    size_t otherBytes = 0;
+    size_t firstUtf8 = std::string_view::npos;
+    size_t firstOther = std::string_view::npos;
+};
+Utf8Census CountUtf8(std::string_view bytes);
+
 // UTF-8 for display: `bytes` itself when it is valid UTF-8, else its Windows-1252 reading.
 std::string DisplayUtf8(std::string_view bytes);
 

@@ -397,6 +397,21 @@ std::string_view Document::text() const
     return m_impl->text;
 }
 
+void Document::ForEachKey(std::string_view section,
+                          const std::function<void(std::string_view, std::optional<std::string_view>)>& fn) const
+{
+    const Impl& d = *m_impl;
+    const size_t s = d.index.FindSection(section);
+    if (s == TextIndex::npos)
+        return;
+    d.index.ForEachKey(s, [&](const ParsedLine& parsed, const LineSpan& line) {
+        if (parsed.equals == std::string_view::npos)
+            fn(parsed.name, std::nullopt);
+        else
+            fn(parsed.name, ReadValue(d.text, line, parsed.equals));
+    });
+}
+
 bool Document::Modified() const
 {
     return !m_impl->edits.patches.empty();

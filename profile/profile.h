@@ -76,6 +76,13 @@ public:
     // (section, key) of every key line of the text as read, in file order, duplicates included.
     std::vector<std::pair<std::string, std::string>> KeyNames() const;
 
+    // Calls fn(name, value) for each key line of the first section named `section` in the text
+    // as read (edits held are not seen), in file order, duplicates included. `value` is the
+    // value as Get reads it from that line, nullopt for a line without '='; so the first line of
+    // each name gives what Get gives. The views live as long as the document.
+    void ForEachKey(std::string_view section,
+                    const std::function<void(std::string_view name, std::optional<std::string_view> value)>& fn) const;
+
     bool Modified() const;
 
     // The encoding the file was read in, and its text as read (UTF-8 for a UTF-16 file), without

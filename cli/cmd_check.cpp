@@ -1,0 +1,124 @@
+// check DIR: what is wrong in a project's string tables, one finding a line, then a summary.
+#include <array>
+#include <ostream>
+
+#include "cli/cli_error.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/project_side.h"
+#include "cli/report.h"
+#include "platform/display_text.h"
+#include "res/resource.h"
+#include "store/project_check.h"
+#include "store/string_tables.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t kKindWidth = 14;  // "mixed-encoding"
+
+std::string Counted(std::size_t count, const std::string& one, const std::string& many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::array<std::size_t, kFindingKinds.size()> CountByKind(const std::vector<Finding>& findings)
+{
+    std::array<std::size_t, kFindingKinds.size()> counts{};
+    for (const Finding& finding : findings)
+        for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
+            if (kFindingKinds[k] == finding.kind)
+                ++counts[k];
+    return counts;
+}
+
+Json OrNull(const CString& text)
+{
+    return text.IsEmpty() ? Json(nullptr) : JsonText(text.view());
+}
+
+void PrintJson(std::ostream& out, const std::string& directory, const std::vector<CString>& languages,
+               const ProjectCheck& check)
+{
+    Json findings = Json::array();
+    for (const Finding& f : check.findings)
+        findings.push_back({{"kind", FindingKindName(f.kind)},
+                            {"identifier", OrNull(f.identifier)},
+                            {"language", OrNull(f.language)},
+                            {"detail", JsonText(f.detail)},
+                            {"entry", f.entry < 0 ? Json(nullptr) : Json(f.entry)},
+                            {"file", JsonText(f.file.view())}});
+    Json checked = Json::array();
+    for (const CString& language : languages)
+        checked.push_back(JsonText(language.view()));
+    Json counts = Json::object();
+    const auto byKind = CountByKind(check.findings);
+    for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
+        counts[std::string(FindingKindName(kFindingKinds[k]))] = byKind[k];
+    out << JsonDocument({{"findings", std::move(findings)},
+                         {"folder", JsonText(directory)},
+                         {"languages", std::move(checked)},
+                         {"identifiers", check.identifiers},
+                         {"counts", std::move(counts)}});
+}
+
+// An identifier the files cannot hold may begin or end with blanks: quoted, so that they show.
+std::string IdentifierText(const Finding& f)
+{
+    const std::string shown = Display(f.identifier);
+    return f.kind == FindingKind::Unstorable ? "\"" + shown + "\"" : shown;
+}
+
+void PrintText(std::ostream& out, const std::vector<CString>& languages, const ProjectCheck& check)
+{
+    for (const Finding& f : check.findings) {
+        const std::string_view kind = FindingKindName(f.kind);
+        out << kind << std::string(kKindWidth - kind.size() + 2, ' ');
+        if (!f.identifier.IsEmpty() || f.kind == FindingKind::Unstorable)
+            out << IdentifierText(f) << "  ";
+        if (!f.language.IsEmpty())
+            out << Display(f.language) << "  ";
+        out << platform::DisplayUtf8(f.detail) << '\n';
+    }
+    const std::string scope = " in " + Counted(check.identifiers, "identifier", "identifiers") + " and " +
+                              Counted(languages.size(), "language", "languages");
+    if (check.findings.empty()) {
+        out << "No findings" << scope << '\n';
+        return;
+    }
+    std::vector<std::pair<std::size_t, std::string>> kinds;
+    const auto byKind = CountByKind(check.findings);
+    for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
+        if (byKind[k] > 0)
+            kinds.emplace_back(byKind[k], std::string(FindingKindName(kFindingKinds[k])));
+    out << Counted(check.findings.size(), "finding", "findings") << " (" << CountSummary(kinds) << ")" << scope << '\n';
+}
+
+}  // namespace
+
+ExitCode RunCheck(const Arguments& args, Console& console)
+{
+    const std::string& directory = args.operands.at(0);
+    std::vector<CString> languages = ProjectLanguages(directory);
+    if (args.language)
+        languages = {ChooseLanguage(languages, args.language, "\"" + directory + "/String Tables\"")};
+
+    // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
+    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
+    const ProjectCheck check = CheckProject(CString(directory), languages);
+    if (!check.anyFile) {
+        CString text;
+        text.LoadString(IDS_SELECT_PROJECT_DIR);
+        throw CliError(ExitCode::Project, "\"" + directory + "\": " + text.str() + " (neither \"" +
+                                              DefaultFilePath(CString(directory)).str() + "\" nor a \"value.shl\"" +
+                                              (args.language ? "" : " in any language folder") + " exists)");
+    }
+    if (args.json)
+        PrintJson(console.out, directory, languages, check);
+    else
+        PrintText(console.out, languages, check);
+    return check.findings.empty() ? ExitCode::Ok : ExitCode::Findings;
+}
+
+}  // namespace cli
