@@ -185,6 +185,10 @@ bool TransferFiles::Commit()
         return false;
     if (!m_transaction.begun())
         return Fail(TransferFailure::Write, m_targetDefault.path(), "the files were read for a plan, not a copy");
+    // Every edit holds what it took from the sources: their texts go before the new bytes are
+    // made, so that a large copy never holds the four files and both new ones at once.
+    m_sourceDefault = TableFile();
+    m_sourceValue = TableFile();
     for (const TableFile* file : {&m_targetValue, &m_targetDefault})
         if (file->Modified())
             m_transaction.Stage(file->resolvedPath(), file->Bytes(), file->stamp());

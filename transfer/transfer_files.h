@@ -52,8 +52,8 @@ public:
 
     // Writes the edits of both target files in one project transaction and lets go of the
     // target's lock: either both files hold every edit afterwards, or both are byte for byte as
-    // they were read (failure WriteNotUndone says when putting one back failed). The object is
-    // spent afterwards.
+    // they were read (failure WriteNotUndone says when putting one back failed). The sources are
+    // let go first, and the object is spent afterwards.
     bool Commit();
 
 private:
