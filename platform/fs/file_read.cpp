@@ -1,10 +1,12 @@
 #include "platform/fs/file_read.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/fs/fs_fault.h"
 #include "platform/fs/stamp_from_stat.h"
@@ -34,6 +36,20 @@ UniqueFd OpenRegular(const std::string& path, struct stat& st)
 }
 
 constexpr size_t kPiece = size_t{256} << 10;
+constexpr std::uintptr_t kPage = 4096;
+
+// Makes the room the next `count` bytes of `buffer` go to present in one call, instead of a page
+// fault for every page as they are written. A system that declines changes nothing.
+void Populate(std::string& buffer, size_t count)
+{
+    if (buffer.capacity() - buffer.size() < count)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data() + buffer.size());
+    const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t last = (begin + count) & ~(kPage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
 
 // Reads to the end of the file, or with `enough` until it answers true (`stopped` then set).
 // Pieces go through one small buffer that stays in cache and are appended to `out`, whose room
@@ -51,6 +67,7 @@ bool ReadAll(int fd, std::string& out, size_t sizeHint, const EnoughRead* enough
             return false;
         if (n == 0)
             break;
+        Populate(out, static_cast<size_t>(n));
         out.append(piece.data(), static_cast<size_t>(n));
         if (enough && (*enough)(out)) {
             stopped = true;
