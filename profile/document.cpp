@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/byte_scan.h"
 #include "platform/cstring.h"
 #include "profile/document_edits.h"
 #include "profile/profile.h"
@@ -51,6 +52,22 @@ std::optional<size_t> NumberAfter(std::string_view name, std::string_view prefix
     if (err != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     return n;
+}
+
+// content.starts_with(prefix), eight bytes at a time without a call, for the short names a
+// numbered list compares on every line.
+bool StartsWith(std::string_view content, std::string_view prefix)
+{
+    const size_t n = prefix.size();
+    if (content.size() < n)
+        return false;
+    if (n < 8)
+        return content.substr(0, n) == prefix;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (platform::Load8(content.data() + i) != platform::Load8(prefix.data() + i))
+            return false;
+    return i == n || platform::Load8(content.data() + n - 8) == platform::Load8(prefix.data() + n - 8);
 }
 
 }  // namespace
@@ -246,7 +263,7 @@ void Document::ForEachNumbered(std::string_view section, std::string_view prefix
         LineSpan line;
         while (!ended && cursor.Next(line)) {
             const std::string_view content = text.substr(line.start, line.end - line.start);
-            if (quick && content.starts_with(expected)) {
+            if (quick && StartsWith(content, expected)) {
                 ++keyLines;
                 take(expectedNumber, ReadValue(text, line, line.start + expected.size() - 1));
                 expect(nextNumber());

@@ -11,9 +11,20 @@ constexpr size_t npos = std::string_view::npos;
 // A name or value ends at a NUL byte.
 std::string_view CutAtNul(std::string_view s)
 {
-    if (s.empty())
+    // Values are short as a rule: a word at a time finds that none holds a NUL without a call.
+    size_t i = 0;
+    for (; i + 8 <= s.size() && i < 64; i += 8)
+        if (platform::ZeroBytes(platform::Load8(s.data() + i)) != 0)
+            break;
+    if (i + 8 > s.size() && i < 64) {
+        for (; i < s.size(); ++i)
+            if (s[i] == '\0')
+                return s.substr(0, i);
         return s;
-    const void* nul = std::memchr(s.data(), '\0', s.size());
+    }
+    if (i >= s.size())
+        return s;
+    const void* nul = std::memchr(s.data() + i, '\0', s.size() - i);
     return nul ? s.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - s.data())) : s;
 }
 
