@@ -38,7 +38,7 @@ struct Patch {
 // copy of a name nor a table per section is ever made.
 class DocumentEdits {
 public:
-    std::vector<Patch> patches;
+    std::deque<Patch> patches;            // a deque: adding one moves none of the others
     std::deque<std::string> newSections;  // a deque, so that views of its names stay valid
 
     // The patch of (section, key), names compared without regard to case; nullptr when none.

@@ -38,9 +38,17 @@ bool EndsInBlank(std::string_view s)
     return !s.empty() && (IsBlank(s.front()) || IsBlank(s.back()));
 }
 
+// Whether `s` holds any byte of `chars`, in one pass over `s` (find_first_of searches the set
+// anew for every byte).
 bool HasAny(std::string_view s, std::string_view chars)
 {
-    return s.find_first_of(chars) != npos;
+    bool in[256] = {};
+    for (const char c : chars)
+        in[static_cast<unsigned char>(c)] = true;
+    for (const char c : s)
+        if (in[static_cast<unsigned char>(c)])
+            return true;
+    return false;
 }
 
 const std::string_view kLineBreakOrNul("\r\n\0", 3);

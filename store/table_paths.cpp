@@ -1,4 +1,7 @@
 // How a side's paths and entry keys are formed, and which language is the default.
+#include <charconv>
+#include <string>
+
 #include "store/string_tables.h"
 
 CString DefaultFilePath(const CString& directory)
@@ -14,9 +17,12 @@ CString ValueFilePath(const CString& directory, const CString& language)
 
 CString EntryKey(int n)
 {
-    CString key;
-    key.Format("Entry%d", n);
-    return key;
+    // "Entry%d", without a format string read for each of a million keys.
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+    std::string key = "Entry";
+    key.append(digits, end);
+    return CString(std::move(key));
 }
 
 int DefaultLanguageIndex(const std::vector<CString>& languages)
