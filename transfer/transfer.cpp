@@ -59,8 +59,9 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     files.Expect(request.selectedIdentifiers, request.nextEntry);
     // What the target lists comes from the files as read under its lock: the caller's list only
     // when the versions match, which the open has checked; past a gap, from the file either way.
+    // Without the caller's list the file's every entry decides, so no list of them is made.
     const std::vector<bool> listed = WhichInTarget(
-        request.selectedIdentifiers, request.targetVersion ? request.targetIdentifiers : files.TargetIdentifiers(),
+        request.selectedIdentifiers, request.targetVersion ? request.targetIdentifiers : std::vector<CString>(),
         files.TargetDefault());
     Answers answers(ask);
     int next = request.nextEntry;

@@ -97,11 +97,6 @@ bool TransferFiles::Refused(const TableFile& file, const CString& identifier, co
                 "the identifier " + Quoted(identifier) + " cannot be stored in it: " + why);
 }
 
-std::vector<CString> TransferFiles::TargetIdentifiers() const
-{
-    return ListEntries(m_targetDefault);
-}
-
 void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEntry) const
 {
     ExpectComments(m_sourceDefault, identifiers);

@@ -28,9 +28,6 @@ public:
     const CString& failedFile() const { return m_failedFile; }
     const std::string& reason() const { return m_reason; }  // why, without the file's name
 
-    // The target's entry list as read.
-    std::vector<CString> TargetIdentifiers() const;
-
     // Announces the identifiers the run will read and write and the entry numbers from
     // `firstEntry` on it may probe, so that each file is read for all of them in one pass.
     void Expect(const std::vector<CString>& identifiers, int firstEntry) const;
