@@ -94,7 +94,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     // The run reads the four files itself, under the target's lock: here only what decides the
     // request is read, each file once in all.
     auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                     args.targetLanguage, SideRead::IdentifiersOnly);
+                                     args.targetLanguage, SideRead::IdentifiersOnly, SideRead::CountOnly);
     TransferRequest request;
     request.sourceDefaultFile = sides.source.defaultFile;
     request.sourceValueFile = sides.source.valueFile;
@@ -106,11 +106,10 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     // Entry numbers are probed from here on, past any taken since.
     request.selectedIdentifiers = SelectedIdentifiers(args, sides.source, console);
     request.mode = mode;
-    request.nextEntry = static_cast<int>(sides.target.identifiers.size());
+    request.nextEntry = static_cast<int>(sides.target.listedCount);
     // The lists have said what they had to; the run reads the target's again under its lock, and
     // a million identifiers need not wait beside it.
     std::vector<CString>().swap(sides.source.identifiers);
-    std::vector<CString>().swap(sides.target.identifiers);
     if (request.selectedIdentifiers.empty())
         throw CliError(ExitCode::Usage, LoadText(IDS_SELECT_ITEM).str() + ": no identifier was selected");
     // Before any question: a source without its texts must not get as far as being confirmed.

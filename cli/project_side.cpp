@@ -138,10 +138,19 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
         ThrowUnlessPresent(side, role);
         return side;
     }
-    if (read == SideRead::IdentifiersOnly) {
+    if (read == SideRead::IdentifiersOnly || read == SideRead::CountOnly) {
         ThrowUnlessPresent(side, role);
         std::string why;
-        if (!ListEntries(side.defaultFile, side.identifiers, &why, &side.defaultStamp))
+        const bool keep = read == SideRead::IdentifiersOnly;
+        const bool listed = ForEachEntry(
+            side.defaultFile,
+            [&](std::string_view identifier) {
+                if (keep)
+                    side.identifiers.emplace_back(identifier);
+                ++side.listedCount;
+            },
+            &why, &side.defaultStamp);
+        if (!listed)
             throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
         side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
         return side;
@@ -150,16 +159,19 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     OpenTable(side.valueTable, side.valueStamp, side.valueFile);
     ThrowUnlessPresent(side, role);
     side.identifiers = ListEntries(side.defaultTable);
+    side.listedCount = side.identifiers.size();
     return side;
 }
 
 SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
-                                    const std::optional<std::string>& targetLanguage, SideRead read)
+                                    const std::optional<std::string>& targetLanguage, SideRead read,
+                                    std::optional<SideRead> targetRead)
 {
     return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read),
-            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target", read)};
+            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target",
+                            targetRead.value_or(read))};
 }
 
 bool ProjectSide::ChangedOnDisk() const

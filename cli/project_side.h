@@ -42,6 +42,7 @@ struct ProjectSide {
     platform::fs::FileStamp defaultStamp;  // the versions read, under the project's shared lock
     platform::fs::FileStamp valueStamp;
     std::vector<CString> identifiers;  // the entry list of "Default.shl"
+    std::size_t listedCount = 0;       // its length, also where only the count is read
 
     // True when either file on disk is no longer the one that was read.
     bool ChangedOnDisk() const;
@@ -52,8 +53,9 @@ struct ProjectSide {
 // What a side reads when it is opened: both files whole and the identifiers; only the identifiers
 // (the first [Data] section of "Default.shl", the tables left unopened, the stamps those of the
 // versions on disk), for a command whose run reads the files itself; or nothing beyond the checks
-// (the stamps and identifiers unset either), for a command that reads what it needs itself.
-enum class SideRead { Everything, IdentifiersOnly, ChecksOnly };
+// (the stamps and identifiers unset either), for a command that reads what it needs itself; or,
+// as IdentifiersOnly, the number of identifiers listed without the identifiers.
+enum class SideRead { Everything, IdentifiersOnly, CountOnly, ChecksOnly };
 
 // `language` empty: the default
 // language. Throws CliError: Project for a missing folder, language or both files (where the
@@ -73,7 +75,7 @@ SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const st
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
                                     const std::optional<std::string>& targetLanguage,
-                                    SideRead read = SideRead::Everything);
+                                    SideRead read = SideRead::Everything, std::optional<SideRead> targetRead = {});
 
 // Whether `given` names the listed identifier: equal without regard to ASCII letter case, or equal
 // to the listed bytes shown as UTF-8 (so that a name printed by "list" names the entry again).
