@@ -75,25 +75,25 @@ cannot hold is refused, nothing written. Errors go to standard error as one line
 standard output then stays empty.
 
 Exit status:
-  0  done
-  1  an internal error
-  2  bad command line, nothing selected, or an answer that was not understood
-  3  no such folder, no "String Tables" folder, no such language, neither file present, or
-     (with --all-languages) no language folder the two projects share
-  4  an identifier the source does not list
-  5  a file could not be read (or copy's source has no "value.shl"), an interrupted copy
-     into the project could not be completed (a read-only medium), or an identifier file
-     holds a NUL byte or a line over 64 KiB
-  6  a file could not be written; nothing was written
-  7  the target changed on disk while copy ran; nothing was written
-  8  quit, or no to the languages question; nothing was written
-  9  the languages differ, with no terminal to ask and no --yes; nothing was written
-  10 a target file could not be written and another, already replaced, could not be put
-     back: check the target files (the next command that opens the project puts them back)
-  11 standard output could not be written; the message says whether copy wrote the files
-  12 the project is being changed by another copy (its lock stayed taken for 5 seconds);
-     nothing was read or written: try again
-  13 check found something wrong in the string tables
+  0   done
+  1   an internal error
+  2   bad command line, nothing selected, or an answer that was not understood
+  3   no such folder, no "String Tables" folder, no such language, neither file present, or
+      (with --all-languages) no language folder the two projects share
+  4   an identifier the source does not list
+  5   a file could not be read (or copy's source has no "value.shl"), an interrupted copy
+      into the project could not be completed (a read-only medium), or an identifier file
+      holds a NUL byte or a line over 64 KiB
+  6   a file could not be written; nothing was written
+  7   the target changed on disk while copy ran; nothing was written
+  8   quit, or no to the languages question; nothing was written
+  9   the languages differ, with no terminal to ask and no --yes; nothing was written
+  10  a target file could not be written and another, already replaced, could not be put
+      back: check the target files (the next command that opens the project puts them back)
+  11  standard output could not be written; the message says whether copy wrote the files
+  12  the project is being changed by another copy (its lock stayed taken for 5 seconds);
+      nothing was read or written: try again
+  13  check found something wrong in the string tables
 )";
 }
 
