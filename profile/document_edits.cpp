@@ -1,7 +1,7 @@
 #include "profile/document_edits.h"
 
 #include <algorithm>
-#include <numeric>
+#include <tuple>
 #include <utility>
 
 #include "platform/cstring.h"
@@ -127,18 +127,33 @@ size_t DocumentEdits::NewSection(std::string_view name)
 
 std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak)
 {
-    std::vector<size_t> order(edits.patches.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    // Stable: patches at one place keep the order they were made in; new sections keep theirs.
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const Patch& x = edits.patches[a];
-        const Patch& y = edits.patches[b];
-        if (x.offset != y.offset)
-            return x.offset < y.offset;
-        if (Rank(x.kind) != Rank(y.kind))
-            return Rank(x.kind) < Rank(y.kind);
-        return x.kind == PatchKind::NewSectionKey && x.newSection < y.newSection;
-    });
+    // By place, then kind, then new section; patches alike in all three keep the order they were
+    // made in (the index is the last key). The keys are gathered first, so that sorting a million
+    // patches compares small records side by side instead of reaching into each patch.
+    struct Place {
+        size_t offset;
+        size_t rank;
+        size_t newSection;
+        size_t index;
+        bool operator<(const Place& other) const
+        {
+            return std::tie(offset, rank, newSection, index) <
+                   std::tie(other.offset, other.rank, other.newSection, other.index);
+        }
+    };
+    std::vector<Place> places;
+    places.reserve(edits.patches.size());
+    for (size_t i = 0; i < edits.patches.size(); ++i) {
+        const Patch& p = edits.patches[i];
+        places.push_back(
+            {p.offset, static_cast<size_t>(Rank(p.kind)), p.kind == PatchKind::NewSectionKey ? p.newSection : 0, i});
+    }
+    if (!std::is_sorted(places.begin(), places.end()))
+        std::sort(places.begin(), places.end());
+    std::vector<size_t> order;
+    order.reserve(places.size());
+    for (const Place& place : places)
+        order.push_back(place.index);
 
     // Room for every added byte, so that the text is copied once: a key line is at most its key,
     // '=', its value quoted, a line break and one before it; a new section's header likewise.
