@@ -1,7 +1,10 @@
 // Several edits to one document: later reads see earlier writes, and one rewrite holds them all.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "profile/profile.h"
 
@@ -27,6 +30,54 @@ TEST(ProfileBatch, ReadsSeeEarlierWritesAndTheBytesHoldThemAll)
     EXPECT_EQ(doc.ToBytes(), "[Data]\r\nEntry0=A\r\nEntry1=B\r\nEntry2=C\r\n\r\n[A]\r\nComment=changed\r\n"
                              "[B]\r\nComment=second again\r\n[C]\r\nComment=third\r\n");
 }
+
+// Edits that meet at one place of the file (a value replaced at the end of a section's last line
+// and a key added after that line, or a section added after it) come out as one rewrite would
+// make them one after the other, whatever order they were made in; applied the other way round
+// they would split a line and corrupt the file.
+struct MeetingEdits {
+    const char* name;
+    const char* file;
+    std::vector<std::array<const char*, 3>> edits;  // section, key, value, in the order made
+    const char* expected;
+};
+
+void PrintTo(const MeetingEdits& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditsAtOnePlace : public ::testing::TestWithParam<MeetingEdits> {};
+
+TEST_P(EditsAtOnePlace, ComeOutInFileOrder)
+{
+    const MeetingEdits& c = GetParam();
+    Document doc = Document::FromBytes(c.file);
+    for (const auto& [section, key, value] : c.edits)
+        ASSERT_TRUE(doc.Set(section, key, value));
+    EXPECT_EQ(doc.ToBytes(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditsAtOnePlace,
+    ::testing::Values(
+        MeetingEdits{
+            "ValueThenNewKeyWithoutFinalBreak", "[S]\nA=", {{{"S", "A", "1"}}, {{"S", "B", "2"}}}, "[S]\nA=1\nB=2\n"},
+        MeetingEdits{
+            "NewKeyThenValueWithoutFinalBreak", "[S]\nA=", {{{"S", "B", "2"}}, {{"S", "A", "1"}}}, "[S]\nA=1\nB=2\n"},
+        MeetingEdits{"KeyWithoutEqualsGetsItsValueBeforeTheNewKey",
+                     "[S]\nA",
+                     {{{"S", "B", "2"}}, {{"S", "A", "1"}}},
+                     "[S]\nA=1\nB=2\n"},
+        MeetingEdits{"NewSectionThenNewKeyAtTheEnd",
+                     "[S]\nA=1",
+                     {{{"U", "k", "v"}}, {{"S", "B", "2"}}},
+                     "[S]\nA=1\nB=2\n[U]\nk=v\n"},
+        MeetingEdits{"BeforeABlankLineAndTheNextSection",
+                     "[S]\r\nA=\r\n\r\n[T]\r\n",
+                     {{{"S", "B", "2"}}, {{"S", "A", "1"}}, {{"S", "C", "3"}}},
+                     "[S]\r\nA=1\r\nB=2\r\nC=3\r\n\r\n[T]\r\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProfileBatch, ManyEditsKeepEveryOtherKey)
 {
