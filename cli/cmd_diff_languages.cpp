@@ -56,7 +56,7 @@ ExitCode RunDiffAllLanguages(const Arguments& args, Console& console)
         names.empty() ? sides.source.identifiers
                       : SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
 
-    AllLanguagesFiles files = AllLanguagesFiles::Open(request);
+    AllLanguagesFiles files = AllLanguagesFiles::Open(request, false);  // a read: the shared lock, no transaction
     if (!files.ok())
         throw CliError(ExitCode::ReadFailed, "cannot read \"" + Display(files.failedFile()) + "\": " + files.reason());
     files.Expect(compared, 0);

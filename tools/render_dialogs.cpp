@@ -92,7 +92,7 @@ bool FillLanguagesSample(COverwriteLanguagesDlg& dialog, const CString& source, 
                          const CString& identifier)
 {
     const AllLanguagesRequest request = AllLanguagesRequestFor(source, target);
-    AllLanguagesFiles files = AllLanguagesFiles::Open(request);
+    AllLanguagesFiles files = AllLanguagesFiles::Open(request, false);  // a read: the shared lock, no transaction
     if (!files.ok())
         return false;
     dialog.m_strIdentifier = identifier;

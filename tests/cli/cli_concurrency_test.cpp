@@ -158,6 +158,30 @@ TEST_F(CliConcurrency, ABusyTargetFailsWithItsOwnStatus)
     EXPECT_EQ(SnapshotOf(ws.root()), before);
 }
 
+// Reading commands share the target with another reader: none of them waits for a lock of its own
+// (a read that took the exclusive lock would give up after its wait with exit 12), and none writes.
+TEST_F(CliConcurrency, ReadingCommandsRunBesideAnotherReader)
+{
+    platform::fs::FolderLock held;
+    ASSERT_EQ(held.Acquire(target + "/String Tables/", platform::fs::LockMode::Shared, std::chrono::milliseconds(0)),
+              platform::fs::LockResult::Locked);
+    const Snapshot before = SnapshotOf(ws.root());
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", target},
+        {"show", target, "IDS_T_0"},
+        {"diff", source, target, "IDS_A_0"},
+        {"diff", source, target, "--all-languages", "IDS_A_0"},
+        {"check", target},
+        {"copy", source, target, "--dry-run", "IDS_A_0"},
+        {"copy", source, target, "--all-languages", "--dry-run", "IDS_A_0"},
+    };
+    for (const auto& words : commands) {
+        const Finished run = RunCli(words);
+        EXPECT_EQ(run.status, 0) << words[0] << " " << words[words.size() - 1] << ": " << run.err;
+    }
+    EXPECT_EQ(SnapshotOf(ws.root()), before);
+}
+
 // An interrupted copy that cannot be completed (here: a damaged journal) is reported by every
 // command that opens the project, which then reads and writes nothing.
 TEST_F(CliConcurrency, AnInterruptedCopyThatCannotBeCompletedIsReported)
