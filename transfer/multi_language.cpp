@@ -6,35 +6,11 @@
 
 #include "store/string_tables.h"
 #include "transfer/multi_language_files.h"
+#include "transfer/run_answers.h"
 #include "transfer/target_membership.h"
 #include "transfer/transfer_step.h"
 
 namespace {
-
-// The answers of one run; OverwriteAll and KeepAll stand for every later question. Without
-// `ask` (a plan) there is no answer; an empty `ask` cannot confirm anything, so it keeps.
-class Answers {
-public:
-    explicit Answers(const AskLanguagesOverwrite* ask) : m_ask(ask) {}
-
-    std::optional<OverwriteAnswer> For(const LanguagesQuestion& question)
-    {
-        if (m_rest)
-            return m_rest;
-        if (!m_ask)
-            return std::nullopt;
-        if (!*m_ask)
-            return OverwriteAnswer::Keep;
-        const OverwriteAnswer answer = (*m_ask)(question);
-        if (answer == OverwriteAnswer::OverwriteAll || answer == OverwriteAnswer::KeepAll)
-            m_rest = answer;
-        return answer;
-    }
-
-private:
-    const AskLanguagesOverwrite* m_ask;
-    std::optional<OverwriteAnswer> m_rest;
-};
 
 AllLanguagesResult& Failed(AllLanguagesResult& result, const AllLanguagesFiles& files, int nextEntry)
 {
@@ -105,7 +81,7 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
         request.selectedIdentifiers,
         request.targetDefaultVersion ? request.targetIdentifiers : files.TargetIdentifiers(), files.TargetDefault());
     const size_t languageCount = request.languages.size();
-    Answers answers(ask);
+    RunAnswers<LanguagesQuestion> answers(ask);
     int next = request.nextEntry;
     result.entries.reserve(request.selectedIdentifiers.size());
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "transfer/run_answers.h"
 #include "transfer/target_membership.h"
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_step.h"
@@ -19,31 +20,6 @@ TransferResult& Failed(TransferResult& result, const TransferFiles& files, int n
     result.nextEntry = nextEntry;
     return result;
 }
-
-// The answers of one run. OverwriteAll and KeepAll stand for every later question. Without `ask`
-// (a plan) there is no answer; an empty `ask` cannot confirm anything, so it keeps.
-class Answers {
-public:
-    explicit Answers(const AskOverwrite* ask) : m_ask(ask) {}
-
-    std::optional<OverwriteAnswer> For(const OverwriteQuestion& question)
-    {
-        if (m_rest)
-            return m_rest;
-        if (!m_ask)
-            return std::nullopt;
-        if (!*m_ask)
-            return OverwriteAnswer::Keep;
-        const OverwriteAnswer answer = (*m_ask)(question);
-        if (answer == OverwriteAnswer::OverwriteAll || answer == OverwriteAnswer::KeepAll)
-            m_rest = answer;
-        return answer;
-    }
-
-private:
-    const AskOverwrite* m_ask;
-    std::optional<OverwriteAnswer> m_rest;
-};
 
 // `ask` null: a plan, which edits in memory (so that refusals show) but never asks or writes.
 TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
@@ -63,7 +39,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     const std::vector<bool> listed = WhichInTarget(
         request.selectedIdentifiers, request.targetVersion ? request.targetIdentifiers : std::vector<CString>(),
         files.TargetDefault());
-    Answers answers(ask);
+    RunAnswers<OverwriteQuestion> answers(ask);
     int next = request.nextEntry;
     result.entries.reserve(request.selectedIdentifiers.size());
 
