@@ -127,7 +127,7 @@ std::optional<std::string> Document::Get(std::string_view section, std::string_v
 {
     const Impl& d = *m_impl;
     if (const Patch* patch = d.edits.Find(d.text, section, key))
-        return patch->value;
+        return std::string(patch->value);
     const size_t s = d.index.FindSection(section);
     if (s == TextIndex::npos)
         return std::nullopt;
@@ -147,13 +147,13 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
     }
 
     if (Patch* existing = d.edits.Find(d.text, section, key)) {
-        existing->value.assign(value);
+        existing->value = d.edits.Store(value);
         return true;
     }
 
     Patch patch;
-    patch.key.assign(key);
-    patch.value.assign(value);
+    patch.key = d.edits.Store(key);
+    patch.value = d.edits.Store(value);
     const size_t s = d.index.FindSection(section);
     if (s != TextIndex::npos) {
         const std::string_view name = d.index.SectionName(s);

@@ -1,6 +1,7 @@
 #include "profile/document_edits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -35,11 +36,42 @@ void AppendKeyLine(std::string& out, const Patch& patch, std::string_view lineBr
 {
     out += patch.key;
     out += '=';
-    out += ValueForWrite(patch.value);
+    AppendValueForWrite(out, patch.value);
     out += lineBreak;
 }
 
+constexpr size_t kStoreBlock = size_t{1} << 20;
+
 }  // namespace
+
+std::string_view TextStore::Store(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    if (text.size() > m_room - m_used) {
+        // Not zero-filled: every byte handed out is written first.
+        m_room = text.size() > kStoreBlock ? text.size() : kStoreBlock;
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[m_room]));
+        m_used = 0;
+    }
+    char* at = m_blocks.back().get() + m_used;
+    std::memcpy(at, text.data(), text.size());
+    m_used += text.size();
+    return {at, text.size()};
+}
+
+DocumentEdits::DocumentEdits(const DocumentEdits& other) : patches(other.patches), m_slots(other.m_slots)
+{
+    for (Patch& patch : patches) {
+        patch.key = Store(patch.key);
+        patch.value = Store(patch.value);
+    }
+    newSections.reserve(other.newSections.size());
+    for (const std::string_view name : other.newSections) {
+        newSections.push_back(Store(name));
+        m_newSectionByName.Insert(newSections.back(), newSections.size() - 1);
+    }
+}
 
 namespace {
 
@@ -120,27 +152,96 @@ size_t DocumentEdits::NewSection(std::string_view name)
 {
     if (const size_t* found = m_newSectionByName.Find(name))
         return *found;
-    newSections.emplace_back(name);
+    newSections.push_back(Store(name));
     m_newSectionByName.Insert(newSections.back(), newSections.size() - 1);
     return newSections.size() - 1;
 }
 
-std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak)
+namespace {
+
+// Where a patch goes in the new text: by place, then kind, then new section; patches alike in
+// all three keep the order they were made in (the index is the last key).
+struct Place {
+    size_t offset;
+    size_t rank;
+    size_t newSection;
+    size_t index;
+    bool operator<(const Place& other) const
+    {
+        return std::tie(offset, rank, newSection, index) <
+               std::tie(other.offset, other.rank, other.newSection, other.index);
+    }
+};
+
+// Sorts `places`, made in index order. A large run of edits goes to a few places (new keys at
+// the end of one section, new sections at the end of the file), so the places are first dealt
+// into one bucket per (offset, rank) in index order, which leaves each bucket to be sorted on the
+// new section alone, already in order as a rule; a sort of the whole runs only when the patches
+// go to many places.
+void SortPlaces(std::vector<Place>& places)
 {
-    // By place, then kind, then new section; patches alike in all three keep the order they were
-    // made in (the index is the last key). The keys are gathered first, so that sorting a million
-    // patches compares small records side by side instead of reaching into each patch.
-    struct Place {
+    if (std::is_sorted(places.begin(), places.end()))
+        return;
+    constexpr size_t kMaxBuckets = 32;
+    struct Bucket {
         size_t offset;
         size_t rank;
-        size_t newSection;
-        size_t index;
-        bool operator<(const Place& other) const
-        {
-            return std::tie(offset, rank, newSection, index) <
-                   std::tie(other.offset, other.rank, other.newSection, other.index);
-        }
+        size_t count = 0;
+        size_t start = 0;
     };
+    std::vector<Bucket> buckets;
+    std::vector<std::uint8_t> bucketOf(places.size());
+    size_t last = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Place& place = places[i];
+        if (buckets.empty() || buckets[last].offset != place.offset || buckets[last].rank != place.rank) {
+            last = 0;
+            while (last < buckets.size() && (buckets[last].offset != place.offset || buckets[last].rank != place.rank))
+                ++last;
+            if (last == buckets.size()) {
+                if (buckets.size() == kMaxBuckets) {
+                    std::sort(places.begin(), places.end());
+                    return;
+                }
+                buckets.push_back({place.offset, place.rank});
+            }
+        }
+        ++buckets[last].count;
+        bucketOf[i] = static_cast<std::uint8_t>(last);
+    }
+    std::vector<size_t> byPlace(buckets.size());
+    for (size_t b = 0; b < buckets.size(); ++b)
+        byPlace[b] = b;
+    std::sort(byPlace.begin(), byPlace.end(), [&](size_t a, size_t b) {
+        return std::tie(buckets[a].offset, buckets[a].rank) < std::tie(buckets[b].offset, buckets[b].rank);
+    });
+    size_t start = 0;
+    for (const size_t b : byPlace) {
+        buckets[b].start = start;
+        start += buckets[b].count;
+    }
+    std::vector<Place> dealt(places.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        dealt[buckets[bucketOf[i]].start++] = places[i];
+    // Each bucket now ends where the next begins, and holds its places in index order.
+    const auto byNewSection = [](const Place& a, const Place& b) { return a.newSection < b.newSection; };
+    size_t from = 0;
+    for (const size_t b : byPlace) {
+        const auto first = dealt.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto end = dealt.begin() + static_cast<std::ptrdiff_t>(buckets[b].start);
+        if (!std::is_sorted(first, end, byNewSection))
+            std::stable_sort(first, end, byNewSection);
+        from = buckets[b].start;
+    }
+    places.swap(dealt);
+}
+
+}  // namespace
+
+std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak)
+{
+    // The keys are gathered first, so that ordering a million patches reads small records side
+    // by side instead of reaching into each patch.
     std::vector<Place> places;
     places.reserve(edits.patches.size());
     for (size_t i = 0; i < edits.patches.size(); ++i) {
@@ -148,8 +249,7 @@ std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::s
         places.push_back(
             {p.offset, static_cast<size_t>(Rank(p.kind)), p.kind == PatchKind::NewSectionKey ? p.newSection : 0, i});
     }
-    if (!std::is_sorted(places.begin(), places.end()))
-        std::sort(places.begin(), places.end());
+    SortPlaces(places);
     std::vector<size_t> order;
     order.reserve(places.size());
     for (const Place& place : places)
@@ -160,7 +260,7 @@ std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::s
     size_t extra = 0;
     for (const Patch& p : edits.patches)
         extra += p.key.size() + p.value.size() + 8;
-    for (const std::string& section : edits.newSections)
+    for (const std::string_view section : edits.newSections)
         extra += section.size() + 8;
     std::string out;
     out.reserve(text.size() + extra);
@@ -173,12 +273,12 @@ std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::s
         pos = patch.offset;
         switch (patch.kind) {
         case PatchKind::ReplaceValue:
-            out += ValueForWrite(patch.value);
+            AppendValueForWrite(out, patch.value);
             pos = patch.end;
             break;
         case PatchKind::AppendValue:
             out += '=';
-            out += ValueForWrite(patch.value);
+            AppendValueForWrite(out, patch.value);
             break;
         case PatchKind::InsertKey:
             if (patch.needsBreak && !EndsWithBreak(out))

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,27 @@ struct Patch {
     // the text (offsets, so that a copy of the document refers to its own text).
     size_t sectionAt = 0;
     size_t sectionSize = 0;
-    std::string key;
-    std::string value;  // as asked for; quoted when written
+    std::string_view key;    // held by the DocumentEdits' TextStore
+    std::string_view value;  // as asked for; quoted when written
+};
+
+// Append-only storage for the names and values of edits: a view of a stored string stays valid
+// as long as the store, and a million edits are freed as a few large blocks instead of one
+// allocation each.
+class TextStore {
+public:
+    TextStore() = default;
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    TextStore(TextStore&&) noexcept = default;
+    TextStore& operator=(TextStore&&) noexcept = default;
+    // A view of a copy of `text`.
+    std::string_view Store(std::string_view text);
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_used = 0;
+    size_t m_room = 0;
 };
 
 // The edits of one document as one flat table: a patch per (section, key) set, found by a hash
@@ -38,8 +58,18 @@ struct Patch {
 // copy of a name nor a table per section is ever made.
 class DocumentEdits {
 public:
-    std::deque<Patch> patches;            // a deque: adding one moves none of the others
-    std::deque<std::string> newSections;  // a deque, so that views of its names stay valid
+    DocumentEdits() = default;
+    // A copy stores its own names and values.
+    DocumentEdits(const DocumentEdits& other);
+    DocumentEdits& operator=(const DocumentEdits&) = delete;
+    DocumentEdits(DocumentEdits&&) noexcept = default;
+    DocumentEdits& operator=(DocumentEdits&&) noexcept = default;
+
+    std::deque<Patch> patches;                  // a deque: adding one moves none of the others
+    std::vector<std::string_view> newSections;  // names held by the store
+
+    // A view of a copy of `text` that lives as long as these edits: for a patch's key and value.
+    std::string_view Store(std::string_view text) { return m_store.Store(text); }
 
     // The patch of (section, key), names compared without regard to case; nullptr when none.
     const Patch* Find(std::string_view text, std::string_view section, std::string_view key) const;
@@ -59,6 +89,7 @@ private:
     size_t FindSlot(std::string_view text, std::string_view section, std::string_view key, std::uint32_t tag) const;
     void Grow();
 
+    TextStore m_store;
     std::vector<Slot> m_slots;
     NoCaseIndex m_newSectionByName;
 };

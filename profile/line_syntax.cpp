@@ -71,17 +71,16 @@ size_t ValueStart(std::string_view text, const LineSpan& line, size_t equals)
     return pos;
 }
 
-std::string ValueForWrite(std::string_view value)
+void AppendValueForWrite(std::string& out, std::string_view value)
 {
     const bool quotedLook = value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
-    if (!EndsInBlank(value) && !quotedLook)
-        return std::string(value);
-    std::string out;
-    out.reserve(value.size() + 2);
+    if (!EndsInBlank(value) && !quotedLook) {
+        out += value;
+        return;
+    }
     out += '"';
     out += value;
     out += '"';
-    return out;
 }
 
 std::string CheckSectionName(std::string_view name)

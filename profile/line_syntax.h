@@ -62,8 +62,8 @@ std::string_view ReadValue(std::string_view text, const LineSpan& line, size_t e
 // Where a key line's value starts: after its '=' and the blanks that follow.
 size_t ValueStart(std::string_view text, const LineSpan& line, size_t equals);
 
-// `value` as it must stand in the file to read back as itself.
-std::string ValueForWrite(std::string_view value);
+// Appends `value` as it must stand in the file to read back as itself.
+void AppendValueForWrite(std::string& out, std::string_view value);
 
 // "" when a section name, a key or a value can be written; else why not.
 std::string CheckSectionName(std::string_view name);

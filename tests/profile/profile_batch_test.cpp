@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -124,6 +125,22 @@ TEST(ProfileBatch, CopiesAreIndependent)
     EXPECT_FALSE(doc.Modified());
     EXPECT_TRUE(copy.Modified());
     EXPECT_EQ(copy.ToBytes(), "[S]\nA=2\n");
+}
+
+TEST(ProfileBatch, CopyOfEditsOutlivesTheOriginal)
+{
+    // A copy's pending keys, values and new sections are its own, not views into the original's.
+    auto doc = std::make_unique<Document>(Document::FromBytes("[S]\nA=1\n"));
+    ASSERT_TRUE(doc->Set("S", "A", std::string(40, 'v')));
+    ASSERT_TRUE(doc->Set("S", "NewKeyLongerThanAnyShortString", "x"));
+    ASSERT_TRUE(doc->Set("A New Section Longer Than Short", "K", "y"));
+    const std::string expected = doc->ToBytes();
+    Document copy = *doc;
+    doc.reset();
+    EXPECT_EQ(copy.ToBytes(), expected);
+    ASSERT_TRUE(copy.Set("a new section longer than short", "L", "z"));
+    EXPECT_EQ(copy.Get("A NEW SECTION LONGER THAN SHORT", "l"), "z");
+    EXPECT_EQ(copy.ToBytes(), expected + "L=z\n");
 }
 
 struct NumberedCase {
