@@ -16,16 +16,25 @@ bool IsBreak(char c)
 
 }  // namespace
 
-TextIndex::Expected::Expected(const std::vector<std::string_view>& list)
-    : names(list.begin(), list.end()), filter(list.size()), found(list.size(), npos)
+TextIndex::Expected::Expected(const std::vector<std::string_view>& list) : filter(list.size()), found(list.size(), npos)
 {
-    // `names` is complete before the index refers to it, so the views stay valid.
-    index.Reserve(names.size());
+    // One run of bytes holds every name: a million names cost one allocation, not one each.
+    size_t bytes = 0;
+    for (const std::string_view name : list)
+        bytes += name.size();
+    storage.reserve(bytes);
+    for (const std::string_view name : list)
+        storage += name;
+    // `storage` is complete before the index refers to it, so the views stay valid.
+    index.Reserve(list.size());
     BatchedInserts add(&index);
-    for (size_t i = 0; i < names.size(); ++i)
-        add.Add(names[i], i);
-    for (const std::string& name : names)
+    size_t at = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string_view name(storage.data() + at, list[i].size());
+        at += name.size();
+        add.Add(name, i);
         filter.Add(NoCaseHash(name));
+    }
 }
 
 void TextIndex::Expected::Saw(std::string_view name, size_t at)
@@ -116,6 +125,18 @@ void TextIndex::ResolveSections()
 }
 
 size_t TextIndex::FindSection(std::string_view name)
+{
+    // Runs of lookups ask for one section ("Data") between others: the last section found is
+    // answered without a probe. It is the first of its name, as every answer is.
+    if (m_lastFound != npos && EqualsNoCase(m_sections[m_lastFound].name, name))
+        return m_lastFound;
+    const size_t found = FindSectionUncached(name);
+    if (found != npos)
+        m_lastFound = found;
+    return found;
+}
+
+size_t TextIndex::FindSectionUncached(std::string_view name)
 {
     if (m_expectedSections) {
         if (const size_t* slot = m_expectedSections->Slot(name)) {

@@ -81,8 +81,8 @@ private:
         const size_t* Slot(std::string_view name) const { return index.Find(name); }
         void Saw(std::string_view name, size_t at);
 
-        std::vector<std::string> names;
-        NoCaseIndex index;  // name -> position in `found`
+        std::string storage;  // the names, one after another
+        NoCaseIndex index;    // name -> position in `found`
         NameFilter filter;
         std::vector<size_t> found;
         bool resolved = false;
@@ -116,6 +116,7 @@ private:
         std::string_view name;
     };
 
+    size_t FindSectionUncached(std::string_view name);
     bool ScanNextSection();
     // The first header line at or after m_scanPos, if any.
     std::optional<HeaderLine> NextHeaderLine() const;
@@ -148,7 +149,8 @@ private:
     std::unique_ptr<Expected> m_expectedSections;
     std::vector<ExpectedKeys> m_expectedKeys;
     std::unordered_map<size_t, SectionKeys> m_keys;
-    KeyLine m_found;  // the result of the last FindKey
+    KeyLine m_found;            // the result of the last FindKey
+    size_t m_lastFound = npos;  // the last section FindSection found
 };
 
 template <typename Fn>
