@@ -23,8 +23,11 @@ TextIndex::Expected::Expected(const std::vector<std::string_view>& list) : filte
     for (const std::string_view name : list)
         bytes += name.size();
     storage.reserve(bytes);
-    for (const std::string_view name : list)
+    ends.reserve(list.size());
+    for (const std::string_view name : list) {
         storage += name;
+        ends.push_back(storage.size());
+    }
     // `storage` is complete before the index refers to it, so the views stay valid.
     index.Reserve(list.size());
     BatchedInserts add(&index);
@@ -35,15 +38,49 @@ TextIndex::Expected::Expected(const std::vector<std::string_view>& list) : filte
         add.Add(name, i);
         filter.Add(NoCaseHash(name));
     }
+    add.Flush();
+    distinct = index.size() == list.size();
+}
+
+std::string_view TextIndex::Expected::NameAt(size_t i) const
+{
+    const size_t start = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(storage).substr(start, ends[i] - start);
+}
+
+size_t TextIndex::Expected::Slot(std::string_view name)
+{
+    if (distinct) {
+        if (next > 0 && EqualsNoCase(NameAt(next - 1), name))
+            return next - 1;
+        if (next < ends.size() && EqualsNoCase(NameAt(next), name))
+            return next++;
+    }
+    const size_t* slot = index.Find(name);
+    if (!slot)
+        return npos;
+    next = *slot + 1;
+    return *slot;
 }
 
 void TextIndex::Expected::Saw(std::string_view name, size_t at)
 {
+    // A file read for the names it was asked about in its own order meets them one after another.
+    if (distinct && seen < ends.size() && EqualsNoCase(NameAt(seen), name)) {
+        if (found[seen] == npos)
+            found[seen] = at;
+        ++seen;
+        return;
+    }
     const std::uint64_t hash = NoCaseHash(name);
     if (!filter.MayHold(hash))
         return;
-    if (const size_t* slot = index.Find(name, hash); slot && found[*slot] == npos)
+    const size_t* slot = index.Find(name, hash);
+    if (!slot)
+        return;
+    if (found[*slot] == npos)
         found[*slot] = at;
+    seen = *slot + 1;
 }
 
 void TextIndex::ExpectSections(const std::vector<std::string_view>& names)
@@ -139,10 +176,10 @@ size_t TextIndex::FindSection(std::string_view name)
 size_t TextIndex::FindSectionUncached(std::string_view name)
 {
     if (m_expectedSections) {
-        if (const size_t* slot = m_expectedSections->Slot(name)) {
+        if (const size_t slot = m_expectedSections->Slot(name); slot != npos) {
             if (!m_expectedSections->resolved)
                 ResolveSections();
-            return m_expectedSections->found[*slot];
+            return m_expectedSections->found[slot];
         }
     }
     const bool indexed = ++m_sectionLookups >= 2;
@@ -256,12 +293,12 @@ const KeyLine* TextIndex::FindKey(size_t section, std::string_view key)
 {
     SectionKeys& keys = m_keys[section];
     if (Expected* expected = m_expectedKeys.empty() ? nullptr : ExpectedKeysOf(section)) {
-        if (const size_t* slot = expected->Slot(key)) {
+        if (const size_t slot = expected->Slot(key); slot != npos) {
             if (!expected->resolved) {
                 ScanForKey(section, std::nullopt, keys, expected);
                 expected->resolved = true;
             }
-            const size_t start = expected->found[*slot];
+            const size_t start = expected->found[slot];
             return start == npos ? nullptr : LineAt(start);
         }
     }

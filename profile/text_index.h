@@ -78,11 +78,19 @@ private:
         explicit Expected(const std::vector<std::string_view>& list);
         Expected(const Expected&) = delete;
         Expected& operator=(const Expected&) = delete;
-        const size_t* Slot(std::string_view name) const { return index.Find(name); }
+        // The position of `name` in the list (its first, in any letter case), or npos. Lookups
+        // made in list order are answered by comparing with the name after the last answer (or
+        // that one again), bytes read in order instead of a probe into a large table.
+        size_t Slot(std::string_view name);
         void Saw(std::string_view name, size_t at);
+        std::string_view NameAt(size_t i) const;
 
-        std::string storage;  // the names, one after another
-        NoCaseIndex index;    // name -> position in `found`
+        std::string storage;       // the names, one after another
+        std::vector<size_t> ends;  // where each name ends in `storage`
+        bool distinct = false;     // no name repeats another: position i is the slot of name i
+        size_t next = 0;           // the position after the last answer
+        size_t seen = 0;           // the position after the last name Saw met in list order
+        NoCaseIndex index;         // name -> position in `found`
         NameFilter filter;
         std::vector<size_t> found;
         bool resolved = false;

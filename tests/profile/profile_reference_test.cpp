@@ -5,9 +5,11 @@
 // written back, must give the same answers both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -238,6 +240,44 @@ TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
                     << "file " << testing::PrintToString(bytes) << " [" << section << "] " << key;
             ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, {}, section, "Entry"))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
+        }
+    }
+}
+
+// Names announced before the reads (in file order, shuffled, repeated, in other letter cases, or
+// absent) are answered as the reference reads them, whatever order the reads come in.
+TEST(ProfileReference, AnnouncedReadsAgreeOnRandomFiles)
+{
+    FileMaker make(31'337);
+    std::mt19937 shuffle(5);
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string bytes = make.File();
+        std::vector<std::string> sections;
+        std::vector<std::string> keys;
+        const int names = make.Pick(10);
+        for (int n = 0; n < names; ++n) {
+            sections.push_back(make.Name());
+            keys.push_back(make.Key());
+        }
+        if (make.Pick(2) == 0) {
+            std::shuffle(sections.begin(), sections.end(), shuffle);
+            std::shuffle(keys.begin(), keys.end(), shuffle);
+        }
+        const Document doc = Document::FromBytes(bytes);
+        doc.ExpectSections(std::vector<std::string_view>(sections.begin(), sections.end()));
+        doc.ExpectKeys("Data", std::vector<std::string_view>(keys.begin(), keys.end()));
+        // Reads in the announced order, then again from the end, then names never announced.
+        std::vector<std::pair<std::string, std::string>> reads;
+        for (int n = 0; n < names; ++n)
+            reads.emplace_back(sections[static_cast<size_t>(n)], keys[static_cast<size_t>(n)]);
+        for (int n = names - 1; n >= 0; --n)
+            reads.emplace_back("Data", keys[static_cast<size_t>(n)]);
+        reads.emplace_back(make.Name(), make.Key());
+        for (const auto& [section, key] : reads) {
+            ASSERT_EQ(doc.Get(section, key), RefGet(bytes, section, key))
+                << "file " << testing::PrintToString(bytes) << " [" << section << "] " << key;
+            ASSERT_EQ(doc.Get("Data", key), RefGet(bytes, "Data", key))
+                << "file " << testing::PrintToString(bytes) << " [Data] " << key;
         }
     }
 }
