@@ -1,7 +1,10 @@
 #include "cli/copy_report.h"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "cli/copy_words.h"
 #include "cli/json_output.h"
@@ -35,22 +38,59 @@ std::string EntryNumbers(const TransferResult& result)
     return NumberRanges(numbers);
 }
 
+// An entry's label: what was (or would be) done, and for an added one its number.
+void AppendLabel(std::string& out, const CopyReport& report, const EntryOutcome& entry)
+{
+    if (entry.action != EntryAction::Added) {
+        const ActionWords& words = WordsFor(entry.action);
+        out += report.dryRun ? words.name : words.done;
+        return;
+    }
+    out += report.dryRun ? "append" : "added";
+    out += " as entry ";
+    out += std::to_string(entry.entryNumber);
+}
+
 }  // namespace
 
 void PrintCopyText(std::ostream& out, const CopyReport& report)
 {
-    std::vector<ReportLine> lines;
+    // One line an entry, labels in one column: the widest label is found first, then the lines
+    // are written out in blocks as they are made, so that a million entries hold no copy of the
+    // report in memory.
+    std::string label;
+    std::size_t width = 0;
     for (const auto& entry : report.result.entries) {
-        const ActionWords& words = WordsFor(entry.action);
-        ReportLine line{report.dryRun ? words.name : words.done, entry.identifier, {}, {}};
-        if (entry.action == EntryAction::Added)
-            line.label =
-                (report.dryRun ? "append" : "added") + std::string(" as entry ") + std::to_string(entry.entryNumber);
-        if (ShowsTexts(entry.action))
-            line.texts = {{"source", entry.sourceText}, {"target", entry.targetText}};
-        lines.push_back(std::move(line));
+        label.clear();
+        AppendLabel(label, report, entry);
+        width = std::max(width, label.size());
     }
-    PrintReport(out, lines);
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    std::string block;
+    block.reserve(kBlock + 256);
+    for (const auto& entry : report.result.entries) {
+        label.clear();
+        AppendLabel(label, report, entry);
+        block += label;
+        block.append(width - label.size() + 2, ' ');
+        AppendDisplay(block, entry.identifier.view());
+        block += '\n';
+        if (ShowsTexts(entry.action)) {
+            for (const auto& [name, text] : {std::pair<const char*, const CString&>{"source", entry.sourceText},
+                                             std::pair<const char*, const CString&>{"target", entry.targetText}}) {
+                block += "    ";
+                block += name;
+                block += ": ";
+                AppendDisplay(block, text.view());
+                block += '\n';
+            }
+        }
+        if (block.size() >= kBlock) {
+            out << block;
+            block.clear();
+        }
+    }
+    out << block;
 
     std::vector<std::pair<std::size_t, std::string>> counts;
     for (const auto& words : kActions) {
