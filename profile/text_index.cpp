@@ -291,17 +291,35 @@ TextIndex::Expected* TextIndex::ExpectedKeysOf(size_t section)
 
 const KeyLine* TextIndex::FindKey(size_t section, std::string_view key)
 {
-    SectionKeys& keys = m_keys[section];
     if (Expected* expected = m_expectedKeys.empty() ? nullptr : ExpectedKeysOf(section)) {
         if (const size_t slot = expected->Slot(key); slot != npos) {
             if (!expected->resolved) {
-                ScanForKey(section, std::nullopt, keys, expected);
+                ScanForKey(section, std::nullopt, m_keys[section], expected);
                 expected->resolved = true;
             }
             const size_t start = expected->found[slot];
             return start == npos ? nullptr : LineAt(start);
         }
     }
+    auto it = m_keys.find(section);
+    if (it == m_keys.end()) {
+        // A file read for one key of each of many sections (a comment per identifier) keeps no
+        // record of a section whose first lookup found its key: only that it was looked in.
+        if (m_lookedIn.size() <= section)
+            m_lookedIn.resize(m_sections.size());
+        if (!m_lookedIn[section]) {
+            m_lookedIn[section] = true;
+            SectionKeys first;
+            first.lookups = 1;
+            if (const KeyLine* found = ScanForKey(section, key, first))
+                return found;
+            m_keys.emplace(section, std::move(first));
+            return nullptr;
+        }
+        it = m_keys.emplace(section, SectionKeys{}).first;
+        it->second.lookups = 1;
+    }
+    SectionKeys& keys = it->second;
     if (++keys.lookups >= 2 && !keys.indexed)
         StartIndexing(section, keys);
     if (!keys.indexed)

@@ -157,8 +157,9 @@ private:
     std::unique_ptr<Expected> m_expectedSections;
     std::vector<ExpectedKeys> m_expectedKeys;
     std::unordered_map<size_t, SectionKeys> m_keys;
-    KeyLine m_found;            // the result of the last FindKey
-    size_t m_lastFound = npos;  // the last section FindSection found
+    std::vector<bool> m_lookedIn;  // by section: FindKey was called for it (a record or not)
+    KeyLine m_found;               // the result of the last FindKey
+    size_t m_lastFound = npos;     // the last section FindSection found
 };
 
 template <typename Fn>
