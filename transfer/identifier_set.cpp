@@ -25,13 +25,17 @@ void SelectionMatcher::See(std::string_view listedName)
     const std::uint64_t hash = profile::NoCaseHash(listedName);
     if (!m_filter.MayHold(hash))
         return;
-    if (const size_t* at = m_first.Find(listedName, hash))
+    if (const size_t* at = m_first.Find(listedName, hash)) {
         m_seen[*at] = true;
+        m_anySeen = true;
+    }
 }
 
 std::vector<bool> SelectionMatcher::Seen() const
 {
     std::vector<bool> result(m_identifiers.size(), false);
+    if (!m_anySeen)
+        return result;  // a run of new identifiers: a million of them need no lookup each
     for (size_t i = 0; i < m_identifiers.size(); ++i)
         result[i] = m_seen[*m_first.Find(m_identifiers[i].view())];
     return result;
@@ -39,6 +43,8 @@ std::vector<bool> SelectionMatcher::Seen() const
 
 std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed)
 {
+    if (listed.empty())
+        return std::vector<bool>(identifiers.size(), false);
     SelectionMatcher matcher(identifiers);
     for (const CString& name : listed)
         matcher.See(name.view());

@@ -23,6 +23,7 @@ private:
     profile::NoCaseIndex m_first;  // name -> position of its first occurrence
     profile::NameFilter m_filter;
     std::vector<bool> m_seen;  // by position of first occurrence
+    bool m_anySeen = false;
 };
 
 // For each of `identifiers`, whether `listed` holds it.

@@ -1,11 +1,20 @@
 #include "transfer/target_membership.h"
 
+#include <algorithm>
+
 #include "transfer/identifier_set.h"
 
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
                                 const TableFile& targetDefault)
 {
     std::vector<bool> listed = WhichListed(selected, targetList);
+    if (std::find(listed.begin(), listed.end(), true) == listed.end()) {
+        // None listed (a target read for the first time, or every identifier new): the selection
+        // itself is looked for, without a copy of it.
+        SelectionMatcher matcher(selected);
+        ForEachEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
+        return matcher.Seen();
+    }
     // Only those the list lacks are looked for past the gap; usually the new ones of a run.
     std::vector<CString> rest;
     std::vector<size_t> restAt;
