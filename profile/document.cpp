@@ -387,6 +387,11 @@ void Document::IndexKeys(std::string_view section) const
         m_impl->index.IndexAllKeys(s);
 }
 
+void Document::DropLookups() const
+{
+    m_impl->index = TextIndex(m_impl->text);
+}
+
 std::vector<std::pair<std::string, std::string>> Document::KeyNames() const
 {
     const Impl& d = *m_impl;

@@ -72,6 +72,9 @@ public:
     // Indexes every key of `section` now, for lookups to come one at a time in no known order:
     // each is then one probe wherever its key stands. Answers do not change.
     void IndexKeys(std::string_view section) const;
+    // Frees what lookups built (indexes, announced names), for a document about to be written
+    // whose reads are over. Answers do not change; later reads build it again.
+    void DropLookups() const;
 
     // (section, key) of every key line of the text as read, in file order, duplicates included.
     std::vector<std::pair<std::string, std::string>> KeyNames() const;

@@ -55,6 +55,8 @@ public:
     // Indexes every key of `section` now, so that each later read in it is one lookup wherever
     // the key stands (see profile::Document::IndexKeys).
     void IndexKeys(const CString& section) const;
+    // Frees what reads built to answer lookups (see profile::Document::DropLookups).
+    void DropLookups() const { m_loaded.document.DropLookups(); }
 
 private:
     CString m_path;

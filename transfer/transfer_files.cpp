@@ -184,6 +184,9 @@ bool TransferFiles::Commit()
     // made, so that a large copy never holds the four files and both new ones at once.
     m_sourceDefault = TableFile();
     m_sourceValue = TableFile();
+    // Nothing is read any more: what the reads built goes too before the new bytes are made.
+    m_targetDefault.DropLookups();
+    m_targetValue.DropLookups();
     for (const TableFile* file : {&m_targetValue, &m_targetDefault})
         if (file->Modified())
             m_transaction.Stage(file->resolvedPath(), file->Bytes(), file->stamp());
