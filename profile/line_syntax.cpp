@@ -38,20 +38,17 @@ bool EndsInBlank(std::string_view s)
     return !s.empty() && (IsBlank(s.front()) || IsBlank(s.back()));
 }
 
-// Whether `s` holds any byte of `chars`, in one pass over `s` (find_first_of searches the set
-// anew for every byte).
-bool HasAny(std::string_view s, std::string_view chars)
+// Whether `s` holds CR, LF or NUL, in one pass over `s`: one comparison rules out every byte
+// above CR, which is nearly all of them.
+bool HasLineBreakOrNul(std::string_view s)
 {
-    bool in[256] = {};
-    for (const char c : chars)
-        in[static_cast<unsigned char>(c)] = true;
-    for (const char c : s)
-        if (in[static_cast<unsigned char>(c)])
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= '\r' && (b == '\r' || b == '\n' || b == 0))
             return true;
+    }
     return false;
 }
-
-const std::string_view kLineBreakOrNul("\r\n\0", 3);
 
 }  // namespace
 
@@ -85,7 +82,7 @@ void AppendValueForWrite(std::string& out, std::string_view value)
 
 std::string CheckSectionName(std::string_view name)
 {
-    if (HasAny(name, kLineBreakOrNul))
+    if (HasLineBreakOrNul(name))
         return "the section name holds a line break or a NUL byte";
     if (EndsInBlank(name))
         return "the section name begins or ends with a blank";
@@ -96,7 +93,7 @@ std::string CheckKeyName(std::string_view name)
 {
     if (name.empty())
         return "the key name is empty";
-    if (HasAny(name, kLineBreakOrNul))
+    if (HasLineBreakOrNul(name))
         return "the key name holds a line break or a NUL byte";
     if (EndsInBlank(name))
         return "the key name begins or ends with a blank";
@@ -109,7 +106,7 @@ std::string CheckKeyName(std::string_view name)
 
 std::string CheckValue(std::string_view value)
 {
-    if (HasAny(value, kLineBreakOrNul))
+    if (HasLineBreakOrNul(value))
         return "the value holds a line break or a NUL byte";
     return "";
 }
