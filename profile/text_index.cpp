@@ -83,14 +83,29 @@ void TextIndex::Expected::Saw(std::string_view name, size_t at)
     seen = *slot + 1;
 }
 
+namespace {
+
+// Announced names pay when they are fewer than the text's lines, which an index of the text
+// would hold instead. A list longer than the text could have lines (every line takes two bytes
+// at the least, and a quarter of its bytes is a generous bound) costs more than an index of the
+// text, which then stays small: it is not kept, and lookups go as if never announced.
+bool WorthAnnouncing(size_t names, std::string_view text)
+{
+    return names <= text.size() / 4;
+}
+
+}  // namespace
+
 void TextIndex::ExpectSections(const std::vector<std::string_view>& names)
 {
-    m_expectedSections = std::make_unique<Expected>(names);
+    if (WorthAnnouncing(names.size(), m_text))
+        m_expectedSections = std::make_unique<Expected>(names);
 }
 
 void TextIndex::ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys)
 {
-    m_expectedKeys.push_back({std::string(section), std::make_unique<Expected>(keys)});
+    if (WorthAnnouncing(keys.size(), m_text))
+        m_expectedKeys.push_back({std::string(section), std::make_unique<Expected>(keys)});
 }
 
 std::optional<TextIndex::HeaderLine> TextIndex::NextHeaderLine() const
