@@ -146,15 +146,19 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
         return false;
     }
 
-    if (Patch* existing = d.edits.Find(d.text, section, key)) {
-        existing->value = d.edits.Store(value);
-        return true;
+    // A section neither in the text nor added by an edit has no patch to look for: a run adding
+    // many sections asks the edits' table nothing for each.
+    const size_t s = d.index.FindSection(section);
+    if (s != TextIndex::npos || d.edits.HasNewSection(section)) {
+        if (Patch* existing = d.edits.Find(d.text, section, key)) {
+            existing->value = d.edits.Store(value);
+            return true;
+        }
     }
 
     Patch patch;
     patch.key = d.edits.Store(key);
     patch.value = d.edits.Store(value);
-    const size_t s = d.index.FindSection(section);
     if (s != TextIndex::npos) {
         const std::string_view name = d.index.SectionName(s);
         patch.sectionAt = name.empty() ? 0 : static_cast<size_t>(name.data() - d.text.data());

@@ -78,6 +78,9 @@ public:
     void Add(std::string_view text, Patch patch);
     // The number of the new section named `name` (in any case), added when there is none.
     size_t NewSection(std::string_view name);
+    // Whether a new section named `name` (in any case) was added: when not, and the text has no
+    // such section either, no patch of that section exists.
+    bool HasNewSection(std::string_view name) const { return m_newSectionByName.Find(name) != nullptr; }
     // The section name `patch` edits.
     std::string_view SectionOf(std::string_view text, const Patch& patch) const;
 
