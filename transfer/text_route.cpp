@@ -1,5 +1,7 @@
 #include "transfer/text_route.h"
 
+#include <utility>
+
 TextRoute TextRoute::Between(const TableFile& source, const TableFile& target)
 {
     const bool sourceMarked = profile::IsMarked(source.encoding());
@@ -12,11 +14,11 @@ TextRoute TextRoute::Between(const TableFile& source, const TableFile& target)
     return TextRoute(profile::IsUtf8Text(target.textAsRead()) ? Kind::MarkedToUtf8 : Kind::MarkedTo1252);
 }
 
-bool TextRoute::Carry(const CString& text, CString* out, profile::RefusedCharacter* refused) const
+bool TextRoute::Carry(CString text, CString* out, profile::RefusedCharacter* refused) const
 {
     switch (m_kind) {
     case Kind::Bytes:
-        *out = text;
+        *out = std::move(text);  // a text read for the copy is handed on, not copied
         return true;
     case Kind::EightBitToMarked:
         *out = CString(profile::EightBitToUtf8(text.view()));

@@ -20,7 +20,7 @@ public:
     // `text`, as read from the source, as it must stand in the target to read as the same
     // characters. false when the target cannot hold one of them: *refused says which, *out is
     // left as it was.
-    bool Carry(const CString& text, CString* out, profile::RefusedCharacter* refused) const;
+    bool Carry(CString text, CString* out, profile::RefusedCharacter* refused) const;
 
     // The target's code page, for messages: "Windows-1252", "UTF-8" or "" (a marked target).
     const char* TargetCodePage() const;

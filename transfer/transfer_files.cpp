@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 #include "transfer/project_access.h"
 #include "transfer/source_files.h"
@@ -108,10 +109,10 @@ void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEnt
 }
 
 bool TransferFiles::Carried(const TextRoute& route, const TableFile& target, const char* what,
-                            const CString& identifier, const CString& text, CString* out)
+                            const CString& identifier, CString text, CString* out)
 {
     profile::RefusedCharacter refused;
-    return route.Carry(text, out, &refused) ||
+    return route.Carry(std::move(text), out, &refused) ||
            Fail(TransferFailure::Write, target.path(), UnstorableReason(route, what, identifier, refused));
 }
 

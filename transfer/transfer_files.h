@@ -59,7 +59,7 @@ private:
     bool Refused(const TableFile& file, const CString& identifier, const std::string& why);
     bool OpenTable(const CString& path, TableFile& table);
     bool Carried(const TextRoute& route, const TableFile& target, const char* what, const CString& identifier,
-                 const CString& text, CString* out);
+                 CString text, CString* out);
     bool OpenProject(ProjectAccess access, const CString& file, const std::string& why);
 
     TableFile m_sourceDefault;
