@@ -4,27 +4,11 @@
 #include <climits>
 #include <string_view>
 
-#include "transfer/project_access.h"
-#include "transfer/source_files.h"
-
-namespace {
-
-std::string Quoted(const CString& text)
-{
-    return "\"" + text.str() + "\"";
-}
-
-}  // namespace
-
 AllLanguagesFiles AllLanguagesFiles::Open(const AllLanguagesRequest& request, bool forWriting)
 {
     AllLanguagesFiles files;
-    const std::string sourceTables = TablesFolderOf(request.sourceDefaultFile);
-    const std::string targetTables = TablesFolderOf(request.targetDefaultFile);
-    const bool oneProject = SameProject(sourceTables, targetTables);
     // An unreadable source would copy empty texts over real ones, and an unreadable target
     // cannot be rewritten without losing what it holds: either ends the run before it starts.
-    // The source is read and its lock let go before the target's is taken (see TransferFiles).
     auto readSource = [&] {
         if (!files.OpenTable(request.sourceDefaultFile, files.m_sourceDefault))
             return false;
@@ -32,31 +16,12 @@ AllLanguagesFiles AllLanguagesFiles::Open(const AllLanguagesRequest& request, bo
         for (size_t i = 0; i < request.languages.size(); ++i)
             if (!files.OpenTable(request.languages[i].sourceValueFile, files.m_sourceValues[i]))
                 return false;
-        // A missing source reads as empty: its texts would overwrite the target's with nothing.
         std::vector<const TableFile*> sources{&files.m_sourceDefault};
         for (const TableFile& file : files.m_sourceValues)
             sources.push_back(&file);
-        for (const TableFile* file : sources)
-            if (!file->existed())
-                return files.Fail(TransferFailure::Read, file->path(), MissingFileReason(file->path()));
-        return true;
+        return files.SourcesExist(sources);
     };
-    auto opened = [&](ProjectAccess access, const CString& file, const std::string& why) {
-        const TransferFailure failure = FailureOf(access);
-        return failure == TransferFailure::None ||
-               files.Fail(failure, file, failure == TransferFailure::Busy ? std::string(kProjectBusy) : why);
-    };
-    std::string why;
-    if (!oneProject) {
-        ProjectLock sourceLock;
-        if (!opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why), request.sourceDefaultFile,
-                    why) ||
-            !readSource())
-            return files;
-    }
-    const ProjectAccess access = forWriting ? files.m_transaction.Begin(targetTables, &why)
-                                            : files.m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why);
-    if (!opened(access, request.targetDefaultFile, why) || (oneProject && !readSource()) ||
+    if (!files.OpenProjects(request.sourceDefaultFile, request.targetDefaultFile, forWriting, readSource) ||
         !files.OpenTable(request.targetDefaultFile, files.m_targetDefault))
         return files;
     files.m_targetValues.resize(request.languages.size());
@@ -73,34 +38,9 @@ AllLanguagesFiles AllLanguagesFiles::Open(const AllLanguagesRequest& request, bo
     return files;
 }
 
-bool AllLanguagesFiles::OpenTable(const CString& path, TableFile& table)
-{
-    std::string why;
-    return TableFile::Open(path, table, &why) || Fail(TransferFailure::Read, path, why);
-}
-
 std::vector<CString> AllLanguagesFiles::TargetIdentifiers() const
 {
     return ListEntries(m_targetDefault);
-}
-
-bool AllLanguagesFiles::Fail(TransferFailure failure, const CString& file, std::string reason)
-{
-    if (ok()) {
-        m_failure = failure;
-        m_failedFile = file;
-        m_reason = std::move(reason);
-        // Nothing is written after a failure: the target's project is free for others at once.
-        m_transaction.Rollback();
-        m_readLock.Release();
-    }
-    return false;
-}
-
-bool AllLanguagesFiles::Refused(const TableFile& file, const CString& identifier, const std::string& why)
-{
-    return Fail(TransferFailure::Write, file.path(),
-                "the identifier " + Quoted(identifier) + " cannot be stored in it: " + why);
 }
 
 void AllLanguagesFiles::Expect(const std::vector<CString>& identifiers, int firstEntry) const
@@ -118,12 +58,10 @@ bool AllLanguagesFiles::SourceText(size_t language, const CString& identifier, C
 {
     const CString own = ReadValue(m_sourceValues.at(language), identifier);
     const TextRoute route = language < m_textRoutes.size() ? m_textRoutes[language] : TextRoute();
-    profile::RefusedCharacter refused;
-    if (route.Carry(own, text, &refused))
+    if (Carried(route, m_targetValues.at(language), "text", identifier, own, text))
         return true;
     *text = own;
-    return Fail(TransferFailure::Write, m_targetValues.at(language).path(),
-                UnstorableReason(route, "text", identifier, refused));
+    return false;
 }
 
 CString AllLanguagesFiles::TargetText(size_t language, const CString& identifier) const
@@ -156,10 +94,9 @@ bool AllLanguagesFiles::CopyComment(const CString& identifier)
     if (!ok())
         return false;
     CString comment;
-    profile::RefusedCharacter refused;
-    if (!m_commentRoute.Carry(ReadComment(m_sourceDefault, identifier), &comment, &refused))
-        return Fail(TransferFailure::Write, m_targetDefault.path(),
-                    UnstorableReason(m_commentRoute, "comment", identifier, refused));
+    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, ReadComment(m_sourceDefault, identifier),
+                 &comment))
+        return false;
     std::string why;
     if (!WriteComment(m_targetDefault, identifier, comment, &why))
         return Refused(m_targetDefault, identifier, why);
@@ -182,24 +119,9 @@ bool AllLanguagesFiles::CopyText(size_t language, const CString& identifier)
 
 bool AllLanguagesFiles::Commit()
 {
-    if (!ok())
-        return false;
-    if (!m_transaction.begun())
-        return Fail(TransferFailure::Write, m_targetDefault.path(), "the files were read for a plan, not a copy");
-    std::vector<const TableFile*> edited;
-    for (const TableFile& file : m_targetValues)
+    std::vector<TableFile*> edited;
+    for (TableFile& file : m_targetValues)
         edited.push_back(&file);
     edited.push_back(&m_targetDefault);
-    for (const TableFile* file : edited)
-        if (file->Modified())
-            m_transaction.Stage(file->resolvedPath(), file->Bytes(), file->stamp());
-    ProjectTransaction::Failure failure;
-    if (m_transaction.Commit(&failure))
-        return true;
-    CString failed = m_targetDefault.path();
-    for (const TableFile* file : edited)
-        if (file->resolvedPath() == failure.path)
-            failed = file->path();
-    return Fail(failure.undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, failed,
-                std::move(failure.reason));
+    return CommitTables(edited);
 }

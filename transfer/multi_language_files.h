@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "store/project_transaction.h"
 #include "store/table_file.h"
 #include "transfer/multi_language.h"
 #include "transfer/text_route.h"
+#include "transfer/transfer_run.h"
 
-class AllLanguagesFiles {
+class AllLanguagesFiles : private TransferRun {
 public:
     // Reads every file of `request`; a file that exists but cannot be read fails (see ok()), and
     // so does a missing source file, whose empty texts would overwrite the target's, and a
@@ -23,10 +23,10 @@ public:
     // The target's entry list as read.
     std::vector<CString> TargetIdentifiers() const;
 
-    bool ok() const { return m_failure == TransferFailure::None; }
-    TransferFailure failure() const { return m_failure; }
-    const CString& failedFile() const { return m_failedFile; }
-    const std::string& reason() const { return m_reason; }  // why, without the file's name
+    using TransferRun::failedFile;
+    using TransferRun::failure;
+    using TransferRun::ok;
+    using TransferRun::reason;
 
     // Announces what the run will read and write, so that each file is read in one pass.
     void Expect(const std::vector<CString>& identifiers, int firstEntry) const;
@@ -55,9 +55,6 @@ public:
 
 private:
     AllLanguagesFiles() = default;
-    bool Fail(TransferFailure failure, const CString& file, std::string reason);
-    bool Refused(const TableFile& file, const CString& identifier, const std::string& why);
-    bool OpenTable(const CString& path, TableFile& table);
 
     TableFile m_sourceDefault;
     TextRoute m_commentRoute;             // source "Default.shl" -> target "Default.shl"
@@ -65,9 +62,4 @@ private:
     TableFile m_targetDefault;
     std::vector<TableFile> m_sourceValues;
     std::vector<TableFile> m_targetValues;
-    ProjectTransaction m_transaction;  // forWriting: held from before the target's read to Commit
-    ProjectLock m_readLock;            // a plan: the target's shared lock
-    TransferFailure m_failure = TransferFailure::None;
-    CString m_failedFile;
-    std::string m_reason;
 };

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "store/project_transaction.h"
 #include "store/table_file.h"
 #include "transfer/text_route.h"
 #include "transfer/transfer.h"
+#include "transfer/transfer_run.h"
 
-class TransferFiles {
+class TransferFiles : private TransferRun {
 public:
     // Reads the four files. `forWriting` false (a plan): the target is read under the shared lock
     // and Commit writes nothing. With `expected`, target files of other versions fail the open
@@ -23,10 +23,10 @@ public:
                               const std::optional<TargetVersion>& expected = std::nullopt, bool forWriting = true);
 
     // false once a file could not be read, an edit was refused or the commit failed.
-    bool ok() const { return m_failure == TransferFailure::None; }
-    TransferFailure failure() const { return m_failure; }
-    const CString& failedFile() const { return m_failedFile; }
-    const std::string& reason() const { return m_reason; }  // why, without the file's name
+    using TransferRun::failedFile;
+    using TransferRun::failure;
+    using TransferRun::ok;
+    using TransferRun::reason;
 
     // Announces the identifiers the run will read and write and the entry numbers from
     // `firstEntry` on it may probe, so that each file is read for all of them in one pass.
@@ -55,22 +55,11 @@ public:
 
 private:
     TransferFiles() = default;
-    bool Fail(TransferFailure failure, const CString& file, std::string reason);
-    bool Refused(const TableFile& file, const CString& identifier, const std::string& why);
-    bool OpenTable(const CString& path, TableFile& table);
-    bool Carried(const TextRoute& route, const TableFile& target, const char* what, const CString& identifier,
-                 CString text, CString* out);
-    bool OpenProject(ProjectAccess access, const CString& file, const std::string& why);
 
     TableFile m_sourceDefault;
     TableFile m_sourceValue;
     TableFile m_targetDefault;
     TableFile m_targetValue;
-    TextRoute m_commentRoute;          // source "Default.shl" -> target "Default.shl"
-    TextRoute m_textRoute;             // source "value.shl" -> target "value.shl"
-    ProjectTransaction m_transaction;  // forWriting: held from before the target's read to Commit
-    ProjectLock m_readLock;            // a plan: the target's shared lock
-    TransferFailure m_failure = TransferFailure::None;
-    CString m_failedFile;
-    std::string m_reason;
+    TextRoute m_commentRoute;  // source "Default.shl" -> target "Default.shl"
+    TextRoute m_textRoute;     // source "value.shl" -> target "value.shl"
 };

@@ -1,0 +1,130 @@
+#include "transfer/transfer_run.h"
+
+#include <utility>
+
+#include "platform/fs/file_stamp.h"
+#include "transfer/source_files.h"
+
+namespace {
+
+// The reason given for a Busy project.
+constexpr const char* kProjectBusy = "its project is being changed by another copy";
+
+// True when the two "String Tables" folders are one folder (a copy between languages of one
+// project): its source is then read under the target's exclusive lock, never under a second lock
+// that the first would wait for.
+bool SameProject(const std::string& sourceTables, const std::string& targetTables)
+{
+    const platform::fs::FileStamp a = platform::fs::StampOf(sourceTables.empty() ? "." : sourceTables);
+    const platform::fs::FileStamp b = platform::fs::StampOf(targetTables.empty() ? "." : targetTables);
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+// None for Ready; Busy, or Read for an interrupted copy that could not be completed.
+TransferFailure FailureOf(ProjectAccess access)
+{
+    switch (access) {
+    case ProjectAccess::Ready:
+        return TransferFailure::None;
+    case ProjectAccess::Busy:
+        return TransferFailure::Busy;
+    case ProjectAccess::Failed:
+        break;
+    }
+    return TransferFailure::Read;
+}
+
+}  // namespace
+
+std::string Quoted(const CString& text)
+{
+    return "\"" + text.str() + "\"";
+}
+
+bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& targetDefaultFile, bool forWriting,
+                               const std::function<bool()>& readSource)
+{
+    const std::string sourceTables = TablesFolderOf(sourceDefaultFile);
+    const std::string targetTables = TablesFolderOf(targetDefaultFile);
+    const bool oneProject = SameProject(sourceTables, targetTables);
+    std::string why;
+    if (!oneProject) {
+        ProjectLock sourceLock;
+        if (!Opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why), sourceDefaultFile, why) ||
+            !readSource())
+            return false;
+    }
+    const ProjectAccess access = forWriting ? m_transaction.Begin(targetTables, &why)
+                                            : m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why);
+    return Opened(access, targetDefaultFile, why) && (!oneProject || readSource());
+}
+
+bool TransferRun::Opened(ProjectAccess access, const CString& file, const std::string& why)
+{
+    const TransferFailure failure = FailureOf(access);
+    return failure == TransferFailure::None ||
+           Fail(failure, file, failure == TransferFailure::Busy ? std::string(kProjectBusy) : why);
+}
+
+bool TransferRun::OpenTable(const CString& path, TableFile& table)
+{
+    std::string why;
+    return TableFile::Open(path, table, &why) || Fail(TransferFailure::Read, path, why);
+}
+
+bool TransferRun::SourcesExist(const std::vector<const TableFile*>& sources)
+{
+    for (const TableFile* file : sources)
+        if (!file->existed())
+            return Fail(TransferFailure::Read, file->path(), MissingFileReason(file->path()));
+    return true;
+}
+
+bool TransferRun::Fail(TransferFailure failure, const CString& file, std::string reason)
+{
+    if (ok()) {
+        m_failure = failure;
+        m_failedFile = file;
+        m_reason = std::move(reason);
+        m_transaction.Rollback();
+        m_readLock.Release();
+    }
+    return false;
+}
+
+bool TransferRun::Refused(const TableFile& file, const CString& identifier, const std::string& why)
+{
+    return Fail(TransferFailure::Write, file.path(),
+                "the identifier " + Quoted(identifier) + " cannot be stored in it: " + why);
+}
+
+bool TransferRun::Carried(const TextRoute& route, const TableFile& target, const char* what, const CString& identifier,
+                          CString text, CString* out)
+{
+    profile::RefusedCharacter refused;
+    return route.Carry(std::move(text), out, &refused) ||
+           Fail(TransferFailure::Write, target.path(), UnstorableReason(route, what, identifier, refused));
+}
+
+bool TransferRun::CommitTables(const std::vector<TableFile*>& edited)
+{
+    if (!ok())
+        return false;
+    if (!m_transaction.begun())
+        return Fail(TransferFailure::Write, edited.back()->path(), "the files were read for a plan, not a copy");
+    // Nothing is read any more: what the reads built goes before the new bytes are made.
+    for (TableFile* file : edited)
+        file->DropLookups();
+    for (const TableFile* file : edited)
+        if (file->Modified())
+            m_transaction.Stage(file->resolvedPath(), file->Bytes(), file->stamp());
+    ProjectTransaction::Failure failure;
+    if (m_transaction.Commit(&failure))
+        return true;
+    CString failed = edited.back()->path();
+    for (const TableFile* file : edited)
+        if (file->resolvedPath() == failure.path)
+            failed = file->path();
+    return Fail(failure.undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, failed,
+                std::move(failure.reason));
+}

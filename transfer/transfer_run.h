@@ -1,0 +1,66 @@
+// What the file sets of both copies (in one language and across languages) share: the order in
+// which the two projects are opened and read, the first failure with its file and reason, and the
+// one commit of the edited target tables in the target's project transaction.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "store/project_transaction.h"
+#include "store/table_file.h"
+#include "transfer/text_route.h"
+#include "transfer/transfer.h"
+
+class TransferRun {
+public:
+    // false once a file could not be read, an edit was refused or the commit failed.
+    bool ok() const { return m_failure == TransferFailure::None; }
+    TransferFailure failure() const { return m_failure; }
+    const CString& failedFile() const { return m_failedFile; }
+    const std::string& reason() const { return m_reason; }  // why, without the file's name
+
+protected:
+    // Takes the projects' locks in their order and has `readSource` read the source under the
+    // right one: the source's shared lock, let go before the target's is taken, so that two runs
+    // copying each into the other's project never hold each a lock the other waits for; or, when
+    // both are one project, the target's own. The target is then held (a transaction when
+    // `forWriting`, else its shared lock) for the caller to read it. false when the run has failed.
+    bool OpenProjects(const CString& sourceDefaultFile, const CString& targetDefaultFile, bool forWriting,
+                      const std::function<bool()>& readSource);
+
+    // Reads `path` into `table`; false, with the run failed (Read), when it cannot be read.
+    bool OpenTable(const CString& path, TableFile& table);
+    // Fails the run (Read) when one of `sources` does not exist: a missing source reads as empty,
+    // and its texts would overwrite the target's with nothing.
+    bool SourcesExist(const std::vector<const TableFile*>& sources);
+
+    // The first failure is kept; afterwards nothing is written and the target's project is free
+    // for others at once. Always false.
+    bool Fail(TransferFailure failure, const CString& file, std::string reason);
+    // Fails the run (Write) for an edit of `file` that the format refused.
+    bool Refused(const TableFile& file, const CString& identifier, const std::string& why);
+    // `text` as `target` holds it, into *out; false, with the run failed (Write), when the target
+    // cannot hold one of its characters. `what` names it in the reason ("text", "comment").
+    bool Carried(const TextRoute& route, const TableFile& target, const char* what, const CString& identifier,
+                 CString text, CString* out);
+
+    // Writes every modified table of `edited` in one project transaction, in that order; the last
+    // is the one named when the run only read for a plan. Their lookups are let go first, so
+    // that the new bytes are not made beside them. false, with the run failed, when the commit
+    // failed (WriteNotUndone when putting back failed too).
+    bool CommitTables(const std::vector<TableFile*>& edited);
+
+private:
+    bool Opened(ProjectAccess access, const CString& file, const std::string& why);
+
+    ProjectTransaction m_transaction;  // forWriting: held from before the target's read to the commit
+    ProjectLock m_readLock;            // a plan: the target's shared lock
+    TransferFailure m_failure = TransferFailure::None;
+    CString m_failedFile;
+    std::string m_reason;
+};
+
+// "the identifier "X"" as reasons quote it.
+std::string Quoted(const CString& text);
