@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/diff_status.h"
 #include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
@@ -16,20 +17,7 @@ namespace cli {
 
 namespace {
 
-enum class Status { New, Same, Different };
-
-constexpr const char* StatusName(Status status)
-{
-    switch (status) {
-    case Status::New:
-        return "new";
-    case Status::Same:
-        return "same";
-    case Status::Different:
-        return "different";
-    }
-    return "";
-}
+using Status = DiffStatus;
 
 struct Comparison {
     const CString* identifier;  // in `compared`, which outlives every comparison
@@ -80,7 +68,7 @@ ExitCode RunDiff(const Arguments& args, Console& console)
         Json& entries = document["entries"] = Json::array();
         for (const auto& c : comparisons) {
             Json entry = {{"identifier", JsonText(c.identifier->view())},
-                          {"status", StatusName(c.status)},
+                          {"status", DiffStatusName(c.status)},
                           {"sourceText", JsonText(c.sourceText.view())}};
             if (c.status != Status::New)
                 entry["targetText"] = JsonText(c.targetText.view());
@@ -88,7 +76,7 @@ ExitCode RunDiff(const Arguments& args, Console& console)
         }
         Json& countsMember = document["counts"] = Json::object();
         for (const Status s : {Status::New, Status::Same, Status::Different})
-            countsMember[StatusName(s)] = counts[static_cast<std::size_t>(s)];
+            countsMember[DiffStatusName(s)] = counts[static_cast<std::size_t>(s)];
         console.out << JsonDocument(document);
         return ExitCode::Ok;
     }
@@ -98,10 +86,10 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     std::size_t width = 0;
     for (const Status s : {Status::New, Status::Same, Status::Different})
         if (counts[static_cast<std::size_t>(s)] > 0)
-            width = std::max(width, std::string_view(StatusName(s)).size());
+            width = std::max(width, std::string_view(DiffStatusName(s)).size());
     std::string piece;
     for (const auto& c : comparisons) {
-        const std::string_view label = StatusName(c.status);
+        const std::string_view label = DiffStatusName(c.status);
         piece += label;
         piece.append(width - label.size() + 2, ' ');
         AppendDisplay(piece, c.identifier->view());

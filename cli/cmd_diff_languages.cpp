@@ -6,6 +6,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/copy_languages_report.h"
+#include "cli/diff_status.h"
 #include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
@@ -18,20 +19,7 @@ namespace cli {
 
 namespace {
 
-enum class Status { New, Same, Different };
-
-constexpr const char* StatusName(Status status)
-{
-    switch (status) {
-    case Status::New:
-        return "new";
-    case Status::Same:
-        return "same";
-    case Status::Different:
-        return "different";
-    }
-    return "";
-}
+using Status = DiffStatus;
 
 struct LanguageComparison {
     Status status = Status::New;
@@ -92,12 +80,12 @@ ExitCode RunDiffAllLanguages(const Arguments& args, Console& console)
         AddLanguageMembers(document, request);
         Json& entries = document["entries"] = Json::array();
         for (const auto& c : comparisons) {
-            Json entry = {{"identifier", JsonText(c.identifier.view())}, {"status", StatusName(c.status)}};
+            Json entry = {{"identifier", JsonText(c.identifier.view())}, {"status", DiffStatusName(c.status)}};
             Json& languages = entry["languages"] = Json::array();
             for (std::size_t l = 0; l < c.languages.size(); ++l) {
                 const LanguageComparison& language = c.languages[l];
                 Json item = {{"language", JsonText(request.languages[l].language.target.view())},
-                             {"status", StatusName(language.status)},
+                             {"status", DiffStatusName(language.status)},
                              {"sourceText", JsonText(language.sourceText.view())}};
                 if (language.status != Status::New)
                     item["targetText"] = JsonText(language.targetText.view());
@@ -107,21 +95,21 @@ ExitCode RunDiffAllLanguages(const Arguments& args, Console& console)
         }
         Json& countsMember = document["counts"] = Json::object();
         for (const Status s : {Status::New, Status::Same, Status::Different})
-            countsMember[StatusName(s)] = counts[static_cast<std::size_t>(s)];
+            countsMember[DiffStatusName(s)] = counts[static_cast<std::size_t>(s)];
         console.out << JsonDocument(document);
         return ExitCode::Ok;
     }
 
     std::size_t width = 0;
     for (const auto& c : comparisons)
-        width = std::max(width, std::string(StatusName(c.status)).size());
+        width = std::max(width, std::string(DiffStatusName(c.status)).size());
     for (const auto& c : comparisons) {
-        const std::string status = StatusName(c.status);
+        const std::string status = DiffStatusName(c.status);
         console.out << status << std::string(width - status.size() + 2, ' ') << Display(c.identifier) << '\n';
         for (std::size_t l = 0; l < c.languages.size(); ++l) {
             const LanguageComparison& language = c.languages[l];
             console.out << "    " << Display(request.languages[l].language.target) << ": "
-                        << StatusName(language.status) << '\n';
+                        << DiffStatusName(language.status) << '\n';
             if (language.status == Status::Different)
                 console.out << "        source: " << Display(language.sourceText) << '\n'
                             << "        target: " << Display(language.targetText) << '\n';

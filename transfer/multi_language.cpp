@@ -8,19 +8,10 @@
 #include "transfer/multi_language_files.h"
 #include "transfer/run_answers.h"
 #include "transfer/target_membership.h"
+#include "transfer/transfer_run.h"
 #include "transfer/transfer_step.h"
 
 namespace {
-
-AllLanguagesResult& Failed(AllLanguagesResult& result, const AllLanguagesFiles& files, int nextEntry)
-{
-    result.failed = true;
-    result.failure = files.failure();
-    result.failedFile = files.failedFile();
-    result.reason = files.reason();
-    result.nextEntry = nextEntry;
-    return result;
-}
 
 // false when a target cannot hold a source text (the files have failed).
 bool ReadTexts(AllLanguagesFiles& files, const CString& identifier, AllLanguagesEntry& entry)
@@ -72,7 +63,7 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
     }
     AllLanguagesFiles files = AllLanguagesFiles::Open(request, ask != nullptr);
     if (!files.ok())
-        return Failed(result, files, request.nextEntry);
+        return MarkFailed(result, files, request.nextEntry);
 
     files.Expect(request.selectedIdentifiers, request.nextEntry);
     // What the target lists comes from its files as read under its lock (see TransferFiles), and
@@ -95,16 +86,16 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
         case TransferStep::AddNewEntry: {
             entry.entryNumber = files.AddEntry(identifier, next);
             if (entry.entryNumber < 0)
-                return Failed(result, files, request.nextEntry);
+                return MarkFailed(result, files, request.nextEntry);
             entry.action = EntryAction::Added;
             next = entry.entryNumber + 1;
             for (size_t l = 0; l < languageCount; ++l) {
                 LanguageOutcome& language = entry.languages[l];
                 if (!files.SourceText(l, identifier, &language.sourceText))
-                    return Failed(result, files, request.nextEntry);
+                    return MarkFailed(result, files, request.nextEntry);
                 language.action = language.sourceText.IsEmpty() ? LanguageAction::NoText : LanguageAction::Added;
                 if (language.action == LanguageAction::Added && !files.CopyText(l, identifier))
-                    return Failed(result, files, request.nextEntry);
+                    return MarkFailed(result, files, request.nextEntry);
             }
             continue;
         }
@@ -113,12 +104,12 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
             continue;
         case TransferStep::OverwriteEntry:
             if (!ReadTexts(files, identifier, entry) || !files.CopyComment(identifier))
-                return Failed(result, files, request.nextEntry);
+                return MarkFailed(result, files, request.nextEntry);
             for (size_t l = 0; l < languageCount; ++l) {
                 LanguageOutcome& language = entry.languages[l];
                 language.action = HasText(language) ? LanguageAction::Overwritten : LanguageAction::NoText;
                 if (language.action == LanguageAction::Overwritten && !files.CopyText(l, identifier))
-                    return Failed(result, files, request.nextEntry);
+                    return MarkFailed(result, files, request.nextEntry);
             }
             entry.action = EntryAction::Overwritten;
             continue;
@@ -127,7 +118,7 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
         }
 
         if (!ReadTexts(files, identifier, entry))
-            return Failed(result, files, request.nextEntry);
+            return MarkFailed(result, files, request.nextEntry);
         for (LanguageOutcome& language : entry.languages)
             language.action = !HasText(language)                           ? LanguageAction::NoText
                               : language.sourceText == language.targetText ? LanguageAction::Same
@@ -152,7 +143,7 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
         const bool overwrite = *answer == OverwriteAnswer::Overwrite || *answer == OverwriteAnswer::OverwriteAll;
         entry.action = overwrite ? EntryAction::Overwritten : EntryAction::Kept;
         if (overwrite && !files.CopyComment(identifier))
-            return Failed(result, files, request.nextEntry);
+            return MarkFailed(result, files, request.nextEntry);
         // Only the differing languages are written: the others already hold the source's text.
         for (size_t l = 0; l < languageCount; ++l) {
             LanguageOutcome& language = entry.languages[l];
@@ -160,12 +151,12 @@ AllLanguagesResult Execute(const AllLanguagesRequest& request, const AskLanguage
                 continue;
             language.action = overwrite ? LanguageAction::Overwritten : LanguageAction::Kept;
             if (overwrite && !files.CopyText(l, identifier))
-                return Failed(result, files, request.nextEntry);
+                return MarkFailed(result, files, request.nextEntry);
         }
     }
 
     if (ask && !files.Commit())
-        return Failed(result, files, request.nextEntry);
+        return MarkFailed(result, files, request.nextEntry);
     result.nextEntry = next;
     return result;
 }

@@ -7,19 +7,10 @@
 #include "transfer/run_answers.h"
 #include "transfer/target_membership.h"
 #include "transfer/transfer_files.h"
+#include "transfer/transfer_run.h"
 #include "transfer/transfer_step.h"
 
 namespace {
-
-TransferResult& Failed(TransferResult& result, const TransferFiles& files, int nextEntry)
-{
-    result.failed = true;
-    result.failure = files.failure();
-    result.failedFile = files.failedFile();
-    result.reason = files.reason();
-    result.nextEntry = nextEntry;
-    return result;
-}
 
 // `ask` null: a plan, which edits in memory (so that refusals show) but never asks or writes.
 TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
@@ -30,7 +21,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         TransferFiles::Open(request.sourceDefaultFile, request.sourceValueFile, request.targetDefaultFile,
                             request.targetValueFile, request.targetVersion, ask != nullptr);
     if (!files.ok())
-        return Failed(result, files, request.nextEntry);
+        return MarkFailed(result, files, request.nextEntry);
 
     files.Expect(request.selectedIdentifiers, request.nextEntry);
     // What the target lists comes from the files as read under its lock: the caller's list only
@@ -52,7 +43,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         case TransferStep::AddNewEntry:
             outcome.entryNumber = files.AddNewEntry(identifier, next);
             if (outcome.entryNumber < 0)
-                return Failed(result, files, request.nextEntry);
+                return MarkFailed(result, files, request.nextEntry);
             outcome.action = EntryAction::Added;
             next = outcome.entryNumber + 1;
             continue;
@@ -61,13 +52,13 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
             continue;
         case TransferStep::OverwriteEntry:
             if (!files.SourceText(identifier, &outcome.sourceText))
-                return Failed(result, files, request.nextEntry);
+                return MarkFailed(result, files, request.nextEntry);
             outcome.targetText = files.TargetText(identifier);
             overwrite = true;
             break;
         case TransferStep::Ask: {
             if (!files.SourceText(identifier, &outcome.sourceText))
-                return Failed(result, files, request.nextEntry);
+                return MarkFailed(result, files, request.nextEntry);
             outcome.targetText = files.TargetText(identifier);
             if (outcome.sourceText == outcome.targetText) {
                 outcome.action = EntryAction::Unchanged;
@@ -93,12 +84,12 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
             continue;
         }
         if (!files.OverwriteEntry(identifier))
-            return Failed(result, files, request.nextEntry);
+            return MarkFailed(result, files, request.nextEntry);
         outcome.action = EntryAction::Overwritten;
     }
 
     if (ask && !files.Commit())
-        return Failed(result, files, request.nextEntry);
+        return MarkFailed(result, files, request.nextEntry);
     result.nextEntry = next;
     return result;
 }

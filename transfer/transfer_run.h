@@ -62,5 +62,18 @@ private:
     std::string m_reason;
 };
 
-// "the identifier "X"" as reasons quote it.
+// `result` (a TransferResult or AllLanguagesResult) marked failed as `files` failed, with the
+// entry number the next run starts from.
+template <class Result, class Files>
+Result& MarkFailed(Result& result, const Files& files, int nextEntry)
+{
+    result.failed = true;
+    result.failure = files.failure();
+    result.failedFile = files.failedFile();
+    result.reason = files.reason();
+    result.nextEntry = nextEntry;
+    return result;
+}
+
+// `text` in double quotes, as reasons quote names.
 std::string Quoted(const CString& text);
