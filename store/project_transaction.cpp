@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <set>
+#include <utility>
 
 #include "platform/fs/dir_list.h"
 #include "platform/fs/file_ops.h"
@@ -179,13 +180,19 @@ ProjectAccess ProjectTransaction::Begin(const std::string& tablesFolder, std::st
 
 void ProjectTransaction::Stage(const std::string& path, std::string bytes, const FileStamp& expected)
 {
+    Stage(
+        path, [bytes = std::move(bytes)](const platform::fs::ContentWriter& write) { return write(bytes); }, expected);
+}
+
+void ProjectTransaction::Stage(const std::string& path, platform::fs::ContentSource content, const FileStamp& expected)
+{
     for (auto& staged : m_staged) {
         if (staged.path == path) {
-            staged.bytes = std::move(bytes);
+            staged.content = std::move(content);
             return;
         }
     }
-    m_staged.push_back({path, {}, std::move(bytes), expected, {}});
+    m_staged.push_back({path, {}, std::move(content), expected, {}});
 }
 
 bool ProjectTransaction::Commit(Failure* failure)
@@ -215,7 +222,17 @@ bool ProjectTransaction::Commit(Failure* failure)
     for (auto& staged : m_staged) {
         platform::fs::WrittenTemp temp;
         JournalEntry entry;
-        const bool written = platform::fs::WriteTempBeside(staged.target, staged.bytes, temp, &why);
+        // Taken out before it runs: whatever it holds goes as soon as its file is written.
+        const platform::fs::ContentSource content = std::exchange(staged.content, nullptr);
+        bool written = false;
+        try {
+            written = platform::fs::WriteTempBeside(staged.target, content, temp, &why);
+        } catch (...) {
+            // A source that cannot go on (out of memory) takes the files written so far with it.
+            RemoveOurFiles(journal);
+            Rollback();
+            throw;
+        }
         if (written) {
             entry = {staged.target, temp.path, {}, temp.stamp};
             journal.entries.push_back(entry);
@@ -264,8 +281,6 @@ bool ProjectTransaction::Commit(Failure* failure)
     // Every file is new now; what is left (flushing, removing the journal and the originals kept
     // aside) an open completes should it fail here.
     CompleteJournal(tables, journal, nullptr);
-    for (auto& staged : m_staged)
-        staged.bytes = std::string();
     m_lock.Release();
     return true;
 }

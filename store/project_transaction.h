@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/file_stamp.h"
 #include "platform/fs/folder_lock.h"
 
@@ -60,6 +61,13 @@ public:
     // `expected` that the run read (exists false: the file is to be created). Staging a path again
     // replaces what was staged for it.
     void Stage(const std::string& path, std::string bytes, const platform::fs::FileStamp& expected);
+    // The same with the new content made piece by piece straight into the file's temporary file,
+    // so that it never needs to be in memory whole. `content` is called at most once, during
+    // Commit, when that file is written (never for a path staged again, nor after a refusal that
+    // comes first), so it may refer to objects the caller keeps alive until Commit returns. A
+    // source that returns false makes the commit fail with "its new content could not be made".
+    // Commit and Rollback drop every staged source, and what it holds, whatever their outcome.
+    void Stage(const std::string& path, platform::fs::ContentSource content, const platform::fs::FileStamp& expected);
 
     struct Failure {
         std::string path;    // the file that could not be written, as staged
@@ -79,9 +87,9 @@ public:
 
 private:
     struct Staged {
-        std::string path;    // as given
-        std::string target;  // what it names once links are followed
-        std::string bytes;
+        std::string path;                     // as given
+        std::string target;                   // what it names once links are followed
+        platform::fs::ContentSource content;  // empty once called
         platform::fs::FileStamp expected;
         platform::fs::FileStamp written;
     };

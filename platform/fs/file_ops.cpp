@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;
 constexpr int kTempNameAttempts = 100;
+// Large enough that the system calls of a big file cost nothing beside its bytes, small enough
+// to be no memory worth counting beside a file being made piece by piece.
+constexpr size_t kWriteBuffer = size_t{1} << 20;
 constexpr std::string_view kTempMark = ".vellomar-";
 
 bool Failed(std::string* error, std::string why)
@@ -70,6 +73,52 @@ bool WriteFully(int fd, std::string_view bytes)
     }
     return true;
 }
+
+// Gathers the pieces of a file's content into writes of up to kWriteBuffer bytes; a piece that
+// fills the buffer on its own goes to the file as it is. The first failure sticks: every later
+// piece is refused, and `error` keeps the errno of the write that failed.
+class PieceWriter {
+public:
+    explicit PieceWriter(int fd) : m_fd(fd) {}
+
+    bool Put(std::string_view piece)
+    {
+        if (m_error != 0)
+            return false;
+        if (piece.size() >= kWriteBuffer)
+            return Flush() && Write(piece);
+        if (m_buffer.size() + piece.size() > kWriteBuffer && !Flush())
+            return false;
+        m_buffer.append(piece);
+        return true;
+    }
+
+    // Writes what is gathered; true when everything put so far is in the file.
+    bool Flush()
+    {
+        if (m_error != 0)
+            return false;
+        if (m_buffer.empty())
+            return true;
+        const bool written = Write(m_buffer);
+        m_buffer.clear();
+        return written;
+    }
+
+    int error() const { return m_error; }
+
+private:
+    bool Write(std::string_view bytes)
+    {
+        if (!WriteFully(m_fd, bytes))
+            m_error = errno != 0 ? errno : EIO;
+        return m_error == 0;
+    }
+
+    int m_fd;
+    std::string m_buffer;
+    int m_error = 0;
+};
 
 // False (*error says why) when `target` cannot be replaced; `original` and `exists` describe it.
 bool CheckReplaceable(const std::string& target, struct stat& original, bool& exists, std::string* error)
@@ -172,7 +221,7 @@ std::string FollowLinks(const std::string& path)
     return "";
 }
 
-bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenTemp& temp, std::string* error)
+bool WriteTempBeside(const std::string& target, const ContentSource& content, WrittenTemp& temp, std::string* error)
 {
     struct stat original {};
     bool exists = false;
@@ -184,17 +233,34 @@ bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenT
     if (!fd)
         return FailedWith(error, "creating a temporary file in its folder", errno);
 
-    auto fail = [&](const char* what) {
-        const int err = errno;
+    auto discard = [&] {
         fd.Close();
         RemoveFile(temp.path, nullptr);
+    };
+    auto fail = [&](const char* what, int err) {
+        discard();
         return FailedWith(error, what, err);
     };
-    if (!WriteFully(fd.get(), bytes))
-        return fail("writing");
+    PieceWriter writer(fd.get());
+    bool made = false;
+    try {
+        made = content([&writer](std::string_view piece) { return writer.Put(piece); });
+    } catch (...) {
+        // A source that cannot go on (out of memory) leaves no half-written file behind either.
+        discard();
+        throw;
+    }
+    if (writer.error() != 0)
+        return fail("writing", writer.error());
+    if (!made) {
+        discard();
+        return Failed(error, "its new content could not be made");
+    }
+    if (!writer.Flush())
+        return fail("writing", writer.error());
     if (exists) {
         if (Step(WriteStep::Permissions, [&] { return ::fchmod(fd.get(), mode); }) != 0)
-            return fail("setting its permissions");
+            return fail("setting its permissions", errno);
         if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
             // Keeping the owner needs privileges we may lack; the permissions are what matter.
             [[maybe_unused]] const int ignored =
@@ -202,11 +268,11 @@ bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenT
         }
     }
     if (Step(WriteStep::Flush, [&] { return ::fsync(fd.get()); }) != 0)
-        return fail("flushing to disk");
+        return fail("flushing to disk", errno);
     // A rename keeps device, inode, size and time, so this is the stamp the target will have.
     struct stat written {};
     if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &written); }) != 0)
-        return fail("looking at the temporary file");
+        return fail("looking at the temporary file", errno);
     if (fd.Close() != 0) {
         const int err = errno;
         RemoveFile(temp.path, nullptr);
@@ -214,6 +280,12 @@ bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenT
     }
     temp.stamp = StampFromStat(written);
     return true;
+}
+
+bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenTemp& temp, std::string* error)
+{
+    return WriteTempBeside(
+        target, [bytes](const ContentWriter& write) { return write(bytes); }, temp, error);
 }
 
 bool RenameFile(const std::string& from, const std::string& to, std::string* error)

@@ -3,6 +3,7 @@
 // success; on failure *error (when given) says why, without the path, which the caller knows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,20 @@ struct WrittenTemp {
     FileStamp stamp;   // what the target's stamp is once this file is renamed over it
 };
 
-// Writes `bytes` to a new temporary file in the folder of `target`, which is a regular file that
-// can be written, or missing in a folder that exists. The new file gets the target's permissions
+// New content handed over piece by piece: a source calls `write` with each piece in order and
+// returns false as soon as a write returns false (or when it cannot make its content).
+using ContentWriter = std::function<bool(std::string_view piece)>;
+using ContentSource = std::function<bool(const ContentWriter& write)>;
+
+// Writes what `content` makes to a new temporary file in the folder of `target`, which is a
+// regular file that can be written, or missing in a folder that exists; `content` is called once.
+// Pieces are gathered into writes of about a mebibyte, so a file made of many small pieces costs
+// few system calls and never sits in memory whole. The new file gets the target's permissions
 // (and owner, where allowed), or 0666 less the umask for a missing target; it is flushed to disk
-// and closed. On failure no temporary file is left.
+// and closed. On failure (a step failed, or the source returned false: "its new content could
+// not be made") no temporary file is left and nothing else has changed.
+bool WriteTempBeside(const std::string& target, const ContentSource& content, WrittenTemp& temp, std::string* error);
+// The same for content that is at hand whole.
 bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenTemp& temp, std::string* error);
 
 // rename(2), link(2) and unlink(2) under the test seam, interruptions retried. RemoveFile counts

@@ -1,21 +1,58 @@
 // A failure at any step of a replacement leaves the file as it was and no temporary file behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "platform/fs/atomic_write.h"
+#include "platform/fs/file_ops.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::fs::ContentSource;
+using platform::fs::ContentWriter;
 using platform::fs::ReplaceAtomically;
 using platform::fs::SetWriteFault;
 using platform::fs::WriteStep;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// Bytes of every value, line ends among them, so that no piece boundary can hide a lost byte.
+std::string Content(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = i % 61 == 0 ? '\n' : static_cast<char>(i * 7 + i / 251);
+    return bytes;
+}
+
+// A source handing over `bytes` in pieces whose sizes repeat `sizes`, stopping at a refused write.
+ContentSource InPieces(const std::string& bytes, std::vector<size_t> sizes)
+{
+    return [&bytes, sizes](const ContentWriter& write) {
+        size_t at = 0;
+        for (size_t i = 0; at < bytes.size(); ++i) {
+            const std::string_view piece = std::string_view(bytes).substr(at, sizes[i % sizes.size()]);
+            if (!write(piece))
+                return false;
+            at += piece.size();
+        }
+        return true;
+    };
+}
+
+size_t FilesIn(const fs::path& folder)
+{
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
 
 class FaultGuard {
 public:
@@ -134,5 +171,100 @@ TEST(AtomicWrite, DanglingLinkGetsItsTargetCreated)
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.shl"));
     EXPECT_EQ(ReadBytes(dir / "target.shl"), "v");
 }
+
+struct PiecesCase {
+    const char* name;
+    std::vector<size_t> sizes;  // of the pieces, repeated
+    size_t maxWrites;           // system calls for the whole content
+};
+
+class ContentInPieces : public ::testing::TestWithParam<PiecesCase> {};
+
+// However the content is cut, the file is the one the whole bytes make, and small pieces are
+// gathered into few writes.
+TEST_P(ContentInPieces, MakesTheSameFileAsTheWholeBytes)
+{
+    TempDir dir;
+    const std::string target = dir / "value.shl";
+    WriteBytes(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string bytes = Content(5 * kMiB / 2 + 17);
+
+    platform::fs::WrittenTemp whole;
+    ASSERT_TRUE(platform::fs::WriteTempBeside(target, bytes, whole, nullptr));
+    size_t writes = 0;
+    SetWriteFault([&](WriteStep step) { return writes += step == WriteStep::Write, 0; });
+    platform::fs::WrittenTemp pieces;
+    std::string error;
+    const bool written = platform::fs::WriteTempBeside(target, InPieces(bytes, GetParam().sizes), pieces, &error);
+    SetWriteFault({});
+    ASSERT_TRUE(written) << error;
+
+    EXPECT_TRUE(ReadBytes(pieces.path) == bytes) << "the file made of pieces differs";
+    EXPECT_TRUE(ReadBytes(whole.path) == bytes);
+    EXPECT_EQ(fs::status(pieces.path).permissions(), fs::status(whole.path).permissions());
+    EXPECT_EQ(pieces.stamp.size, static_cast<int64_t>(bytes.size()));
+    EXPECT_LE(writes, GetParam().maxWrites);
+    EXPECT_EQ(ReadBytes(target), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, ContentInPieces,
+    ::testing::Values(PiecesCase{"OneByteEach", {1}, 3}, PiecesCase{"SmallUneven", {7, 4093, 0}, 3},
+                      PiecesCase{"JustUnderTheBuffer", {kMiB - 1}, 3}, PiecesCase{"LargerThanTheBuffer", {kMiB + 1}, 3},
+                      PiecesCase{"SmallAndLargeMixed", {10, 3 * kMiB / 2}, 5}, PiecesCase{"Whole", {SIZE_MAX}, 1}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct PieceFailureCase {
+    const char* name;
+    int secondWriteFails;  // errno of the second write, 0 for none
+    size_t givesUpAfter;   // bytes the source makes before it returns false (SIZE_MAX: never)
+    const char* reason;
+};
+
+class PieceFailure : public ::testing::TestWithParam<PieceFailureCase> {};
+
+// A write failing midway, or a source that cannot make its content, leaves the target as it was
+// (or not there) and no temporary file, and says why.
+TEST_P(PieceFailure, LeavesTheTargetAsItWasAndNoTemporaryFile)
+{
+    const PieceFailureCase& c = GetParam();
+    TempDir dir;
+    const std::string original = "[Data]\r\nk=1\r\n";
+    WriteBytes(dir / "value.shl", original);
+    const std::string bytes = Content(3 * kMiB);
+    for (const std::string name : {"value.shl", "new.shl"}) {
+        size_t made = 0;
+        bool refused = false;
+        const ContentSource source = [&](const ContentWriter& write) {
+            for (; made < bytes.size(); made += 65536) {
+                if (made >= c.givesUpAfter)
+                    return false;
+                if (!write(std::string_view(bytes).substr(made, 65536)))
+                    return refused = true, false;
+            }
+            return true;
+        };
+        int writes = 0;
+        SetWriteFault(
+            [&](WriteStep step) { return step == WriteStep::Write && ++writes == 2 ? c.secondWriteFails : 0; });
+        platform::fs::WrittenTemp temp;
+        std::string error;
+        const bool written = platform::fs::WriteTempBeside(dir / name, source, temp, &error);
+        SetWriteFault({});
+        EXPECT_FALSE(written) << name;
+        EXPECT_EQ(error, c.reason) << name;
+        EXPECT_EQ(refused, c.secondWriteFails != 0) << name << ": the source was not told to stop";
+        EXPECT_EQ(ReadBytes(dir / "value.shl"), original) << name;
+        EXPECT_EQ(FilesIn(dir.path()), 1u) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, PieceFailure,
+                         ::testing::Values(PieceFailureCase{"DiskFullAtTheSecondWrite", ENOSPC, SIZE_MAX,
+                                                            "writing: No space left on device"},
+                                           PieceFailureCase{"SourceGivesUp", 0, 3 * kMiB / 2,
+                                                            "its new content could not be made"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

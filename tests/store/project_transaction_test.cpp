@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/fs/atomic_write.h"
@@ -354,6 +355,119 @@ TEST(ProjectTransaction, OutsideChangesAreNeverOverwritten)
     EXPECT_EQ(ReadBytes(target), "someone else's");
     EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
 }
+
+// A source hands `bytes` over in pieces of `piece` bytes; after `givesUpAfter` bytes it returns
+// false, as a source that cannot make its content does. `held` stands for what a source keeps
+// alive, so that a test sees when the transaction lets go of it.
+platform::fs::ContentSource Streamed(std::string bytes, size_t piece, std::shared_ptr<int> held,
+                                     size_t givesUpAfter = SIZE_MAX)
+{
+    return [bytes = std::move(bytes), piece, held, givesUpAfter](const platform::fs::ContentWriter& write) {
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            if (at >= givesUpAfter || !write(std::string_view(bytes).substr(at, piece)))
+                return false;
+        return true;
+    };
+}
+
+// Content made piece by piece is made once, at Commit, by the source staged last for its path,
+// and what the sources hold is let go of after Commit and Rollback.
+TEST(ProjectTransaction, StreamedContentIsMadeOnceAtCommitAndThenLetGo)
+{
+    Project project;
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    int replacedCalls = 0;
+    int calls = 0;
+    {
+        ProjectTransaction transaction;
+        ASSERT_EQ(transaction.Begin(project.Tables()), ProjectAccess::Ready);
+        const std::string streamed = project.Path("Default.shl");
+        transaction.Stage(
+            streamed, [&, held](const platform::fs::ContentWriter&) { return ++replacedCalls, false; },
+            platform::fs::StampOf(streamed));
+        for (const auto& file : kFiles)
+            transaction.Stage(project.Path(file), Project::New(file), platform::fs::StampOf(project.Path(file)));
+        transaction.Stage(
+            streamed,
+            [&calls, last = Streamed(Project::New("Default.shl"), 3, held)](const platform::fs::ContentWriter& write) {
+                return ++calls, last(write);
+            },
+            platform::fs::StampOf(streamed));
+        transaction.Stage(project.Path(Project::Created()), Streamed(Project::New(Project::Created()), 1000, held), {});
+        held.reset();
+        EXPECT_EQ(calls, 0) << "made before Commit";
+        EXPECT_FALSE(watch.expired());
+        ProjectTransaction::Failure failure;
+        ASSERT_TRUE(transaction.Commit(&failure)) << failure.reason;
+        EXPECT_TRUE(watch.expired()) << "a source outlived its Commit";
+        EXPECT_EQ(transaction.Written(streamed), platform::fs::StampOf(streamed));
+    }
+    EXPECT_EQ(replacedCalls, 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(project.State(), "new");
+
+    ProjectTransaction rolledBack;
+    ASSERT_EQ(rolledBack.Begin(project.Tables()), ProjectAccess::Ready);
+    held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watchRolledBack = held;
+    rolledBack.Stage(project.Path("Default.shl"), Streamed("x", 1, std::move(held)),
+                     platform::fs::StampOf(project.Path("Default.shl")));
+    rolledBack.Rollback();
+    EXPECT_TRUE(watchRolledBack.expired()) << "a source outlived Rollback";
+    EXPECT_EQ(project.State(), "new");
+}
+
+struct StreamFailureCase {
+    const char* name;
+    int secondWriteFails;    // errno of the second write of the commit, 0 for none
+    size_t givesUpAfter;     // bytes the second file's source makes before it gives up
+    const char* failedFile;  // the file the failure names
+    const char* reason;
+};
+
+class StreamFailure : public ::testing::TestWithParam<StreamFailureCase> {};
+
+// A full disk midway through the first file, or the second file's source giving up once the
+// first is written in full and kept aside, leaves both files byte for byte as they were, no file
+// of ours behind, and lets go of the sources.
+TEST_P(StreamFailure, LeavesEveryFileAsItWas)
+{
+    const StreamFailureCase& c = GetParam();
+    Project project;
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    const std::string big(3 << 20, 'n');
+    ProjectTransaction transaction;
+    ASSERT_EQ(transaction.Begin(project.Tables()), ProjectAccess::Ready);
+    const std::string first = project.Path("Default.shl");
+    const std::string second = project.Path("0009-English/value.shl");
+    transaction.Stage(first, Streamed(big, 65536, held), platform::fs::StampOf(first));
+    transaction.Stage(second, Streamed(big, 65536, held, c.givesUpAfter), platform::fs::StampOf(second));
+    held.reset();
+    int writes = 0;
+    SetWriteFault([&](WriteStep step) { return step == WriteStep::Write && ++writes == 2 ? c.secondWriteFails : 0; });
+    ProjectTransaction::Failure failure;
+    const bool committed = transaction.Commit(&failure);
+    SetWriteFault({});
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(failure.path, project.Path(c.failedFile));
+    EXPECT_EQ(failure.reason, c.reason);
+    EXPECT_TRUE(failure.undone);
+    for (const auto& file : kFiles)
+        EXPECT_EQ(ReadBytes(project.Path(file)), Project::Old(file)) << file;
+    EXPECT_EQ(project.State(), "old");
+    EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(watch.expired()) << "a source outlived its failed Commit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StreamFailure,
+                         ::testing::Values(StreamFailureCase{"DiskFullMidwayThroughTheFirstFile", ENOSPC, SIZE_MAX,
+                                                             "Default.shl", "writing: No space left on device"},
+                                           StreamFailureCase{"SecondSourceGivesUp", 0, 1 << 20,
+                                                             "0009-English/value.shl",
+                                                             "its new content could not be made"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Another holder of the exclusive lock makes a run wait and then give up (Busy), writing nothing;
 // readers share the lock; leftovers wait for an open that can have the lock to itself.
