@@ -62,11 +62,12 @@ public:
     // replaces what was staged for it.
     void Stage(const std::string& path, std::string bytes, const platform::fs::FileStamp& expected);
     // The same with the new content made piece by piece straight into the file's temporary file,
-    // so that it never needs to be in memory whole. `content` is called at most once, during
-    // Commit, when that file is written (never for a path staged again, nor after a refusal that
-    // comes first), so it may refer to objects the caller keeps alive until Commit returns. A
-    // source that returns false makes the commit fail with "its new content could not be made".
-    // Commit and Rollback drop every staged source, and what it holds, whatever their outcome.
+    // so that it never needs to be in memory whole. `content` is called once, during Commit, when
+    // that file's temporary file is written (not at all when the path is staged again first, or
+    // when the commit fails before reaching it), so it may refer to objects the caller keeps alive
+    // until Commit returns. A source that returns false (or an empty one) fails the commit with
+    // "its new content could not be made". Commit and Rollback drop every staged source, and
+    // what it holds, whatever their outcome.
     void Stage(const std::string& path, platform::fs::ContentSource content, const platform::fs::FileStamp& expected);
 
     struct Failure {

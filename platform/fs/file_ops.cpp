@@ -244,7 +244,7 @@ bool WriteTempBeside(const std::string& target, const ContentSource& content, Wr
     PieceWriter writer(fd.get());
     bool made = false;
     try {
-        made = content([&writer](std::string_view piece) { return writer.Put(piece); });
+        made = content && content([&writer](std::string_view piece) { return writer.Put(piece); });
     } catch (...) {
         // A source that cannot go on (out of memory) leaves no half-written file behind either.
         discard();

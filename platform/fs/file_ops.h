@@ -40,8 +40,8 @@ using ContentSource = std::function<bool(const ContentWriter& write)>;
 // Pieces are gathered into writes of about a mebibyte, so a file made of many small pieces costs
 // few system calls and never sits in memory whole. The new file gets the target's permissions
 // (and owner, where allowed), or 0666 less the umask for a missing target; it is flushed to disk
-// and closed. On failure (a step failed, or the source returned false: "its new content could
-// not be made") no temporary file is left and nothing else has changed.
+// and closed. On failure (a step failed, or the source returned false or is empty: "its new
+// content could not be made") no temporary file is left and nothing else has changed.
 bool WriteTempBeside(const std::string& target, const ContentSource& content, WrittenTemp& temp, std::string* error);
 // The same for content that is at hand whole.
 bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenTemp& temp, std::string* error);
