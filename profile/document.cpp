@@ -117,6 +117,44 @@ std::string Document::ToBytes() const
     return EncodeFile(d.encoding, ApplyEdits(d.text, d.edits, d.lineBreak), d.oddByte);
 }
 
+bool Document::WriteWith(const AppendedLines& appended, const std::function<bool(std::string_view)>& write) const
+{
+    const Impl& d = *m_impl;
+    AppendedText text;
+    text.sections = appended.sections;
+    if (!appended.keysSection.empty()) {
+        const size_t s = d.index.FindSection(appended.keysSection);
+        if (s == TextIndex::npos)
+            return false;  // not what the caller was to see to: nothing is written rather than a guess
+        const InsertPoint at = d.index.InsertPointOf(s);
+        text.keysAt = at.offset;
+        text.keysNeedBreak = at.needsBreak;
+        text.keys = appended.keys;
+    }
+    switch (d.encoding) {
+    case Encoding::Bytes:
+    case Encoding::Utf8Mark: {
+        // The text is the file's bytes after its mark: it goes out as it is made.
+        if (d.encoding == Encoding::Utf8Mark && !write(EncodeFile(d.encoding, std::string(), d.oddByte)))
+            return false;
+        TextOut out(write);
+        ApplyEdits(d.text, d.edits, d.lineBreak, out, &text);
+        return out.Flush();
+    }
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+        break;
+    }
+    std::string whole;
+    TextOut out([&whole](std::string_view piece) {
+        whole += piece;
+        return true;
+    });
+    ApplyEdits(d.text, d.edits, d.lineBreak, out, &text);
+    out.Flush();
+    return write(EncodeFile(d.encoding, std::move(whole), d.oddByte));
+}
+
 std::string Document::OriginalBytes() const
 {
     const Impl& d = *m_impl;
@@ -373,6 +411,29 @@ bool Document::HoldsValue(std::string_view section, std::string_view key) const
     if (!line || line->equals == std::string_view::npos)
         return false;
     return ValueStart(d.text, line->line, line->equals) < line->line.end;
+}
+
+std::string Document::WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const
+{
+    return m_impl->CheckWritable(section, key, value);
+}
+
+bool Document::HasSectionInText(std::string_view section) const
+{
+    return m_impl->index.FindSection(section) != TextIndex::npos;
+}
+
+bool Document::IsNewKey(std::string_view section, std::string_view key) const
+{
+    const Impl& d = *m_impl;
+    const size_t s = d.index.FindSection(section);
+    return s != TextIndex::npos && !d.index.FindKey(s, key) && !d.edits.Find(d.text, section, key);
+}
+
+bool Document::IsNewSection(std::string_view section) const
+{
+    const Impl& d = *m_impl;
+    return d.index.FindSection(section) == TextIndex::npos && !d.edits.HasNewSection(section);
 }
 
 void Document::ExpectSections(const std::vector<std::string_view>& sections) const

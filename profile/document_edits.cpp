@@ -27,18 +27,25 @@ int Rank(PatchKind kind)
     return 0;
 }
 
-bool EndsWithBreak(const std::string& s)
+void AppendKeyLine(TextOut& out, std::string_view key, std::string_view value, std::string_view lineBreak)
 {
-    return !s.empty() && (s.back() == '\r' || s.back() == '\n');
+    out.Append(key);
+    out.Append('=');
+    out.AppendValue(value);
+    out.Append(lineBreak);
 }
 
-void AppendKeyLine(std::string& out, const Patch& patch, std::string_view lineBreak)
+void AppendHeader(TextOut& out, std::string_view section, std::string_view lineBreak)
 {
-    out += patch.key;
-    out += '=';
-    AppendValueForWrite(out, patch.value);
-    out += lineBreak;
+    if (!out.Empty() && !out.EndsWithBreak())
+        out.Append(lineBreak);
+    out.Append('[');
+    out.Append(section);
+    out.Append(']');
+    out.Append(lineBreak);
 }
+
+constexpr size_t kOutPiece = size_t{1} << 20;
 
 constexpr size_t kStoreBlock = size_t{1} << 20;
 
@@ -238,7 +245,64 @@ void SortPlaces(std::vector<Place>& places)
 
 }  // namespace
 
-std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak)
+TextOut::TextOut(Sink sink) : m_sink(std::move(sink))
+{
+    m_buffer.reserve(kOutPiece + kOutPiece / 4);
+}
+
+void TextOut::MaybeFlush()
+{
+    if (m_buffer.size() >= kOutPiece)
+        Flush();
+}
+
+void TextOut::Append(std::string_view text)
+{
+    if (text.size() >= kOutPiece) {
+        // A long run of the text as read goes on as it stands, not through the buffer.
+        Flush();
+        if (!m_failed && !m_sink(text))
+            m_failed = true;
+        m_total += text.size();
+        m_last = text.back();
+        return;
+    }
+    m_buffer += text;
+    MaybeFlush();
+}
+
+void TextOut::Append(char c)
+{
+    m_buffer += c;
+    MaybeFlush();
+}
+
+void TextOut::AppendValue(std::string_view value)
+{
+    AppendValueForWrite(m_buffer, value);
+    MaybeFlush();
+}
+
+bool TextOut::EndsWithBreak() const
+{
+    const char last = m_buffer.empty() ? m_last : m_buffer.back();
+    return !Empty() && (last == '\r' || last == '\n');
+}
+
+bool TextOut::Flush()
+{
+    if (!m_buffer.empty()) {
+        if (!m_failed && !m_sink(m_buffer))
+            m_failed = true;
+        m_total += m_buffer.size();
+        m_last = m_buffer.back();
+        m_buffer.clear();
+    }
+    return !m_failed;
+}
+
+void ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak, TextOut& out,
+                const AppendedText* appended)
 {
     // The keys are gathered first, so that ordering a million patches reads small records side
     // by side instead of reaching into each patch.
@@ -250,11 +314,67 @@ std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::s
             {p.offset, static_cast<size_t>(Rank(p.kind)), p.kind == PatchKind::NewSectionKey ? p.newSection : 0, i});
     }
     SortPlaces(places);
-    std::vector<size_t> order;
-    order.reserve(places.size());
-    for (const Place& place : places)
-        order.push_back(place.index);
 
+    size_t pos = 0;
+    // Appended keys come after every patch made before them at their place: after the values
+    // changed and keys inserted there, before the new sections that may begin at the same offset.
+    bool keysDone = !appended || !appended->keys;
+    const auto appendKeys = [&] {
+        out.Append(text.substr(pos, appended->keysAt - pos));
+        pos = appended->keysAt;
+        bool first = true;
+        appended->keys([&](std::string_view key, std::string_view value) {
+            if (first && appended->keysNeedBreak && !out.EndsWithBreak())
+                out.Append(lineBreak);
+            first = false;
+            AppendKeyLine(out, key, value, lineBreak);
+        });
+        keysDone = true;
+    };
+    size_t currentNewSection = static_cast<size_t>(-1);
+    for (const Place& place : places) {
+        const Patch& patch = edits.patches[place.index];
+        if (!keysDone && (patch.offset > appended->keysAt ||
+                          (patch.offset == appended->keysAt && patch.kind == PatchKind::NewSectionKey)))
+            appendKeys();
+        out.Append(text.substr(pos, patch.offset - pos));
+        pos = patch.offset;
+        switch (patch.kind) {
+        case PatchKind::ReplaceValue:
+            out.AppendValue(patch.value);
+            pos = patch.end;
+            break;
+        case PatchKind::AppendValue:
+            out.Append('=');
+            out.AppendValue(patch.value);
+            break;
+        case PatchKind::InsertKey:
+            if (patch.needsBreak && !out.EndsWithBreak())
+                out.Append(lineBreak);
+            AppendKeyLine(out, patch.key, patch.value, lineBreak);
+            break;
+        case PatchKind::NewSectionKey:
+            if (patch.newSection != currentNewSection) {
+                AppendHeader(out, edits.newSections[patch.newSection], lineBreak);
+                currentNewSection = patch.newSection;
+            }
+            AppendKeyLine(out, patch.key, patch.value, lineBreak);
+            break;
+        }
+    }
+    if (!keysDone)
+        appendKeys();
+    out.Append(text.substr(pos));
+    if (appended && appended->sections) {
+        appended->sections([&](std::string_view section, std::string_view key, std::string_view value) {
+            AppendHeader(out, section, lineBreak);
+            AppendKeyLine(out, key, value, lineBreak);
+        });
+    }
+}
+
+std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak)
+{
     // Room for every added byte, so that the text is copied once: a key line is at most its key,
     // '=', its value quoted, a line break and one before it; a new section's header likewise.
     size_t extra = 0;
@@ -262,45 +382,15 @@ std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::s
         extra += p.key.size() + p.value.size() + 8;
     for (const std::string_view section : edits.newSections)
         extra += section.size() + 8;
-    std::string out;
-    out.reserve(text.size() + extra);
-
-    size_t pos = 0;
-    size_t currentNewSection = static_cast<size_t>(-1);
-    for (const size_t index : order) {
-        const Patch& patch = edits.patches[index];
-        out.append(text.substr(pos, patch.offset - pos));
-        pos = patch.offset;
-        switch (patch.kind) {
-        case PatchKind::ReplaceValue:
-            AppendValueForWrite(out, patch.value);
-            pos = patch.end;
-            break;
-        case PatchKind::AppendValue:
-            out += '=';
-            AppendValueForWrite(out, patch.value);
-            break;
-        case PatchKind::InsertKey:
-            if (patch.needsBreak && !EndsWithBreak(out))
-                out += lineBreak;
-            AppendKeyLine(out, patch, lineBreak);
-            break;
-        case PatchKind::NewSectionKey:
-            if (patch.newSection != currentNewSection) {
-                if (!out.empty() && !EndsWithBreak(out))
-                    out += lineBreak;
-                out += '[';
-                out += edits.newSections[patch.newSection];
-                out += ']';
-                out += lineBreak;
-                currentNewSection = patch.newSection;
-            }
-            AppendKeyLine(out, patch, lineBreak);
-            break;
-        }
-    }
-    out.append(text.substr(pos));
-    return out;
+    std::string result;
+    result.reserve(text.size() + extra);
+    TextOut out([&result](std::string_view piece) {
+        result += piece;
+        return true;
+    });
+    ApplyEdits(text, edits, lineBreak, out);
+    out.Flush();
+    return result;
 }
 
 }  // namespace profile

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,7 +98,46 @@ private:
     NoCaseIndex m_newSectionByName;
 };
 
-// The text with every patch applied, in one pass.
+// The new text, handed on in pieces of about a megabyte so that a large file is never held whole
+// a second time; it remembers its last byte, which decides whether a line break goes first.
+class TextOut {
+public:
+    using Sink = std::function<bool(std::string_view)>;
+    explicit TextOut(Sink sink);
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    void Append(std::string_view text);
+    void Append(char c);
+    // value as it must stand in the file to read back as itself (see AppendValueForWrite).
+    void AppendValue(std::string_view value);
+    bool Empty() const { return m_total == 0 && m_buffer.empty(); }
+    bool EndsWithBreak() const;
+    // Hands on what is buffered; false once the sink has refused a piece (nothing more is sent).
+    bool Flush();
+
+private:
+    void MaybeFlush();
+    Sink m_sink;
+    std::string m_buffer;
+    size_t m_total = 0;  // bytes handed on
+    char m_last = 0;     // the last byte handed on
+    bool m_failed = false;
+};
+
+// New lines written after every patch, for runs that add a great many keys at once (see
+// Document::WriteWith): keys at one section's insert point, after the keys patches insert there,
+// and sections at the end of the file, after the patches' new sections.
+struct AppendedText {
+    size_t keysAt = 0;  // the insert point of the keys' section
+    bool keysNeedBreak = false;
+    std::function<void(const std::function<void(std::string_view, std::string_view)>&)> keys;
+    std::function<void(const std::function<void(std::string_view, std::string_view, std::string_view)>&)> sections;
+};
+
+// The text with every patch applied, in one pass, and `appended` (when given) after them.
+void ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak, TextOut& out,
+                const AppendedText* appended = nullptr);
 std::string ApplyEdits(std::string_view text, const DocumentEdits& edits, std::string_view lineBreak);
 
 }  // namespace profile

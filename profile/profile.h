@@ -19,6 +19,20 @@ namespace profile {
 // What identifies one version of a file on disk; a change by another program changes it.
 using FileStamp = platform::fs::FileStamp;
 
+// Lines to write after every edit a document holds, made as the file is written instead of kept
+// as an edit each: for runs that add a great many keys and sections at once.
+struct AppendedLines {
+    // A section of the text as read: its new keys go after its last line and after every key
+    // the edits insert there. Empty: no keys.
+    std::string_view keysSection;
+    // Calls key(name, value) for each new key of keysSection, in order.
+    std::function<void(const std::function<void(std::string_view name, std::string_view value)>& key)> keys;
+    // Calls section(name, key, value) for each new section, in order: each holds one key.
+    std::function<void(
+        const std::function<void(std::string_view name, std::string_view key, std::string_view value)>& section)>
+        sections;
+};
+
 // The parsed content of one profile file. Edits are applied in memory; ToBytes() gives the
 // whole file again, every byte an edit did not touch unchanged, in the encoding it was read in.
 class Document {
@@ -32,6 +46,13 @@ public:
     ~Document();
 
     std::string ToBytes() const;
+    // The bytes ToBytes would give had Set(keysSection, name, value) been called for each of
+    // appended's keys and then Set(name, key, value) for each of its sections, after every edit
+    // held; handed to `write` in pieces, in order. The caller sees to it that keysSection is in
+    // the text (HasSectionInText), that each key is new to it (IsNewKey) and each section new
+    // (IsNewSection), each given once in any letter case, and that WhyNotWritable accepts each.
+    // False as soon as `write` returns false; the document is unchanged either way.
+    bool WriteWith(const AppendedLines& appended, const std::function<bool(std::string_view)>& write) const;
     // The bytes the document was made from, byte for byte, whatever edits it holds.
     std::string OriginalBytes() const;
 
@@ -63,6 +84,16 @@ public:
     // than blanks, even when they read empty (a NUL first, a pair of quotes). A pending edit
     // holds the value it sets.
     bool HoldsValue(std::string_view section, std::string_view key) const;
+
+    // "" when Set(section, key, value) would be taken; else why it would be refused.
+    std::string WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const;
+    // Whether a section named `section` (in any letter case) stands in the text as read.
+    bool HasSectionInText(std::string_view section) const;
+    // Whether the first `section` of the text as read has no key line named `key` and no edit
+    // sets it: a Set would insert a new line.
+    bool IsNewKey(std::string_view section, std::string_view key) const;
+    // Whether no section named `section` stands in the text nor was added by an edit.
+    bool IsNewSection(std::string_view section) const;
 
     // Announces lookups about to come, of sections by name or of keys of one section, so that one
     // pass over the text answers all of them instead of an index of every name in it. Answers do

@@ -108,29 +108,29 @@ void TextIndex::ExpectKeys(std::string_view section, const std::vector<std::stri
         m_expectedKeys.push_back({std::string(section), std::make_unique<Expected>(keys)});
 }
 
-std::optional<TextIndex::HeaderLine> TextIndex::NextHeaderLine() const
+std::optional<HeaderLine> FindHeaderLine(std::string_view text, size_t from)
 {
     // Only a line whose first non-blank byte is '[' can be a header, so the search jumps from
     // '[' to '[' instead of reading every line; a '[' inside a line skips the rest of it.
-    const char* data = m_text.data();
-    size_t from = m_scanPos;
-    while (from < m_text.size()) {
-        const void* hit = std::memchr(data + from, '[', m_text.size() - from);
+    const char* data = text.data();
+    const size_t lineStart = from;
+    while (from < text.size()) {
+        const void* hit = std::memchr(data + from, '[', text.size() - from);
         if (!hit)
             break;
         const auto at = static_cast<size_t>(static_cast<const char*>(hit) - data);
         size_t start = at;
-        while (start > m_scanPos && IsBlank(data[start - 1]) && !IsBreak(data[start - 1]))
+        while (start > lineStart && IsBlank(data[start - 1]) && !IsBreak(data[start - 1]))
             --start;
-        if (start == m_scanPos || IsBreak(data[start - 1])) {
+        if (start == lineStart || IsBreak(data[start - 1])) {
             LineSpan line;
-            LineCursor(m_text, start).Next(line);
-            const ParsedLine parsed = ParseLine(m_text, line);
+            LineCursor(text, start).Next(line);
+            const ParsedLine parsed = ParseLine(text, line);
             if (parsed.kind == LineKind::Header)
                 return HeaderLine{line, parsed.name};
             from = line.next;
         } else {
-            from = at + platform::FindEither(data + at, m_text.size() - at, '\r', '\n');
+            from = at + platform::FindEither(data + at, text.size() - at, '\r', '\n');
         }
     }
     return std::nullopt;
@@ -148,7 +148,7 @@ bool TextIndex::ScanNextSection()
 {
     if (m_scanDone)
         return false;
-    const std::optional<HeaderLine> header = NextHeaderLine();
+    const std::optional<HeaderLine> header = FindHeaderLine(m_text, m_scanPos);
     const size_t headerStart = header ? header->line.start : m_text.size();
     if (m_sections.empty() && HasKeyLineBefore(headerStart)) {
         // Lines before the first header form a section with an empty name.

@@ -31,6 +31,15 @@ struct InsertPoint {
     bool needsBreak = false;  // that line is the file's last and has no break
 };
 
+// A header line and its section name (a view into the text).
+struct HeaderLine {
+    LineSpan line;
+    std::string_view name;
+};
+// The first header line of `text` at or after `from`, which is where a line starts; nullopt when
+// there is none.
+std::optional<HeaderLine> FindHeaderLine(std::string_view text, size_t from);
+
 // Moves `cursor` to the next key line of the section it is in and parses it; false at the end
 // of the section (a header line, or the end of the text).
 inline bool NextKeyLine(std::string_view text, LineCursor& cursor, LineSpan& line, ParsedLine& parsed)
@@ -119,15 +128,8 @@ private:
         InsertPoint insert;
     };
 
-    struct HeaderLine {
-        LineSpan line;
-        std::string_view name;
-    };
-
     size_t FindSectionUncached(std::string_view name);
     bool ScanNextSection();
-    // The first header line at or after m_scanPos, if any.
-    std::optional<HeaderLine> NextHeaderLine() const;
     // Whether a non-blank line starts in [m_scanPos, end).
     bool HasKeyLineBefore(size_t end) const;
     LineSpan FirstLineOf(const Section& s) const;

@@ -5,14 +5,11 @@
 #include <string_view>
 
 #include "store/string_tables.h"
+#include "store/table_names.h"
 
-namespace {
-
-constexpr const char* kDataSection = "Data";
-constexpr const char* kEntryPrefix = "Entry";
-constexpr const char* kCommentKey = "Comment";
-
-}  // namespace
+using table_names::kCommentKey;
+using table_names::kDataSection;
+using table_names::kEntryPrefix;
 
 bool TableFile::Open(const CString& path, TableFile& file, std::string* error)
 {
@@ -55,6 +52,27 @@ bool TableFile::Write(const CString& section, const CString& key, const CString&
     if (m_unreadable)
         return Refused(error, kUnreadable);
     return m_loaded.document.Set(section.view(), key.view(), value.view(), error);
+}
+
+std::string TableFile::WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const
+{
+    return m_unreadable ? std::string(kUnreadable) : m_loaded.document.WhyNotWritable(section, key, value);
+}
+
+bool TableFile::IsNewKey(std::string_view section, std::string_view key) const
+{
+    return m_loaded.document.IsNewKey(section, key);
+}
+
+bool TableFile::IsNewSection(std::string_view section) const
+{
+    return m_loaded.document.IsNewSection(section);
+}
+
+bool TableFile::WriteWith(const profile::AppendedLines& appended,
+                          const std::function<bool(std::string_view)>& write) const
+{
+    return !m_unreadable && m_loaded.document.WriteWith(appended, write);
 }
 
 bool TableFile::Commit(std::string* error)
@@ -166,6 +184,10 @@ void ExpectValues(const TableFile& valueFile, const std::vector<CString>& identi
 
 void ExpectEntryNumbers(const TableFile& defaultFile, int first, int count)
 {
+    // More numbers than the file has lines are not worth announcing (the engine would not keep
+    // them): a million new entries into a small table make no million names for nothing.
+    if (static_cast<size_t>(count) > defaultFile.textAsRead().size() / 4)
+        return;
     std::vector<CString> keys;
     for (int n = first < 0 ? 0 : first; count > 0; --count, ++n) {
         keys.push_back(EntryKey(n));

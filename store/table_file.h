@@ -32,6 +32,16 @@ public:
     // In memory; false (*error says why) when the format cannot hold it, the file unchanged.
     bool Write(const CString& section, const CString& key, const CString& value, std::string* error = nullptr);
     bool Modified() const { return m_loaded.document.Modified(); }
+    // "" when Write(section, key, value) would be taken; else why not (see profile::Document).
+    std::string WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const;
+    // Whether a Write of `key` into the first `section` of the text would add a new line there
+    // (see profile::Document::IsNewKey), and whether no section `section` is there at all.
+    bool IsNewKey(std::string_view section, std::string_view key) const;
+    bool IsNewSection(std::string_view section) const;
+    // The whole file as the edits make it, with `appended` after them, handed to `write` in
+    // pieces (see profile::Document::WriteWith); false when `write` refused one or the file is
+    // unreadable.
+    bool WriteWith(const profile::AppendedLines& appended, const std::function<bool(std::string_view)>& write) const;
     // The encoding it was read in, and its text as read (UTF-8 for UTF-16), without the edits.
     profile::Encoding encoding() const { return m_loaded.document.encoding(); }
     std::string_view textAsRead() const { return m_loaded.document.text(); }

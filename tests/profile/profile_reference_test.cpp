@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "profile/in_order_reader.h"
 #include "profile/profile.h"
 #include "profile/section_end.h"
 #include "tests/support/temp_dir.h"
@@ -358,6 +359,129 @@ TEST(ProfileReference, EditsReadBackAndSurviveTheRewrite)
                 << testing::PrintToString(bytes) << " [" << section << "]";
             ASSERT_EQ(back.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"));
         }
+    }
+}
+
+// Forward passes answer only what the reference reads, whatever is asked in whatever order; asked
+// for names in the order the file holds them, each once, they answer every one.
+TEST(ProfileReference, InOrderReadsAgreeOnRandomFiles)
+{
+    using Kind = profile::InOrderAnswer::Kind;
+    FileMaker make(8'675'309);
+    const auto agrees = [](const profile::InOrderAnswer& answer, const std::optional<std::string>& expected) {
+        if (answer.kind == Kind::Unknown)
+            return true;
+        return answer.kind == Kind::Value ? expected && *expected == answer.value : !expected;
+    };
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string bytes = make.File();
+        const Document doc = Document::FromBytes(bytes);
+        const std::string key = make.Key();
+        profile::SectionsInOrder sections(doc.text(), key);
+        profile::KeysInOrder keys(doc.text(), "Data");
+        for (int ask = make.Pick(12); ask > 0; --ask) {
+            const std::string section = make.Name();
+            ASSERT_TRUE(agrees(sections.Read(section), RefGet(bytes, section, key)))
+                << testing::PrintToString(bytes) << " [" << section << "] " << key;
+            const std::string name = make.Key();
+            ASSERT_TRUE(agrees(keys.Read(name), RefGet(bytes, "Data", name)))
+                << testing::PrintToString(bytes) << " [Data] " << name;
+        }
+    }
+
+    // Distinct names asked in file order: every answer comes from the pass, and a repeat does not.
+    std::string file = "; entries\r\n[Data]\r\n";
+    for (int n = 0; n < 50; ++n)
+        file += (n % 7 == 3 ? "ids_" : "IDS_") + std::to_string(n) +
+                (n % 5 == 0 ? "\r\n" : "=text " + std::to_string(n) + "\r\n");
+    for (int n = 0; n < 50; ++n)
+        file += (n % 3 == 0 ? "[IDS_" : "[ ids_") + std::to_string(n) + "]\r\n" +
+                (n % 4 == 0 ? "Other=x\r\n" : "Comment=note " + std::to_string(n) + "\r\n");
+    const Document doc = Document::FromBytes(file);
+    profile::SectionsInOrder sections(doc.text(), "comment");
+    profile::KeysInOrder keys(doc.text(), "DATA");
+    for (int n = 0; n < 50; ++n) {
+        const std::string name = "IDS_" + std::to_string(n);
+        const profile::InOrderAnswer comment = sections.Read(name);
+        const profile::InOrderAnswer text = keys.Read(name);
+        ASSERT_NE(comment.kind, Kind::Unknown) << name;
+        ASSERT_NE(text.kind, Kind::Unknown) << name;
+        EXPECT_TRUE(agrees(comment, RefGet(file, name, "Comment"))) << name;
+        EXPECT_TRUE(agrees(text, RefGet(file, "Data", name))) << name;
+    }
+    EXPECT_EQ(sections.Read("ids_7").kind, Kind::Unknown);
+    EXPECT_EQ(sections.Read("IDS_NONE").kind, Kind::Missing);
+    EXPECT_EQ(sections.Read("ids_none").kind, Kind::Unknown);
+}
+
+// Lines appended as the file is written come out byte for byte as the same Set calls would make
+// them after every edit held: keys at one section's insert point (after keys the edits insert
+// there, before new sections that begin at the same offset), new sections at the end.
+TEST(ProfileReference, AppendedLinesWriteWhatTheEditsWould)
+{
+    FileMaker make(1'234'567);
+    for (int i = 0; i < kFiles; ++i) {
+        std::string bytes = make.File();
+        if (i % 5 == 4 && !bytes.starts_with("\xEF\xBB\xBF")) {
+            std::string wide = "\xFF\xFE";  // the same text as UTF-16
+            for (const char c : bytes)
+                wide += std::string{c, '\0'};
+            bytes = wide;
+        }
+        Document edited = Document::FromBytes(bytes);
+        Document appended = Document::FromBytes(bytes);
+        static const char* const sections[] = {"Data", "data", "New", "IDS_A", "Other", "x"};
+        for (int e = make.Pick(8); e > 0; --e) {
+            const std::string section = sections[make.Pick(6)];
+            const std::string key = make.Pick(2) == 0 ? "Entry" + std::to_string(make.Pick(12)) : make.Key();
+            const std::string value = make.Value();
+            if (edited.Set(section, key, value)) {
+                ASSERT_TRUE(appended.Set(section, key, value));
+            }
+        }
+        const std::string keysSection = sections[make.Pick(6)];
+        if (!appended.HasSectionInText(keysSection))
+            continue;
+        std::vector<std::pair<std::string, std::string>> keys;
+        std::vector<std::pair<std::string, std::string>> added;
+        for (int k = make.Pick(5); k > 0; --k) {
+            const std::string key = make.Pick(3) == 0 ? make.Key() : "Add" + std::to_string(k);
+            const std::string value = make.Value();
+            if (appended.IsNewKey(keysSection, key) && appended.WhyNotWritable(keysSection, key, value).empty() &&
+                std::none_of(keys.begin(), keys.end(), [&](const auto& kv) { return SameName(kv.first, key); }))
+                keys.emplace_back(key, value);
+        }
+        for (int k = make.Pick(4); k > 0; --k) {
+            const std::string name = make.Pick(3) == 0 ? make.Name() : "Added" + std::to_string(k);
+            const std::string value = make.Value();
+            if (appended.IsNewSection(name) && appended.WhyNotWritable(name, "Comment", value).empty() &&
+                std::none_of(added.begin(), added.end(), [&](const auto& kv) { return SameName(kv.first, name); }))
+                added.emplace_back(name, value);
+        }
+        for (const auto& [key, value] : keys)
+            ASSERT_TRUE(edited.Set(keysSection, key, value));
+        for (const auto& [name, value] : added)
+            ASSERT_TRUE(edited.Set(name, "Comment", value));
+
+        profile::AppendedLines lines;
+        lines.keysSection = keysSection;
+        lines.keys = [&](const auto& key) {
+            for (const auto& [name, value] : keys)
+                key(name, value);
+        };
+        lines.sections = [&](const auto& section) {
+            for (const auto& [name, value] : added)
+                section(name, "Comment", value);
+        };
+        std::string written;
+        size_t pieces = 0;
+        ASSERT_TRUE(appended.WriteWith(lines, [&](std::string_view piece) {
+            written += piece;
+            ++pieces;
+            return true;
+        }));
+        ASSERT_EQ(written, edited.ToBytes()) << testing::PrintToString(bytes) << " keys into [" << keysSection << "]";
+        EXPECT_EQ(appended.WriteWith(lines, [](std::string_view) { return false; }), pieces == 0);
     }
 }
 

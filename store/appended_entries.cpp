@@ -1,0 +1,74 @@
+#include "store/appended_entries.h"
+
+#include "store/table_names.h"
+
+using table_names::kCommentKey;
+using table_names::kDataSection;
+using table_names::kEntryPrefix;
+
+namespace {
+
+// "Entry<n>", in one string kept for every entry of a run instead of one made for each.
+class EntryName {
+public:
+    std::string_view Of(int n)
+    {
+        m_name.assign(kEntryPrefix);
+        m_name += std::to_string(n);
+        return m_name;
+    }
+
+private:
+    std::string m_name;
+};
+
+}  // namespace
+
+bool CanAppendEntry(const TableFile& defaultFile, const TableFile& valueFile, int n, std::string_view identifier)
+{
+    EntryName name;
+    return defaultFile.IsNewKey(kDataSection, name.Of(n)) && defaultFile.IsNewSection(identifier) &&
+           valueFile.IsNewKey(kDataSection, identifier);
+}
+
+std::string WhyEntryNotWritable(const TableFile& defaultFile, const TableFile& valueFile, const AppendedEntry& entry,
+                                bool* inValueFile)
+{
+    EntryName name;
+    *inValueFile = false;
+    std::string why = defaultFile.WhyNotWritable(kDataSection, name.Of(entry.number), entry.identifier);
+    if (why.empty())
+        why = defaultFile.WhyNotWritable(entry.identifier, kCommentKey, entry.comment);
+    if (why.empty()) {
+        why = valueFile.WhyNotWritable(kDataSection, entry.identifier, entry.text);
+        *inValueFile = !why.empty();
+    }
+    return why;
+}
+
+bool WriteDefaultWith(const TableFile& defaultFile, const AppendedEntries& entries,
+                      const std::function<bool(std::string_view)>& write)
+{
+    profile::AppendedLines lines;
+    lines.keysSection = kDataSection;
+    lines.keys = [&entries](const auto& key) {
+        EntryName name;
+        entries(EntryPart::Number, [&](const AppendedEntry& entry) { key(name.Of(entry.number), entry.identifier); });
+    };
+    lines.sections = [&entries](const auto& section) {
+        entries(EntryPart::Comment,
+                [&](const AppendedEntry& entry) { section(entry.identifier, kCommentKey, entry.comment); });
+    };
+    return defaultFile.WriteWith(lines, write);
+}
+
+bool WriteValueWith(const TableFile& valueFile, const AppendedEntries& entries,
+                    const std::function<bool(std::string_view)>& write)
+{
+    profile::AppendedLines lines;
+    lines.keysSection = kDataSection;
+    lines.keys = [&entries](const auto& key) {
+        entries(EntryPart::Text, [&](const AppendedEntry& entry) { key(entry.identifier, entry.text); });
+    };
+    return valueFile.WriteWith(lines, write);
+}
