@@ -22,6 +22,9 @@ public:
     // left as it was.
     bool Carry(CString text, CString* out, profile::RefusedCharacter* refused) const;
 
+    // Whether texts travel as the bytes they are (never refused, never changed).
+    bool KeepsBytes() const { return m_kind == Kind::Bytes; }
+
     // The target's code page, for messages: "Windows-1252", "UTF-8" or "" (a marked target).
     const char* TargetCodePage() const;
 

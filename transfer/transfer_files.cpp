@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "store/table_names.h"
+
 TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CString& sourceValueFile,
                                   const CString& targetDefaultFile, const CString& targetValueFile,
                                   const std::optional<TargetVersion>& expected, bool forWriting)
@@ -34,24 +36,146 @@ TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CStrin
     return files;
 }
 
-void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEntry) const
+void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEntry)
 {
-    ExpectComments(m_sourceDefault, identifiers);
-    ExpectValues(m_sourceValue, identifiers);
+    m_selection = &identifiers;
+    // The sources are read in the selection's order by one forward pass each (see SourceComment),
+    // which needs no announcement: only the target is announced.
     ExpectComments(m_targetDefault, identifiers);
     ExpectValues(m_targetValue, identifiers);
     // Each identifier added takes one number when the numbers from `firstEntry` on are free.
     ExpectEntryNumbers(m_targetDefault, firstEntry, static_cast<int>(std::min<size_t>(identifiers.size(), INT_MAX)));
 }
 
+namespace {
+
+// What a forward pass answered, or nullopt when the file's own lookups are to be asked.
+std::optional<std::string_view> FromPass(const profile::InOrderAnswer& answer)
+{
+    switch (answer.kind) {
+    case profile::InOrderAnswer::Kind::Value:
+        return answer.value;
+    case profile::InOrderAnswer::Kind::Missing:
+        return std::string_view();
+    case profile::InOrderAnswer::Kind::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TransferFiles::SourceRead TransferFiles::SourceComment(const CString& identifier)
+{
+    if (!m_commentPass)
+        m_commentPass.emplace(m_sourceDefault.textAsRead(), table_names::kCommentKey);
+    if (const auto value = FromPass(m_commentPass->Read(identifier.view())))
+        return {*value, true};
+    m_commentLooked = ReadComment(m_sourceDefault, identifier);
+    return {m_commentLooked.view(), false};
+}
+
+TransferFiles::SourceRead TransferFiles::SourceValue(const CString& identifier)
+{
+    if (!m_textPass)
+        m_textPass.emplace(m_sourceValue.textAsRead(), table_names::kDataSection);
+    if (const auto value = FromPass(m_textPass->Read(identifier.view())))
+        return {*value, true};
+    m_textLooked = ReadValue(m_sourceValue, identifier);
+    return {m_textLooked.view(), false};
+}
+
 bool TransferFiles::SourceText(const CString& identifier, CString* text)
 {
-    return ok() && Carried(m_textRoute, m_targetValue, "text", identifier, ReadValue(m_sourceValue, identifier), text);
+    return ok() &&
+           Carried(m_textRoute, m_targetValue, "text", identifier, CString(SourceValue(identifier).value), text);
 }
 
 CString TransferFiles::TargetText(const CString& identifier) const
 {
     return ReadValue(m_targetValue, identifier);
+}
+
+std::optional<std::uint32_t> TransferFiles::SelectionPosition(const CString& identifier) const
+{
+    if (!m_selection || m_selection->empty() || m_selection->size() > UINT32_MAX)
+        return std::nullopt;
+    const CString* first = m_selection->data();
+    const std::less<const CString*> before;
+    if (before(&identifier, first) || !before(&identifier, first + m_selection->size()))
+        return std::nullopt;
+    return static_cast<std::uint32_t>(&identifier - first);
+}
+
+bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceRead comment, SourceRead text)
+{
+    // Only what the edits would make byte for byte: texts that travel as they are, an identifier
+    // met for the first time (the comment pass answers a name asked again from the file's own
+    // lookups), and lines that would all be new ones.
+    const std::optional<std::uint32_t> position = SelectionPosition(identifier);
+    if (!position || !comment.fromPass || !m_commentRoute.KeepsBytes() || !m_textRoute.KeepsBytes() ||
+        !CanAppendEntry(m_targetDefault, m_targetValue, n, identifier.view()))
+        return false;
+    bool inValueFile = false;
+    const std::string why = WhyEntryNotWritable(m_targetDefault, m_targetValue,
+                                                {n, identifier.view(), comment.value, text.value}, &inValueFile);
+    if (why.empty())
+        m_appended.push_back({*position, n});
+    else
+        Refused(inValueFile ? m_targetValue : m_targetDefault, identifier, why);
+    return true;
+}
+
+void TransferFiles::VisitAppended(EntryPart part, const std::function<void(const AppendedEntry&)>& visit) const
+{
+    // A pass of its own: it meets the same names in the same order as the one that decided them.
+    std::optional<profile::SectionsInOrder> comments;
+    std::optional<profile::KeysInOrder> texts;
+    if (part == EntryPart::Comment)
+        comments.emplace(m_sourceDefault.textAsRead(), table_names::kCommentKey);
+    if (part == EntryPart::Text)
+        texts.emplace(m_sourceValue.textAsRead(), table_names::kDataSection);
+    CString looked;
+    for (const Appended& appended : m_appended) {
+        const CString& identifier = (*m_selection)[appended.position];
+        AppendedEntry entry{appended.number, identifier.view(), {}, {}};
+        std::string_view* field = part == EntryPart::Comment ? &entry.comment : &entry.text;
+        if (part != EntryPart::Number) {
+            const std::optional<std::string_view> value =
+                FromPass(comments ? comments->Read(identifier.view()) : texts->Read(identifier.view()));
+            if (value) {
+                *field = *value;
+            } else {
+                looked = comments ? ReadComment(m_sourceDefault, identifier) : ReadValue(m_sourceValue, identifier);
+                *field = looked.view();
+            }
+        }
+        visit(entry);
+    }
+}
+
+bool TransferFiles::EditAppended()
+{
+    if (m_appended.empty())
+        return ok();
+    bool written = true;
+    std::string why;
+    const auto refuse = [&](const TableFile& file, std::string_view identifier) {
+        if (written)
+            Refused(file, CString(identifier), why);
+        written = false;
+    };
+    VisitAppended(EntryPart::Comment, [&](const AppendedEntry& entry) {
+        if (written && (!WriteEntryName(m_targetDefault, entry.number, CString(entry.identifier), &why) ||
+                        !WriteComment(m_targetDefault, CString(entry.identifier), CString(entry.comment), &why)))
+            refuse(m_targetDefault, entry.identifier);
+    });
+    VisitAppended(EntryPart::Text, [&](const AppendedEntry& entry) {
+        if (written && !WriteValue(m_targetValue, CString(entry.identifier), CString(entry.text), &why))
+            refuse(m_targetValue, entry.identifier);
+    });
+    m_appended.clear();
+    return written && ok();
 }
 
 int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
@@ -66,19 +190,26 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
         }
         ++n;
     }
-    CString comment;
-    CString value;
-    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, ReadComment(m_sourceDefault, identifier),
-                 &comment) ||
-        !SourceText(identifier, &value))
+    // Both views stay valid through what follows: each points into a source or into its own
+    // member, and turning appended entries into edits reads neither.
+    const SourceRead comment = SourceComment(identifier);
+    const SourceRead text = SourceValue(identifier);
+    if (AppendedAsNew(identifier, n, comment, text))
+        return ok() ? n : -1;
+    if (!EditAppended())
+        return -1;
+    CString carriedComment;
+    CString carriedText;
+    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(comment.value), &carriedComment) ||
+        !Carried(m_textRoute, m_targetValue, "text", identifier, CString(text.value), &carriedText))
         return -1;
     std::string why;
     if (!WriteEntryName(m_targetDefault, n, identifier, &why) ||
-        !WriteComment(m_targetDefault, identifier, comment, &why)) {
+        !WriteComment(m_targetDefault, identifier, carriedComment, &why)) {
         Refused(m_targetDefault, identifier, why);
         return -1;
     }
-    if (!WriteValue(m_targetValue, identifier, value, &why)) {
+    if (!WriteValue(m_targetValue, identifier, carriedText, &why)) {
         Refused(m_targetValue, identifier, why);
         return -1;
     }
@@ -87,11 +218,11 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
 
 bool TransferFiles::OverwriteEntry(const CString& identifier)
 {
-    if (!ok())
+    if (!ok() || !EditAppended())
         return false;
     CString comment;
     CString value;
-    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, ReadComment(m_sourceDefault, identifier),
+    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(SourceComment(identifier).value),
                  &comment) ||
         !SourceText(identifier, &value))
         return false;
@@ -107,9 +238,27 @@ bool TransferFiles::Commit()
 {
     if (!ok())
         return false;
-    // Every edit holds what it took from the sources: their texts go before the new bytes are
-    // made, so that a large copy never holds the four files and both new ones at once.
-    m_sourceDefault = TableFile();
-    m_sourceValue = TableFile();
-    return CommitTables({&m_targetValue, &m_targetDefault});
+    if (m_appended.empty()) {
+        // Every edit holds what it took from the sources: their texts go before the new bytes
+        // are made, so that a large copy never holds the four files and both new ones at once.
+        m_sourceDefault = TableFile();
+        m_sourceValue = TableFile();
+        return CommitTables({&m_targetValue, &m_targetDefault});
+    }
+    // The appended entries' comments and texts are read from the sources again as the files are
+    // written, each file streamed into its place: the sources stay, their lookups go.
+    m_commentPass.reset();
+    m_textPass.reset();
+    m_sourceDefault.DropLookups();
+    m_sourceValue.DropLookups();
+    const AppendedEntries entries = [this](EntryPart part, const std::function<void(const AppendedEntry&)>& visit) {
+        VisitAppended(part, visit);
+    };
+    return CommitContents({{&m_targetValue,
+                          [&](const platform::fs::ContentWriter& write) {
+                              return WriteValueWith(m_targetValue, entries, write);
+                          }},
+                         {&m_targetDefault, [&](const platform::fs::ContentWriter& write) {
+                              return WriteDefaultWith(m_targetDefault, entries, write);
+                          }}});
 }

@@ -3,11 +3,15 @@
 // is read. Target edits stay in memory until Commit, which replaces both target files as one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
+#include "profile/in_order_reader.h"
+#include "store/appended_entries.h"
 #include "store/table_file.h"
 #include "transfer/text_route.h"
 #include "transfer/transfer.h"
@@ -30,7 +34,8 @@ public:
 
     // Announces the identifiers the run will read and write and the entry numbers from
     // `firstEntry` on it may probe, so that each file is read for all of them in one pass.
-    void Expect(const std::vector<CString>& identifiers, int firstEntry) const;
+    // `identifiers` must outlive the run: entries added for them are kept as their positions.
+    void Expect(const std::vector<CString>& identifiers, int firstEntry);
 
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
     const TableFile& TargetDefault() const { return m_targetDefault; }
@@ -42,19 +47,40 @@ public:
 
     // Appends `identifier` with the source's comment and text under the first entry number from
     // `firstCandidate` on whose key is absent or empty, so that no entry is ever replaced, even
-    // one beyond a gap in the numbers or one whose value reads empty but holds bytes. Returns that number, or -1 (see reason()).
+    // one beyond a gap in the numbers or one whose value reads empty but holds bytes. Returns that
+    // number, or -1 (see reason()).
     int AddNewEntry(const CString& identifier, int firstCandidate);
     // Rewrites the target's comment and text of `identifier` with the source's; no entry key.
     bool OverwriteEntry(const CString& identifier);
 
     // Writes the edits of both target files in one project transaction and lets go of the
     // target's lock: either both files hold every edit afterwards, or both are byte for byte as
-    // they were read (failure WriteNotUndone says when putting one back failed). The sources are
-    // let go first, and the object is spent afterwards.
+    // they were read (failure WriteNotUndone says when putting one back failed). The object is
+    // spent afterwards.
     bool Commit();
 
 private:
     TransferFiles() = default;
+
+    // A source read: the value as read and whether the forward pass over the source answered it
+    // (false: the file's own lookups did).
+    struct SourceRead {
+        std::string_view value;
+        bool fromPass = false;
+    };
+    SourceRead SourceComment(const CString& identifier);
+    SourceRead SourceValue(const CString& identifier);
+    // The position of `identifier` in the announced selection, when it is one of its items.
+    std::optional<std::uint32_t> SelectionPosition(const CString& identifier) const;
+    // Takes `identifier` as entry `n` among the appended entries when it can be written that way
+    // (true; the run failed instead when the format refuses one of its lines); false when it is
+    // to be edited instead.
+    bool AppendedAsNew(const CString& identifier, int n, SourceRead comment, SourceRead text);
+    // Turns the appended entries into edits, in their order, before any other edit is made, so
+    // that the edits come out as if each had been made as it was decided.
+    bool EditAppended();
+    // Visits the appended entries with `part` read from the sources again, in one forward pass.
+    void VisitAppended(EntryPart part, const std::function<void(const AppendedEntry&)>& visit) const;
 
     TableFile m_sourceDefault;
     TableFile m_sourceValue;
@@ -62,4 +88,21 @@ private:
     TableFile m_targetValue;
     TextRoute m_commentRoute;  // source "Default.shl" -> target "Default.shl"
     TextRoute m_textRoute;     // source "value.shl" -> target "value.shl"
+
+    // The sources read in the order of the selection, each in one forward pass.
+    std::optional<profile::SectionsInOrder> m_commentPass;
+    std::optional<profile::KeysInOrder> m_textPass;
+    CString m_commentLooked;  // what the file's own lookups gave for the last comment, and text
+    CString m_textLooked;
+
+    // New entries of the run kept as their selection position and number, not as edits, and
+    // written after every edit as the files are (see store/appended_entries.h): a million new
+    // entries then hold no copy of their texts. Each identifier is one the source's forward pass
+    // met for the first time, so none is appended twice.
+    struct Appended {
+        std::uint32_t position;
+        std::int32_t number;
+    };
+    const std::vector<CString>* m_selection = nullptr;
+    std::vector<Appended> m_appended;
 };

@@ -108,23 +108,35 @@ bool TransferRun::Carried(const TextRoute& route, const TableFile& target, const
 
 bool TransferRun::CommitTables(const std::vector<TableFile*>& edited)
 {
+    std::vector<TableContent> tables;
+    tables.reserve(edited.size());
+    for (TableFile* file : edited)
+        tables.push_back({file, {}});
+    return CommitContents(tables);
+}
+
+bool TransferRun::CommitContents(const std::vector<TableContent>& edited)
+{
     if (!ok())
         return false;
     if (!m_transaction.begun())
-        return Fail(TransferFailure::Write, edited.back()->path(), "the files were read for a plan, not a copy");
+        return Fail(TransferFailure::Write, edited.back().file->path(), "the files were read for a plan, not a copy");
     // Nothing is read any more: what the reads built goes before the new bytes are made.
-    for (TableFile* file : edited)
-        file->DropLookups();
-    for (const TableFile* file : edited)
-        if (file->Modified())
-            m_transaction.Stage(file->resolvedPath(), file->Bytes(), file->stamp());
+    for (const TableContent& table : edited)
+        table.file->DropLookups();
+    for (const TableContent& table : edited) {
+        if (table.content)
+            m_transaction.Stage(table.file->resolvedPath(), table.content, table.file->stamp());
+        else if (table.file->Modified())
+            m_transaction.Stage(table.file->resolvedPath(), table.file->Bytes(), table.file->stamp());
+    }
     ProjectTransaction::Failure failure;
     if (m_transaction.Commit(&failure))
         return true;
-    CString failed = edited.back()->path();
-    for (const TableFile* file : edited)
-        if (file->resolvedPath() == failure.path)
-            failed = file->path();
+    CString failed = edited.back().file->path();
+    for (const TableContent& table : edited)
+        if (table.file->resolvedPath() == failure.path)
+            failed = table.file->path();
     return Fail(failure.undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, failed,
                 std::move(failure.reason));
 }

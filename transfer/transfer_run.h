@@ -51,6 +51,13 @@ protected:
     // that the new bytes are not made beside them. false, with the run failed, when the commit
     // failed (WriteNotUndone when putting back failed too).
     bool CommitTables(const std::vector<TableFile*>& edited);
+    // The same, with the new content of each file that has a source made by it as the file is
+    // written (in place of its Bytes), even when the table holds no edit.
+    struct TableContent {
+        TableFile* file;
+        platform::fs::ContentSource content;
+    };
+    bool CommitContents(const std::vector<TableContent>& edited);
 
 private:
     bool Opened(ProjectAccess access, const CString& file, const std::string& why);
