@@ -117,7 +117,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
         ThrowRunFailure(missing, sides);
 
     const auto report = [&](const TransferResult& result) {
-        const CopyReport copyReport{sides.source, sides.target, mode, args.dryRun, result};
+        const CopyReport copyReport{sides.source, sides.target, mode, args.dryRun, result, request.selectedIdentifiers};
         if (args.json)
             PrintCopyJson(console.out, copyReport);
         else

@@ -68,16 +68,17 @@ void PrintCopyText(std::ostream& out, const CopyReport& report)
     constexpr std::size_t kBlock = std::size_t{1} << 16;
     std::string block;
     block.reserve(kBlock + 256);
-    for (const auto& entry : report.result.entries) {
+    for (std::size_t i = 0; i < report.result.entries.size(); ++i) {
+        const EntryOutcome& entry = report.result.entries[i];
         label.clear();
         AppendLabel(label, report, entry);
         block += label;
         block.append(width - label.size() + 2, ' ');
-        AppendDisplay(block, entry.identifier.view());
+        AppendDisplay(block, report.identifiers[i].view());
         block += '\n';
         if (ShowsTexts(entry.action)) {
-            for (const auto& [name, text] : {std::pair<const char*, const CString&>{"source", entry.sourceText},
-                                             std::pair<const char*, const CString&>{"target", entry.targetText}}) {
+            for (const auto& [name, text] : {std::pair<const char*, const CString&>{"source", entry.sourceText()},
+                                             std::pair<const char*, const CString&>{"target", entry.targetText()}}) {
                 block += "    ";
                 block += name;
                 block += ": ";
@@ -113,13 +114,14 @@ void PrintCopyJson(std::ostream& out, const CopyReport& report)
     AddSideMembers(document["target"], report.target);
     document["languagesDiffer"] = report.source.language.Compare(report.target.language) != 0;
     Json& entries = document["entries"] = Json::array();
-    for (const auto& entry : report.result.entries) {
-        Json member = {{"identifier", JsonText(entry.identifier.view())}, {"action", WordsFor(entry.action).name}};
+    for (std::size_t i = 0; i < report.result.entries.size(); ++i) {
+        const EntryOutcome& entry = report.result.entries[i];
+        Json member = {{"identifier", JsonText(report.identifiers[i].view())}, {"action", WordsFor(entry.action).name}};
         if (entry.action == EntryAction::Added)
             member["entry"] = entry.entryNumber;
         if (ShowsTexts(entry.action) || entry.action == EntryAction::Overwritten || entry.action == EntryAction::Kept) {
-            member["sourceText"] = JsonText(entry.sourceText.view());
-            member["targetText"] = JsonText(entry.targetText.view());
+            member["sourceText"] = JsonText(entry.sourceText().view());
+            member["targetText"] = JsonText(entry.targetText().view());
         }
         entries.push_back(std::move(member));
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <vector>
 
 #include "cli/project_side.h"
 #include "transfer/transfer.h"
@@ -15,6 +16,7 @@ struct CopyReport {
     OverwriteMode mode;
     bool dryRun;
     const TransferResult& result;
+    const std::vector<CString>& identifiers;  // the selection the result is about, entry by entry
 };
 
 void PrintCopyText(std::ostream& out, const CopyReport& report);

@@ -2,7 +2,9 @@
 // its lock, asking where the mode says, and writes only after the last answer.
 #include "transfer/transfer.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "transfer/run_answers.h"
 #include "transfer/target_membership.h"
@@ -37,7 +39,6 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     for (size_t i = 0; i < request.selectedIdentifiers.size(); ++i) {
         const CString& identifier = request.selectedIdentifiers[i];
         EntryOutcome& outcome = result.entries.emplace_back();
-        outcome.identifier = identifier;
         bool overwrite = false;
         switch (StepFor(listed[i], request.mode)) {
         case TransferStep::AddNewEntry:
@@ -50,22 +51,28 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         case TransferStep::Skip:
             outcome.action = EntryAction::Skipped;
             continue;
-        case TransferStep::OverwriteEntry:
-            if (!files.SourceText(identifier, &outcome.sourceText))
+        case TransferStep::OverwriteEntry: {
+            ComparedTexts texts;
+            if (!files.SourceText(identifier, &texts.source))
                 return MarkFailed(result, files, request.nextEntry);
-            outcome.targetText = files.TargetText(identifier);
+            texts.target = files.TargetText(identifier);
+            outcome.texts = std::make_shared<const ComparedTexts>(std::move(texts));
             overwrite = true;
             break;
+        }
         case TransferStep::Ask: {
-            if (!files.SourceText(identifier, &outcome.sourceText))
+            ComparedTexts texts;
+            if (!files.SourceText(identifier, &texts.source))
                 return MarkFailed(result, files, request.nextEntry);
-            outcome.targetText = files.TargetText(identifier);
-            if (outcome.sourceText == outcome.targetText) {
+            texts.target = files.TargetText(identifier);
+            // Equal texts are nothing to ask about, and an unchanged entry keeps no copy of them.
+            if (texts.source == texts.target) {
                 outcome.action = EntryAction::Unchanged;
                 continue;
             }
+            outcome.texts = std::make_shared<const ComparedTexts>(std::move(texts));
             const std::optional<OverwriteAnswer> answer =
-                answers.For({identifier, outcome.sourceText, outcome.targetText});
+                answers.For({identifier, outcome.texts->source, outcome.texts->target});
             if (!answer) {
                 outcome.action = EntryAction::Ask;
                 continue;
@@ -95,6 +102,18 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
 }
 
 }  // namespace
+
+const CString& EntryOutcome::sourceText() const
+{
+    static const CString kNone;
+    return texts ? texts->source : kNone;
+}
+
+const CString& EntryOutcome::targetText() const
+{
+    static const CString kNone;
+    return texts ? texts->target : kNone;
+}
 
 TransferResult RunTransfer(const TransferRequest& request, const AskOverwrite& ask)
 {

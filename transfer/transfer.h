@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,13 +46,25 @@ enum class EntryAction {
     Ask,          // only in a plan: would be asked about
 };
 
-struct EntryOutcome {
-    CString identifier;
-    EntryAction action = EntryAction::Skipped;
-    int entryNumber = -1;  // for Added
-    CString sourceText;    // for Overwritten, Kept, Ask: the two texts compared
-    CString targetText;
+// The source and target texts an overwrite or a question compared.
+struct ComparedTexts {
+    CString source;
+    CString target;
 };
+
+// What was decided for one selected identifier, which the outcome does not hold: entry i of a
+// result is about request.selectedIdentifiers[i].
+struct EntryOutcome {
+    EntryAction action = EntryAction::Skipped;
+    int entryNumber = -1;                        // for Added
+    std::shared_ptr<const ComparedTexts> texts;  // for Overwritten, Kept, Ask; null otherwise
+
+    // The two texts compared; empty where none were (Added, Skipped, Unchanged).
+    const CString& sourceText() const;
+    const CString& targetText() const;
+};
+// A run over a whole project holds one outcome per entry, a million of them: no strings inline.
+static_assert(sizeof(EntryOutcome) <= 24, "EntryOutcome is held once per selected identifier");
 
 // One question: an identifier the target lists whose source and target texts differ.
 struct OverwriteQuestion {
@@ -76,8 +89,9 @@ enum class TransferFailure {
 };
 
 struct TransferResult {
-    // One per selected identifier, in order. After a quit or a failure: those decided up to the
-    // stop (the last one is where it stopped), none of them written.
+    // One per selected identifier, in order: entries[i] is about request.selectedIdentifiers[i].
+    // After a quit or a failure: those decided up to the stop, a prefix of the selection (the
+    // last one is where it stopped), none of them written.
     std::vector<EntryOutcome> entries;
     bool quit = false;    // an answer was Quit: nothing written
     bool failed = false;  // failedFile could not be read or written; see failure

@@ -329,7 +329,7 @@ TEST_F(TransferCore, DuplicatesInTheTargetFirstOneRewritten)
         const auto result = RunTransfer(ws.Request({"IDS_DIFF1"}, mode, {"IDS_DIFF1"}), asker.Fn());
         ASSERT_FALSE(result.failed) << result.reason;
         EXPECT_EQ(result.entries.at(0).action, EntryAction::Overwritten);
-        EXPECT_EQ(result.entries.at(0).targetText, CString("Old one"));
+        EXPECT_EQ(result.entries.at(0).targetText(), CString("Old one"));
         EXPECT_EQ(ws.target.DefaultBytes(), Join({"[Data]", "Entry0=IDS_DIFF1", "", "[IDS_DIFF1]", "Comment=d1 source",
                                                   "[ids_diff1]", "Comment=second"}));
         EXPECT_EQ(ws.target.ValueBytes(), Join({"[Data]", "IDS_DIFF1=Source one", "ids_diff1=Old two"}));
@@ -417,6 +417,11 @@ TEST_F(TransferCore, QuitWritesNothingAnsweredBefore)
     EXPECT_TRUE(result.quit);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(asker.asked.size(), 2u);
+    // The outcomes are the selection's prefix up to the quit, the last one the question quit at.
+    ASSERT_EQ(result.entries.size(), 3u);
+    EXPECT_EQ(result.entries[1].action, EntryAction::Overwritten);
+    EXPECT_EQ(result.entries[2].action, EntryAction::Kept);
+    EXPECT_EQ(result.entries[2].targetText(), CString("Old two"));
     EXPECT_EQ(result.nextEntry, 2);
     EXPECT_EQ(ws.target.DefaultBytes(), def);
     EXPECT_EQ(ws.target.ValueBytes(), val);
@@ -447,8 +452,8 @@ TEST_F(TransferCore, PlanDecidesWithoutAskingOrWriting)
     EXPECT_EQ(plan.entries[0].action, EntryAction::Added);
     EXPECT_EQ(plan.entries[0].entryNumber, 2);
     EXPECT_EQ(plan.entries[1].action, EntryAction::Ask);
-    EXPECT_EQ(plan.entries[1].sourceText, CString("Source one"));
-    EXPECT_EQ(plan.entries[1].targetText, CString("Old one"));
+    EXPECT_EQ(plan.entries[1].sourceText(), CString("Source one"));
+    EXPECT_EQ(plan.entries[1].targetText(), CString("Old one"));
     EXPECT_EQ(plan.entries[2].action, EntryAction::Unchanged);
     EXPECT_EQ(plan.entries[3].entryNumber, 3);
     EXPECT_EQ(plan.nextEntry, 4);
