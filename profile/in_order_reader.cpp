@@ -1,5 +1,7 @@
 #include "profile/in_order_reader.h"
 
+#include <algorithm>
+
 #include "platform/cstring.h"
 #include "profile/nocase_index.h"
 #include "profile/text_index.h"
@@ -13,56 +15,109 @@ std::uint64_t Stored(std::uint64_t hash)
     return hash != 0 ? hash : 1;  // 0 marks an empty slot; a shared slot only makes answers Unknown
 }
 
+// `hash` scaled to [0, slots): a multiplication, where a remainder would cost a division.
+size_t Scaled(std::uint64_t hash, size_t slots)
+{
+    __extension__ using Wide = unsigned __int128;
+    return static_cast<size_t>((static_cast<Wide>(hash) * slots) >> 64);
+}
+
 InOrderAnswer Answer(std::string_view text, const LineSpan& line, const ParsedLine& parsed)
 {
     if (parsed.equals == std::string_view::npos)
         return {InOrderAnswer::Kind::Missing, {}};
-    return {InOrderAnswer::Kind::Value, ReadValue(text, line, parsed.equals)};
+    return {InOrderAnswer::Kind::Value, ReadValue(text, line, parsed.equals), line.start};
 }
 
 }  // namespace
+
+std::string_view ValueOfLineAt(std::string_view text, size_t line)
+{
+    LineCursor cursor(text, line);
+    LineSpan span;
+    if (!cursor.Next(span))
+        return {};
+    const ParsedLine parsed = ParseLine(text, span);
+    return parsed.equals == std::string_view::npos ? std::string_view() : ReadValue(text, span, parsed.equals);
+}
+
+size_t HashesMet::Home(std::uint64_t stored) const
+{
+    return Scaled(stored, m_slots.size());
+}
+
+void HashesMet::Prefetch(std::uint64_t hash) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(m_slots.data() + Home(Stored(hash)));
+}
 
 bool HashesMet::Contains(std::uint64_t hash) const
 {
     if (m_slots.empty())
         return false;
     const std::uint64_t h = Stored(hash);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = h & mask; m_slots[at] != 0; at = (at + 1) & mask)
+    const size_t size = m_slots.size();
+    for (size_t at = Home(h); m_slots[at] != 0; at = at + 1 == size ? 0 : at + 1)
         if (m_slots[at] == h)
             return true;
     return false;
 }
 
+void HashesMet::Reserve(size_t count)
+{
+    // A little over the count: a pass meets a few names beside those asked ("Data" among the
+    // sections of a list of identifiers, say).
+    const size_t room = count + count / 16 + 16;
+    const size_t slots = room + room / 4 + 1;
+    if (slots > m_slots.size())
+        Grow(slots);
+}
+
+void HashesMet::Grow(size_t slots)
+{
+    std::vector<std::uint64_t> old(slots);
+    old.swap(m_slots);
+    for (const std::uint64_t h : old) {
+        if (h == 0)
+            continue;
+        size_t at = Scaled(h, slots);
+        while (m_slots[at] != 0)
+            at = at + 1 == slots ? 0 : at + 1;
+        m_slots[at] = h;
+    }
+}
+
 void HashesMet::Insert(std::uint64_t hash)
 {
-    if ((m_count + 1) * 2 > m_slots.size()) {
-        std::vector<std::uint64_t> old(m_slots.empty() ? 1024 : m_slots.size() * 2);
-        old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (const std::uint64_t h : old) {
-            if (h == 0)
-                continue;
-            size_t at = h & mask;
-            while (m_slots[at] != 0)
-                at = (at + 1) & mask;
-            m_slots[at] = h;
-        }
-    }
+    InsertNew(hash);
+}
+
+bool HashesMet::InsertNew(std::uint64_t hash)
+{
+    // Linear probing stays short up to four slots in five filled.
+    if ((m_count + 1) * 5 > m_slots.size() * 4)
+        Grow(std::max<size_t>(1024, m_slots.size() * 2));
     const std::uint64_t h = Stored(hash);
-    const size_t mask = m_slots.size() - 1;
-    size_t at = h & mask;
-    for (; m_slots[at] != 0; at = (at + 1) & mask)
+    const size_t size = m_slots.size();
+    size_t at = Home(h);
+    for (; m_slots[at] != 0; at = at + 1 == size ? 0 : at + 1)
         if (m_slots[at] == h)
-            return;
+            return false;
     m_slots[at] = h;
     ++m_count;
+    return true;
 }
 
 InOrderAnswer SectionsInOrder::Read(std::string_view section)
 {
     // The lines before the first header form a section without a name, which no header passes.
-    if (section.empty() || m_met.Contains(NoCaseHash(section)))
+    if (section.empty())
+        return {};
+    // Every header before m_pos was either asked for under another name or passed unasked: the
+    // name's first header is still ahead unless it was passed unasked.
+    const std::uint64_t hash = NoCaseHash(section);
+    if (m_passed.Contains(hash))
         return {};
     while (!m_done) {
         const std::optional<HeaderLine> header = FindHeaderLine(m_text, m_pos);
@@ -71,21 +126,22 @@ InOrderAnswer SectionsInOrder::Read(std::string_view section)
             break;
         }
         m_pos = header->line.next;
-        m_met.Insert(NoCaseHash(header->name));
-        // No header before this one had the name's hash, so this is the first of its name.
-        if (!EqualsNoCase(header->name, section))
-            continue;
-        LineCursor cursor(m_text, header->line.next);
-        LineSpan line;
-        ParsedLine parsed;
-        while (NextKeyLine(m_text, cursor, line, parsed))
-            if (EqualsNoCase(parsed.name, m_key))
-                return Answer(m_text, line, parsed);
-        return {InOrderAnswer::Kind::Missing, {}};
+        if (EqualsNoCase(header->name, section))
+            return KeyIn(header->line.next);
+        m_passed.Insert(NoCaseHash(header->name));
     }
-    // Every header has been passed, and none had the name. Asked again, it is left to Get, so
-    // that a caller sees a name given twice as such.
-    m_met.Insert(NoCaseHash(section));
+    // Every header has been passed, and none had the name.
+    return {InOrderAnswer::Kind::Missing, {}};
+}
+
+InOrderAnswer SectionsInOrder::KeyIn(size_t body) const
+{
+    LineCursor cursor(m_text, body);
+    LineSpan line;
+    ParsedLine parsed;
+    while (NextKeyLine(m_text, cursor, line, parsed))
+        if (EqualsNoCase(parsed.name, m_key))
+            return Answer(m_text, line, parsed);
     return {InOrderAnswer::Kind::Missing, {}};
 }
 
@@ -110,7 +166,7 @@ KeysInOrder::KeysInOrder(std::string_view text, std::string_view section) : m_te
 
 InOrderAnswer KeysInOrder::Read(std::string_view key)
 {
-    if (!m_known || m_met.Contains(NoCaseHash(key)))
+    if (!m_known || m_passed.Contains(NoCaseHash(key)))
         return {};
     LineSpan line;
     ParsedLine parsed;
@@ -119,12 +175,33 @@ InOrderAnswer KeysInOrder::Read(std::string_view key)
             m_done = true;
             break;
         }
-        m_met.Insert(NoCaseHash(parsed.name));
         if (EqualsNoCase(parsed.name, key))
             return Answer(m_text, line, parsed);
+        m_passed.Insert(NoCaseHash(parsed.name));
     }
     // Every key line of the section has been passed, and none had the name.
     return {InOrderAnswer::Kind::Missing, {}};
+}
+
+std::vector<bool> RepeatedNames(size_t count, const std::function<std::string_view(size_t)>& nameAt)
+{
+    std::vector<bool> repeated(count, false);
+    HashesMet met;
+    met.Reserve(count);
+    // Hashed a few names ahead, so that each slot is on its way from memory before it is probed.
+    constexpr size_t kAhead = 16;
+    std::vector<std::uint64_t> hashes(std::min(count, kAhead));
+    for (size_t i = 0; i < hashes.size(); ++i)
+        hashes[i] = NoCaseHash(nameAt(i));
+    for (size_t i = 0; i < count; ++i) {
+        const std::uint64_t hash = hashes[i % kAhead];
+        if (i + kAhead < count) {
+            hashes[i % kAhead] = NoCaseHash(nameAt(i + kAhead));
+            met.Prefetch(hashes[i % kAhead]);
+        }
+        repeated[i] = !met.InsertNew(hash);
+    }
+    return repeated;
 }
 
 }  // namespace profile

@@ -1,11 +1,12 @@
 // Reads of a text asked for in the order the text holds them, as a run copying a file's entries
-// from first to last asks: each answer goes on with one forward pass, and what the pass has met
-// is kept as name hashes only, so that a million answers cost one read of the text and a few
-// megabytes. What a forward pass cannot answer for certain (a name met before, or asked out of
-// order) it leaves to the document's own lookups.
+// from first to last asks: each answer goes on with one forward pass, and only the names the
+// pass went by unasked are kept, as hashes, so that a million answers in file order cost one
+// read of the text and next to no memory. What a forward pass cannot answer for certain it
+// leaves to the document's own lookups.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,22 +22,38 @@ struct InOrderAnswer {
     };
     Kind kind = Kind::Unknown;
     std::string_view value;  // Value: a view into the text
+    size_t line = 0;         // Value: where its key line starts in the text (see ValueOfLineAt)
 };
+
+// The value of the key line that starts at `line` in `text`, as an answer with that line gave
+// it: a caller may keep the offset alone and read the value again when it is needed.
+std::string_view ValueOfLineAt(std::string_view text, size_t line);
 
 // 64-bit name hashes met so far: a name whose hash is absent was certainly not met.
 class HashesMet {
 public:
+    bool empty() const { return m_count == 0; }
     bool Contains(std::uint64_t hash) const;
     void Insert(std::uint64_t hash);
+    // Inserts `hash`; false when it was there already.
+    bool InsertNew(std::uint64_t hash);
+    // Room for about `count` hashes, so that a set of a known size is never grown (a growth
+    // holds the old and the new slots at once).
+    void Reserve(size_t count);
+    // Starts loading the slot where `hash` is looked for, for a name that will be asked soon: a
+    // set of a million hashes is far larger than the caches.
+    void Prefetch(std::uint64_t hash) const;
 
 private:
-    std::vector<std::uint64_t> m_slots;  // 0: empty
+    size_t Home(std::uint64_t stored) const;
+    void Grow(size_t slots);
+    std::vector<std::uint64_t> m_slots;  // 0: empty; filled up to four in five
     size_t m_count = 0;
 };
 
 // Get(section, key) with one `key` for sections asked one after another, over the text of a
-// document that holds no edits. A section asked for again is never answered from the pass
-// (Unknown), whether it was found or not: callers may rely on that to tell a repeat.
+// document that holds no edits. Each name is asked for at most once, letter case aside: a name
+// asked again may be answered wrongly (see RepeatedNames).
 class SectionsInOrder {
 public:
     // `text` and `key` must outlive the reader.
@@ -44,15 +61,18 @@ public:
     InOrderAnswer Read(std::string_view section);
 
 private:
+    // The first `m_key` line of the section whose body starts at `body`.
+    InOrderAnswer KeyIn(size_t body) const;
+
     std::string_view m_text;
     std::string_view m_key;
     size_t m_pos = 0;  // where the next header search starts (a line start)
     bool m_done = false;
-    HashesMet m_met;  // every header passed
+    HashesMet m_passed;  // every header passed unasked
 };
 
 // Get(section, key) with one `section` for keys asked one after another, over the text of a
-// document that holds no edits.
+// document that holds no edits. Each key is asked for at most once, letter case aside.
 class KeysInOrder {
 public:
     // `text` must outlive the reader.
@@ -64,7 +84,11 @@ private:
     bool m_known = false;  // a named section: its first one found (or known absent)
     LineCursor m_cursor;
     bool m_done = false;
-    HashesMet m_met;  // every key line passed
+    HashesMet m_passed;  // every key line passed unasked
 };
+
+// For each of `names`, whether a name before it is the same, letter case aside (or, very
+// rarely, has the same 64-bit hash): the names a forward pass must not be asked for again.
+std::vector<bool> RepeatedNames(size_t count, const std::function<std::string_view(size_t)>& nameAt);
 
 }  // namespace profile

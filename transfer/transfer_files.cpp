@@ -39,6 +39,10 @@ TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CStrin
 void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEntry)
 {
     m_selection = &identifiers;
+    m_repeated = profile::RepeatedNames(identifiers.size(), [&](size_t i) { return identifiers[i].view(); });
+    // At most one appended entry for each identifier: reserved, so that growing never holds the
+    // old and the new array at once at the run's peak.
+    m_appended.reserve(identifiers.size());
     // The sources are read in the selection's order by one forward pass each (see SourceComment),
     // which needs no announcement: only the target is announced.
     ExpectComments(m_targetDefault, identifiers);
@@ -49,40 +53,62 @@ void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEnt
 
 namespace {
 
-// What a forward pass answered, or nullopt when the file's own lookups are to be asked.
-std::optional<std::string_view> FromPass(const profile::InOrderAnswer& answer)
+// What a forward pass answered; fromPass false when the file's own lookups are to be asked.
+TransferFiles::SourceRead FromPass(const profile::InOrderAnswer& answer)
 {
     switch (answer.kind) {
     case profile::InOrderAnswer::Kind::Value:
-        return answer.value;
+        return {answer.value, true, answer.line};
     case profile::InOrderAnswer::Kind::Missing:
-        return std::string_view();
+        return {{}, true, TransferFiles::SourceRead::kNoLine};
     case profile::InOrderAnswer::Kind::Unknown:
         break;
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
 TransferFiles::SourceRead TransferFiles::SourceComment(const CString& identifier)
 {
-    if (!m_commentPass)
-        m_commentPass.emplace(m_sourceDefault.textAsRead(), table_names::kCommentKey);
-    if (const auto value = FromPass(m_commentPass->Read(identifier.view())))
-        return {*value, true};
-    m_commentLooked = ReadComment(m_sourceDefault, identifier);
-    return {m_commentLooked.view(), false};
+    return SourceRead1(identifier, m_commentAsked, [&](bool first) {
+        if (first) {
+            if (!m_commentPass)
+                m_commentPass.emplace(m_sourceDefault.textAsRead(), table_names::kCommentKey);
+            if (const SourceRead read = FromPass(m_commentPass->Read(identifier.view())); read.fromPass)
+                return read;
+        }
+        m_commentLooked = ReadComment(m_sourceDefault, identifier);
+        return SourceRead{m_commentLooked.view(), false};
+    });
 }
 
 TransferFiles::SourceRead TransferFiles::SourceValue(const CString& identifier)
 {
-    if (!m_textPass)
-        m_textPass.emplace(m_sourceValue.textAsRead(), table_names::kDataSection);
-    if (const auto value = FromPass(m_textPass->Read(identifier.view())))
-        return {*value, true};
-    m_textLooked = ReadValue(m_sourceValue, identifier);
-    return {m_textLooked.view(), false};
+    return SourceRead1(identifier, m_textAsked, [&](bool first) {
+        if (first) {
+            if (!m_textPass)
+                m_textPass.emplace(m_sourceValue.textAsRead(), table_names::kDataSection);
+            if (const SourceRead read = FromPass(m_textPass->Read(identifier.view())); read.fromPass)
+                return read;
+        }
+        m_textLooked = ReadValue(m_sourceValue, identifier);
+        return SourceRead{m_textLooked.view(), false};
+    });
+}
+
+TransferFiles::SourceRead TransferFiles::SourceRead1(const CString& identifier, LastAsked& last,
+                                                     const std::function<SourceRead(bool first)>& read)
+{
+    // A pass is asked for each name once: an identifier asked again at the same place (its text
+    // is read to compare, then to write) gets the same answer, and a repeat of an earlier one in
+    // the selection goes to the lookups.
+    const std::optional<std::uint32_t> position = SelectionPosition(identifier);
+    if (position && last.position == position)
+        return last.read;
+    last.position = position;
+    last.read = read(position && !m_repeated[*position]);
+    return last.read;
 }
 
 bool TransferFiles::SourceText(const CString& identifier, CString* text)
@@ -107,20 +133,43 @@ std::optional<std::uint32_t> TransferFiles::SelectionPosition(const CString& ide
     return static_cast<std::uint32_t>(&identifier - first);
 }
 
+namespace {
+
+// A pass's line offset as kept for an appended entry, when it fits.
+std::optional<std::uint32_t> KeptLine(std::string_view text, size_t line)
+{
+    if (line == TransferFiles::SourceRead::kNoLine)
+        return UINT32_MAX;
+    if (text.size() >= UINT32_MAX)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(line);
+}
+
+std::string_view ValueKept(std::string_view text, std::uint32_t line)
+{
+    return line == UINT32_MAX ? std::string_view() : profile::ValueOfLineAt(text, line);
+}
+
+}  // namespace
+
 bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceRead comment, SourceRead text)
 {
     // Only what the edits would make byte for byte: texts that travel as they are, an identifier
     // met for the first time (the comment pass answers a name asked again from the file's own
     // lookups), and lines that would all be new ones.
     const std::optional<std::uint32_t> position = SelectionPosition(identifier);
-    if (!position || !comment.fromPass || !m_commentRoute.KeepsBytes() || !m_textRoute.KeepsBytes() ||
-        !CanAppendEntry(m_targetDefault, m_targetValue, n, identifier.view()))
+    if (!position || !comment.fromPass || !text.fromPass || !m_commentRoute.KeepsBytes() ||
+        !m_textRoute.KeepsBytes())
+        return false;
+    const std::optional<std::uint32_t> commentAt = KeptLine(m_sourceDefault.textAsRead(), comment.line);
+    const std::optional<std::uint32_t> textAt = KeptLine(m_sourceValue.textAsRead(), text.line);
+    if (!commentAt || !textAt || !CanAppendEntry(m_targetDefault, m_targetValue, n, identifier.view()))
         return false;
     bool inValueFile = false;
     const std::string why = WhyEntryNotWritable(m_targetDefault, m_targetValue,
                                                 {n, identifier.view(), comment.value, text.value}, &inValueFile);
     if (why.empty())
-        m_appended.push_back({*position, n});
+        m_appended.push_back({*position, n, *commentAt, *textAt});
     else
         Refused(inValueFile ? m_targetValue : m_targetDefault, identifier, why);
     return true;
@@ -128,28 +177,14 @@ bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceRead c
 
 void TransferFiles::VisitAppended(EntryPart part, const std::function<void(const AppendedEntry&)>& visit) const
 {
-    // A pass of its own: it meets the same names in the same order as the one that decided them.
-    std::optional<profile::SectionsInOrder> comments;
-    std::optional<profile::KeysInOrder> texts;
-    if (part == EntryPart::Comment)
-        comments.emplace(m_sourceDefault.textAsRead(), table_names::kCommentKey);
-    if (part == EntryPart::Text)
-        texts.emplace(m_sourceValue.textAsRead(), table_names::kDataSection);
-    CString looked;
+    const std::string_view comments = m_sourceDefault.textAsRead();
+    const std::string_view texts = m_sourceValue.textAsRead();
     for (const Appended& appended : m_appended) {
-        const CString& identifier = (*m_selection)[appended.position];
-        AppendedEntry entry{appended.number, identifier.view(), {}, {}};
-        std::string_view* field = part == EntryPart::Comment ? &entry.comment : &entry.text;
-        if (part != EntryPart::Number) {
-            const std::optional<std::string_view> value =
-                FromPass(comments ? comments->Read(identifier.view()) : texts->Read(identifier.view()));
-            if (value) {
-                *field = *value;
-            } else {
-                looked = comments ? ReadComment(m_sourceDefault, identifier) : ReadValue(m_sourceValue, identifier);
-                *field = looked.view();
-            }
-        }
+        AppendedEntry entry{appended.number, (*m_selection)[appended.position].view(), {}, {}};
+        if (part == EntryPart::Comment)
+            entry.comment = ValueKept(comments, appended.commentLine);
+        else if (part == EntryPart::Text)
+            entry.text = ValueKept(texts, appended.textLine);
         visit(entry);
     }
 }
@@ -245,10 +280,13 @@ bool TransferFiles::Commit()
         m_sourceValue = TableFile();
         return CommitTables({&m_targetValue, &m_targetDefault});
     }
-    // The appended entries' comments and texts are read from the sources again as the files are
-    // written, each file streamed into its place: the sources stay, their lookups go.
+    // The appended entries' comments and texts are taken from the sources where the passes found
+    // them as the files are written, each file streamed into its place: the sources stay, their
+    // lookups and passes go.
     m_commentPass.reset();
     m_textPass.reset();
+    m_commentLooked = CString();
+    m_textLooked = CString();
     m_sourceDefault.DropLookups();
     m_sourceValue.DropLookups();
     const AppendedEntries entries = [this](EntryPart part, const std::function<void(const AppendedEntry&)>& visit) {

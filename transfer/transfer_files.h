@@ -59,17 +59,29 @@ public:
     // spent afterwards.
     bool Commit();
 
+    // A source read: the value as read and whether the forward pass over the source answered it
+    // (false: the file's own lookups did), with the pass's line of it (kNoLine: none, for a
+    // value the pass found missing).
+    struct SourceRead {
+        static constexpr size_t kNoLine = static_cast<size_t>(-1);
+        std::string_view value;
+        bool fromPass = false;
+        size_t line = kNoLine;
+    };
+
 private:
     TransferFiles() = default;
 
-    // A source read: the value as read and whether the forward pass over the source answered it
-    // (false: the file's own lookups did).
-    struct SourceRead {
-        std::string_view value;
-        bool fromPass = false;
-    };
     SourceRead SourceComment(const CString& identifier);
     SourceRead SourceValue(const CString& identifier);
+    // The last identifier a source was read for, by its place in the selection, and what it gave.
+    struct LastAsked {
+        std::optional<std::uint32_t> position;
+        SourceRead read;
+    };
+    // `read(first)` with first true when the pass may be asked (never for a name asked before).
+    SourceRead SourceRead1(const CString& identifier, LastAsked& last,
+                           const std::function<SourceRead(bool first)>& read);
     // The position of `identifier` in the announced selection, when it is one of its items.
     std::optional<std::uint32_t> SelectionPosition(const CString& identifier) const;
     // Takes `identifier` as entry `n` among the appended entries when it can be written that way
@@ -79,7 +91,7 @@ private:
     // Turns the appended entries into edits, in their order, before any other edit is made, so
     // that the edits come out as if each had been made as it was decided.
     bool EditAppended();
-    // Visits the appended entries with `part` read from the sources again, in one forward pass.
+    // Visits the appended entries with `part` taken from the sources where the passes found it.
     void VisitAppended(EntryPart part, const std::function<void(const AppendedEntry&)>& visit) const;
 
     TableFile m_sourceDefault;
@@ -94,14 +106,20 @@ private:
     std::optional<profile::KeysInOrder> m_textPass;
     CString m_commentLooked;  // what the file's own lookups gave for the last comment, and text
     CString m_textLooked;
+    LastAsked m_commentAsked;
+    LastAsked m_textAsked;
+    std::vector<bool> m_repeated;  // by selection position: a name given before, in any case
 
-    // New entries of the run kept as their selection position and number, not as edits, and
-    // written after every edit as the files are (see store/appended_entries.h): a million new
-    // entries then hold no copy of their texts. Each identifier is one the source's forward pass
-    // met for the first time, so none is appended twice.
+    // New entries of the run kept as their selection position, number and the source lines of
+    // their comment and text, not as edits, and written after every edit as the files are
+    // (see store/appended_entries.h): a million new entries then hold no copy of their texts.
+    // Each identifier is one the source's forward pass met for the first time, so none is
+    // appended twice.
     struct Appended {
         std::uint32_t position;
         std::int32_t number;
+        std::uint32_t commentLine;  // where the source's key line starts; UINT32_MAX: none (empty)
+        std::uint32_t textLine;
     };
     const std::vector<CString>* m_selection = nullptr;
     std::vector<Appended> m_appended;

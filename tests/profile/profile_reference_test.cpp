@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,15 @@ using profile::Document;
 bool IsBlankByte(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
+}
+
+// ASCII letters folded, as names compare.
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
 }
 
 std::string Trim(std::string s)
@@ -362,34 +372,46 @@ TEST(ProfileReference, EditsReadBackAndSurviveTheRewrite)
     }
 }
 
-// Forward passes answer only what the reference reads, whatever is asked in whatever order; asked
-// for names in the order the file holds them, each once, they answer every one.
+// Forward passes answer only what the reference reads, whatever is asked in whatever order, each
+// name once; asked for names in the order the file holds them, they answer every one.
 TEST(ProfileReference, InOrderReadsAgreeOnRandomFiles)
 {
     using Kind = profile::InOrderAnswer::Kind;
     FileMaker make(8'675'309);
-    const auto agrees = [](const profile::InOrderAnswer& answer, const std::optional<std::string>& expected) {
+    std::string_view fileText;  // the file the answers are about
+    const auto agrees = [&fileText](const profile::InOrderAnswer& answer, const std::optional<std::string>& expected) {
         if (answer.kind == Kind::Unknown)
             return true;
-        return answer.kind == Kind::Value ? expected && *expected == answer.value : !expected;
+        if (answer.kind == Kind::Missing)
+            return !expected;
+        // The answer's line gives the same value again.
+        return expected && *expected == answer.value && profile::ValueOfLineAt(fileText, answer.line) == answer.value &&
+               answer.value.data() >= fileText.data() + answer.line;
     };
     for (int i = 0; i < kFiles; ++i) {
         const std::string bytes = make.File();
         const Document doc = Document::FromBytes(bytes);
+        fileText = doc.text();
         const std::string key = make.Key();
         profile::SectionsInOrder sections(doc.text(), key);
         profile::KeysInOrder keys(doc.text(), "Data");
+        std::set<std::string> sectionsAsked;
+        std::set<std::string> keysAsked;
         for (int ask = make.Pick(12); ask > 0; --ask) {
             const std::string section = make.Name();
-            ASSERT_TRUE(agrees(sections.Read(section), RefGet(bytes, section, key)))
-                << testing::PrintToString(bytes) << " [" << section << "] " << key;
+            if (sectionsAsked.insert(Lower(section)).second) {
+                ASSERT_TRUE(agrees(sections.Read(section), RefGet(bytes, section, key)))
+                    << testing::PrintToString(bytes) << " [" << section << "] " << key;
+            }
             const std::string name = make.Key();
-            ASSERT_TRUE(agrees(keys.Read(name), RefGet(bytes, "Data", name)))
-                << testing::PrintToString(bytes) << " [Data] " << name;
+            if (keysAsked.insert(Lower(name)).second) {
+                ASSERT_TRUE(agrees(keys.Read(name), RefGet(bytes, "Data", name)))
+                    << testing::PrintToString(bytes) << " [Data] " << name;
+            }
         }
     }
 
-    // Distinct names asked in file order: every answer comes from the pass, and a repeat does not.
+    // Distinct names asked in file order: every answer comes from the pass.
     std::string file = "; entries\r\n[Data]\r\n";
     for (int n = 0; n < 50; ++n)
         file += (n % 7 == 3 ? "ids_" : "IDS_") + std::to_string(n) +
@@ -398,6 +420,7 @@ TEST(ProfileReference, InOrderReadsAgreeOnRandomFiles)
         file += (n % 3 == 0 ? "[IDS_" : "[ ids_") + std::to_string(n) + "]\r\n" +
                 (n % 4 == 0 ? "Other=x\r\n" : "Comment=note " + std::to_string(n) + "\r\n");
     const Document doc = Document::FromBytes(file);
+    fileText = doc.text();
     profile::SectionsInOrder sections(doc.text(), "comment");
     profile::KeysInOrder keys(doc.text(), "DATA");
     for (int n = 0; n < 50; ++n) {
@@ -409,10 +432,33 @@ TEST(ProfileReference, InOrderReadsAgreeOnRandomFiles)
         EXPECT_TRUE(agrees(comment, RefGet(file, name, "Comment"))) << name;
         EXPECT_TRUE(agrees(text, RefGet(file, "Data", name))) << name;
     }
-    EXPECT_EQ(sections.Read("ids_7").kind, Kind::Unknown);
     EXPECT_EQ(sections.Read("IDS_NONE").kind, Kind::Missing);
-    EXPECT_EQ(sections.Read("ids_none").kind, Kind::Unknown);
+    EXPECT_EQ(keys.Read("IDS_NONE").kind, Kind::Missing);
+
+    // A header passed unasked leaves its name to the lookups: the first [A] is behind the pass.
+    const std::string twice = "[A]\r\nComment=first\r\n[B]\r\nComment=b\r\n[a]\r\nComment=second\r\n";
+    profile::SectionsInOrder passed(twice, "Comment");
+    EXPECT_EQ(passed.Read("B").value, "b");
+    EXPECT_EQ(passed.Read("a").kind, Kind::Unknown);
 }
+
+// The names a pass must not be asked for again: every later one of the same name in any case.
+TEST(ProfileReference, RepeatedNamesAreTheLaterOnesOfAName)
+{
+    std::vector<std::string> names;
+    std::vector<bool> expected;
+    std::set<std::string> seen;
+    FileMaker make(42);
+    for (int i = 0; i < 200; ++i) {
+        names.push_back(make.Name());
+        expected.push_back(!seen.insert(Lower(names.back())).second);
+    }
+    const std::vector<bool> repeated = profile::RepeatedNames(names.size(), [&](size_t i) { return std::string_view(names[i]); });
+    EXPECT_EQ(repeated, expected);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), true), expected.end());  // the case is met
+}
+
+
 
 // Lines appended as the file is written come out byte for byte as the same Set calls would make
 // them after every edit held: keys at one section's insert point (after keys the edits insert
