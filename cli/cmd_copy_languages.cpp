@@ -75,7 +75,7 @@ std::string WhatWasWritten(const AllLanguagesResult& result, bool dryRun)
 
 ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
 {
-    const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), {}, {}, {});
+    auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), {}, {}, {});
     AllLanguagesRequest request = SharedLanguagesRequest(sides);
     // No target list and no version: the run decides from the target as read under its lock
     // (see RunCopy).

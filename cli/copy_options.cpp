@@ -1,5 +1,7 @@
 #include "cli/copy_options.h"
 
+#include <utility>
+
 #include "cli/selection.h"
 
 namespace cli {
@@ -13,10 +15,10 @@ OverwriteMode ModeFrom(const std::optional<std::string>& mode)
     return OverwriteMode::Skip;
 }
 
-std::vector<CString> SelectedIdentifiers(const Arguments& args, const ProjectSide& source, Console& console)
+std::vector<CString> SelectedIdentifiers(const Arguments& args, ProjectSide& source, Console& console)
 {
     if (args.all)
-        return source.identifiers;
+        return std::exchange(source.identifiers, {});
     const auto names = args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
                                     : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
     return SelectInListOrder(source.identifiers, names, source.defaultFile.str());

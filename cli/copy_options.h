@@ -16,8 +16,8 @@ namespace cli {
 // --mode skip (or none given), overwrite or ask.
 OverwriteMode ModeFrom(const std::optional<std::string>& mode);
 
-// The identifiers named, all of `source`'s with --all, or those of --ids-from, in the source's
-// list order (see SelectInListOrder). Throws CliError as SelectInListOrder and ReadIdentifierFile do.
-std::vector<CString> SelectedIdentifiers(const Arguments& args, const ProjectSide& source, Console& console);
+// The identifiers named, all of `source`'s with --all (taken from it: its list is left empty), or
+// those of --ids-from, in the source's list order (see SelectInListOrder). Throws CliError as SelectInListOrder and ReadIdentifierFile do.
+std::vector<CString> SelectedIdentifiers(const Arguments& args, ProjectSide& source, Console& console);
 
 }  // namespace cli

@@ -74,6 +74,10 @@ bool StartsWith(std::string_view content, std::string_view prefix)
 
 std::string Document::Impl::CheckWritable(std::string_view section, std::string_view key, std::string_view value) const
 {
+    // Nearly every line is writable: one quick look, and the reasons only for one that is not.
+    const bool wide = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    if (!wide && IsWritableSectionName(section) && IsWritableKeyName(key) && IsWritableValue(value))
+        return {};
     std::string why = CheckSectionName(section);
     if (why.empty())
         why = CheckKeyName(key);

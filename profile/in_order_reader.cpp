@@ -46,12 +46,6 @@ size_t HashesMet::Home(std::uint64_t stored) const
     return Scaled(stored, m_slots.size());
 }
 
-void HashesMet::Prefetch(std::uint64_t hash) const
-{
-    if (!m_slots.empty())
-        __builtin_prefetch(m_slots.data() + Home(Stored(hash)));
-}
-
 bool HashesMet::Contains(std::uint64_t hash) const
 {
     if (m_slots.empty())
@@ -62,16 +56,6 @@ bool HashesMet::Contains(std::uint64_t hash) const
         if (m_slots[at] == h)
             return true;
     return false;
-}
-
-void HashesMet::Reserve(size_t count)
-{
-    // A little over the count: a pass meets a few names beside those asked ("Data" among the
-    // sections of a list of identifiers, say).
-    const size_t room = count + count / 16 + 16;
-    const size_t slots = room + room / 4 + 1;
-    if (slots > m_slots.size())
-        Grow(slots);
 }
 
 void HashesMet::Grow(size_t slots)
@@ -90,11 +74,6 @@ void HashesMet::Grow(size_t slots)
 
 void HashesMet::Insert(std::uint64_t hash)
 {
-    InsertNew(hash);
-}
-
-bool HashesMet::InsertNew(std::uint64_t hash)
-{
     // Linear probing stays short up to four slots in five filled.
     if ((m_count + 1) * 5 > m_slots.size() * 4)
         Grow(std::max<size_t>(1024, m_slots.size() * 2));
@@ -103,10 +82,9 @@ bool HashesMet::InsertNew(std::uint64_t hash)
     size_t at = Home(h);
     for (; m_slots[at] != 0; at = at + 1 == size ? 0 : at + 1)
         if (m_slots[at] == h)
-            return false;
+            return;
     m_slots[at] = h;
     ++m_count;
-    return true;
 }
 
 InOrderAnswer SectionsInOrder::Read(std::string_view section)
@@ -181,27 +159,6 @@ InOrderAnswer KeysInOrder::Read(std::string_view key)
     }
     // Every key line of the section has been passed, and none had the name.
     return {InOrderAnswer::Kind::Missing, {}};
-}
-
-std::vector<bool> RepeatedNames(size_t count, const std::function<std::string_view(size_t)>& nameAt)
-{
-    std::vector<bool> repeated(count, false);
-    HashesMet met;
-    met.Reserve(count);
-    // Hashed a few names ahead, so that each slot is on its way from memory before it is probed.
-    constexpr size_t kAhead = 16;
-    std::vector<std::uint64_t> hashes(std::min(count, kAhead));
-    for (size_t i = 0; i < hashes.size(); ++i)
-        hashes[i] = NoCaseHash(nameAt(i));
-    for (size_t i = 0; i < count; ++i) {
-        const std::uint64_t hash = hashes[i % kAhead];
-        if (i + kAhead < count) {
-            hashes[i % kAhead] = NoCaseHash(nameAt(i + kAhead));
-            met.Prefetch(hashes[i % kAhead]);
-        }
-        repeated[i] = !met.InsertNew(hash);
-    }
-    return repeated;
 }
 
 }  // namespace profile

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -35,14 +34,6 @@ public:
     bool empty() const { return m_count == 0; }
     bool Contains(std::uint64_t hash) const;
     void Insert(std::uint64_t hash);
-    // Inserts `hash`; false when it was there already.
-    bool InsertNew(std::uint64_t hash);
-    // Room for about `count` hashes, so that a set of a known size is never grown (a growth
-    // holds the old and the new slots at once).
-    void Reserve(size_t count);
-    // Starts loading the slot where `hash` is looked for, for a name that will be asked soon: a
-    // set of a million hashes is far larger than the caches.
-    void Prefetch(std::uint64_t hash) const;
 
 private:
     size_t Home(std::uint64_t stored) const;
@@ -53,7 +44,7 @@ private:
 
 // Get(section, key) with one `key` for sections asked one after another, over the text of a
 // document that holds no edits. Each name is asked for at most once, letter case aside: a name
-// asked again may be answered wrongly (see RepeatedNames).
+// asked again may be answered wrongly.
 class SectionsInOrder {
 public:
     // `text` and `key` must outlive the reader.
@@ -86,9 +77,5 @@ private:
     bool m_done = false;
     HashesMet m_passed;  // every key line passed unasked
 };
-
-// For each of `names`, whether a name before it is the same, letter case aside (or, very
-// rarely, has the same 64-bit hash): the names a forward pass must not be asked for again.
-std::vector<bool> RepeatedNames(size_t count, const std::function<std::string_view(size_t)>& nameAt);
 
 }  // namespace profile

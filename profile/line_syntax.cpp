@@ -38,11 +38,19 @@ bool EndsInBlank(std::string_view s)
     return !s.empty() && (IsBlank(s.front()) || IsBlank(s.back()));
 }
 
-// Whether `s` holds CR, LF or NUL, in one pass over `s`: one comparison rules out every byte
-// above CR, which is nearly all of them.
+// Whether `s` holds CR, LF or NUL, in one pass over `s`, a word at a time: a name or text of a
+// million entries is checked for each.
 bool HasLineBreakOrNul(std::string_view s)
 {
-    for (const char c : s) {
+    using platform::kByteOnes;
+    using platform::ZeroBytes;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        const std::uint64_t x = platform::Load8(s.data() + i);
+        if ((ZeroBytes(x) | ZeroBytes(x ^ (kByteOnes * '\r')) | ZeroBytes(x ^ (kByteOnes * '\n'))) != 0)
+            return true;
+    }
+    for (const char c : s.substr(i)) {
         const auto b = static_cast<unsigned char>(c);
         if (b <= '\r' && (b == '\r' || b == '\n' || b == 0))
             return true;
@@ -78,6 +86,22 @@ void AppendValueForWrite(std::string& out, std::string_view value)
     out += '"';
     out += value;
     out += '"';
+}
+
+bool IsWritableSectionName(std::string_view name)
+{
+    return !HasLineBreakOrNul(name) && !EndsInBlank(name);
+}
+
+bool IsWritableKeyName(std::string_view name)
+{
+    return !name.empty() && !HasLineBreakOrNul(name) && !EndsInBlank(name) && name.find('=') == npos &&
+           name.front() != '[';
+}
+
+bool IsWritableValue(std::string_view value)
+{
+    return !HasLineBreakOrNul(value);
 }
 
 std::string CheckSectionName(std::string_view name)

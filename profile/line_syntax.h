@@ -65,6 +65,11 @@ size_t ValueStart(std::string_view text, const LineSpan& line, size_t equals);
 // Appends `value` as it must stand in the file to read back as itself.
 void AppendValueForWrite(std::string& out, std::string_view value);
 
+// Whether a section name, a key or a value can be written (the checks below, without a reason).
+bool IsWritableSectionName(std::string_view name);
+bool IsWritableKeyName(std::string_view name);
+bool IsWritableValue(std::string_view value);
+
 // "" when a section name, a key or a value can be written; else why not.
 std::string CheckSectionName(std::string_view name);
 std::string CheckKeyName(std::string_view name);

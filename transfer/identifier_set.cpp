@@ -41,12 +41,25 @@ std::vector<bool> SelectionMatcher::Seen() const
     return result;
 }
 
-std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed)
+std::vector<bool> SelectionMatcher::Repeated() const
+{
+    std::vector<bool> result(m_identifiers.size(), false);
+    if (m_first.size() == m_identifiers.size())
+        return result;  // every name once: the index holds them all
+    for (size_t i = 0; i < m_identifiers.size(); ++i)
+        result[i] = *m_first.Find(m_identifiers[i].view()) != i;
+    return result;
+}
+
+std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed,
+                              std::vector<bool>* repeated)
 {
     if (listed.empty())
         return std::vector<bool>(identifiers.size(), false);
     SelectionMatcher matcher(identifiers);
     for (const CString& name : listed)
         matcher.See(name.view());
+    if (repeated)
+        *repeated = matcher.Repeated();
     return matcher.Seen();
 }

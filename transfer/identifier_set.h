@@ -17,6 +17,8 @@ public:
     void See(std::string_view listedName);
     // For each identifier, whether a name seen so far names it.
     std::vector<bool> Seen() const;
+    // For each identifier, whether one before it is the same, letter case aside.
+    std::vector<bool> Repeated() const;
 
 private:
     const std::vector<CString>& m_identifiers;
@@ -26,8 +28,10 @@ private:
     bool m_anySeen = false;
 };
 
-// For each of `identifiers`, whether `listed` holds it.
-std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed);
+// For each of `identifiers`, whether `listed` holds it. With `repeated`, the same as
+// SelectionMatcher::Repeated there, or left as it was when `listed` is empty.
+std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed,
+                              std::vector<bool>* repeated = nullptr);
 
 // Refers to the given identifiers' text, which must outlive the set.
 class IdentifierSet {

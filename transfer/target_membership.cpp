@@ -5,14 +5,16 @@
 #include "transfer/identifier_set.h"
 
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
-                                const TableFile& targetDefault)
+                                const TableFile& targetDefault, std::vector<bool>* repeated)
 {
-    std::vector<bool> listed = WhichListed(selected, targetList);
+    std::vector<bool> listed = WhichListed(selected, targetList, repeated);
     if (std::find(listed.begin(), listed.end(), true) == listed.end()) {
         // None listed (a target read for the first time, or every identifier new): the selection
         // itself is looked for, without a copy of it.
         SelectionMatcher matcher(selected);
         ForEachEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
+        if (repeated)
+            *repeated = matcher.Repeated();
         return matcher.Seen();
     }
     // Only those the list lacks are looked for past the gap; usually the new ones of a run.

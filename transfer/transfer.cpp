@@ -25,13 +25,14 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     if (!files.ok())
         return MarkFailed(result, files, request.nextEntry);
 
-    files.Expect(request.selectedIdentifiers, request.nextEntry);
     // What the target lists comes from the files as read under its lock: the caller's list only
     // when the versions match, which the open has checked; past a gap, from the file either way.
     // Without the caller's list the file's every entry decides, so no list of them is made.
+    std::vector<bool> repeated;
     const std::vector<bool> listed = WhichInTarget(
         request.selectedIdentifiers, request.targetVersion ? request.targetIdentifiers : std::vector<CString>(),
-        files.TargetDefault());
+        files.TargetDefault(), &repeated);
+    files.Expect(request.selectedIdentifiers, std::move(repeated), request.nextEntry);
     RunAnswers<OverwriteQuestion> answers(ask);
     int next = request.nextEntry;
     result.entries.reserve(request.selectedIdentifiers.size());

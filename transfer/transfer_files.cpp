@@ -36,10 +36,10 @@ TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CStrin
     return files;
 }
 
-void TransferFiles::Expect(const std::vector<CString>& identifiers, int firstEntry)
+void TransferFiles::Expect(const std::vector<CString>& identifiers, std::vector<bool> repeated, int firstEntry)
 {
     m_selection = &identifiers;
-    m_repeated = profile::RepeatedNames(identifiers.size(), [&](size_t i) { return identifiers[i].view(); });
+    m_repeated = std::move(repeated);
     // At most one appended entry for each identifier: reserved, so that growing never holds the
     // old and the new array at once at the run's peak.
     m_appended.reserve(identifiers.size());
@@ -107,7 +107,7 @@ TransferFiles::SourceRead TransferFiles::SourceRead1(const CString& identifier, 
     if (position && last.position == position)
         return last.read;
     last.position = position;
-    last.read = read(position && !m_repeated[*position]);
+    last.read = read(position && *position < m_repeated.size() && !m_repeated[*position]);
     return last.read;
 }
 
@@ -155,8 +155,8 @@ std::string_view ValueKept(std::string_view text, std::uint32_t line)
 bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceRead comment, SourceRead text)
 {
     // Only what the edits would make byte for byte: texts that travel as they are, an identifier
-    // met for the first time (the comment pass answers a name asked again from the file's own
-    // lookups), and lines that would all be new ones.
+    // the selection has not given before (a repeat is read by the file's own lookups, never by a
+    // pass), and lines that would all be new ones.
     const std::optional<std::uint32_t> position = SelectionPosition(identifier);
     if (!position || !comment.fromPass || !text.fromPass || !m_commentRoute.KeepsBytes() ||
         !m_textRoute.KeepsBytes())

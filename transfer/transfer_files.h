@@ -35,7 +35,9 @@ public:
     // Announces the identifiers the run will read and write and the entry numbers from
     // `firstEntry` on it may probe, so that each file is read for all of them in one pass.
     // `identifiers` must outlive the run: entries added for them are kept as their positions.
-    void Expect(const std::vector<CString>& identifiers, int firstEntry);
+    // `repeated` tells for each whether one before it is the same, letter case aside (see
+    // WhichInTarget).
+    void Expect(const std::vector<CString>& identifiers, std::vector<bool> repeated, int firstEntry);
 
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
     const TableFile& TargetDefault() const { return m_targetDefault; }
@@ -113,8 +115,7 @@ private:
     // New entries of the run kept as their selection position, number and the source lines of
     // their comment and text, not as edits, and written after every edit as the files are
     // (see store/appended_entries.h): a million new entries then hold no copy of their texts.
-    // Each identifier is one the source's forward pass met for the first time, so none is
-    // appended twice.
+    // Each identifier is the first of its name in the selection, so none is appended twice.
     struct Appended {
         std::uint32_t position;
         std::int32_t number;

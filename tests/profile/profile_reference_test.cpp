@@ -442,24 +442,6 @@ TEST(ProfileReference, InOrderReadsAgreeOnRandomFiles)
     EXPECT_EQ(passed.Read("a").kind, Kind::Unknown);
 }
 
-// The names a pass must not be asked for again: every later one of the same name in any case.
-TEST(ProfileReference, RepeatedNamesAreTheLaterOnesOfAName)
-{
-    std::vector<std::string> names;
-    std::vector<bool> expected;
-    std::set<std::string> seen;
-    FileMaker make(42);
-    for (int i = 0; i < 200; ++i) {
-        names.push_back(make.Name());
-        expected.push_back(!seen.insert(Lower(names.back())).second);
-    }
-    const std::vector<bool> repeated = profile::RepeatedNames(names.size(), [&](size_t i) { return std::string_view(names[i]); });
-    EXPECT_EQ(repeated, expected);
-    EXPECT_NE(std::find(expected.begin(), expected.end(), true), expected.end());  // the case is met
-}
-
-
-
 // Lines appended as the file is written come out byte for byte as the same Set calls would make
 // them after every edit held: keys at one section's insert point (after keys the edits insert
 // there, before new sections that begin at the same offset), new sections at the end.

@@ -227,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"SectionWithCr", "S\rT", "k", "v"},
                       RefusedCase{"SectionWithTrailingBlank", "S ", "k", "v"},
                       RefusedCase{"SectionWithNul", "S\0"s, "k", "v"}, RefusedCase{"ValueWithLf", "S", "k", "a\nb"},
-                      RefusedCase{"ValueWithCr", "S", "k", "a\rb"}, RefusedCase{"ValueWithNul", "S", "k", "a\0b"s}),
+                      RefusedCase{"ValueWithCr", "S", "k", "a\rb"}, RefusedCase{"ValueWithNul", "S", "k", "a\0b"s},
+                      // Past the first eight bytes, and in the last ones, as the word-wise scan meets them.
+                      RefusedCase{"LongValueWithLfInSecondWord", "S", "k", "0123456789\nabcdef"},
+                      RefusedCase{"LongKeyWithCrInLastBytes", "S", "key_name_long\r", "v"},
+                      RefusedCase{"LongSectionWithNulAtByteEight", "Section\0Name"s, "k", "v"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
