@@ -51,6 +51,22 @@ void AppendLabel(std::string& out, const CopyReport& report, const EntryOutcome&
     out += std::to_string(entry.entryNumber);
 }
 
+// The length AppendLabel gives, without making the label: a million entries are measured before
+// any is written.
+std::size_t LabelWidth(const CopyReport& report, const EntryOutcome& entry)
+{
+    if (entry.action != EntryAction::Added) {
+        const ActionWords& words = WordsFor(entry.action);
+        return std::char_traits<char>::length(report.dryRun ? words.name : words.done);
+    }
+    std::size_t digits = entry.entryNumber < 0 ? 2 : 1;
+    for (long long n = entry.entryNumber < 0 ? -static_cast<long long>(entry.entryNumber) : entry.entryNumber; n >= 10;
+         n /= 10)
+        ++digits;
+    return std::char_traits<char>::length(report.dryRun ? "append" : "added") +
+           std::char_traits<char>::length(" as entry ") + digits;
+}
+
 }  // namespace
 
 void PrintCopyText(std::ostream& out, const CopyReport& report)
@@ -60,11 +76,8 @@ void PrintCopyText(std::ostream& out, const CopyReport& report)
     // report in memory.
     std::string label;
     std::size_t width = 0;
-    for (const auto& entry : report.result.entries) {
-        label.clear();
-        AppendLabel(label, report, entry);
-        width = std::max(width, label.size());
-    }
+    for (const auto& entry : report.result.entries)
+        width = std::max(width, LabelWidth(report, entry));
     constexpr std::size_t kBlock = std::size_t{1} << 16;
     std::string block;
     block.reserve(kBlock + 256);
