@@ -33,9 +33,11 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
                                            args.targetLanguage);
     const std::vector<std::string> names(args.operands.begin() + 2, args.operands.end());
-    const auto compared =
-        names.empty() ? sides.source.identifiers
-                      : SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
+    // Every identifier is compared in place, without a copy of a million of them.
+    std::vector<CString> named;
+    if (!names.empty())
+        named = SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
+    const std::vector<CString>& compared = names.empty() ? sides.source.identifiers : named;
 
     // In the target means what it means to ">>": the same name in any letter case, listed
     // before or after a gap in the entry numbers.

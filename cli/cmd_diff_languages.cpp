@@ -40,9 +40,11 @@ ExitCode RunDiffAllLanguages(const Arguments& args, Console& console)
     const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), {}, {}, {});
     const AllLanguagesRequest request = SharedLanguagesRequest(sides);
     const std::vector<std::string> names(args.operands.begin() + 2, args.operands.end());
-    const auto compared =
-        names.empty() ? sides.source.identifiers
-                      : SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
+    // Every identifier is compared in place, without a copy of a million of them.
+    std::vector<CString> named;
+    if (!names.empty())
+        named = SelectInListOrder(sides.source.identifiers, names, sides.source.defaultTable.path().str());
+    const std::vector<CString>& compared = names.empty() ? sides.source.identifiers : named;
 
     AllLanguagesFiles files = AllLanguagesFiles::Open(request, false);  // a read: the shared lock, no transaction
     if (!files.ok())

@@ -56,6 +56,31 @@ std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std
 {
     if (listed.empty())
         return std::vector<bool>(identifiers.size(), false);
+    if (!repeated) {
+        // Two lists of one project's identifiers mostly agree place by place (a table compared
+        // with its own copy, say): those are listed without an index, and only the rest is looked
+        // for, when it is the smaller part.
+        std::vector<bool> result(identifiers.size(), false);
+        std::vector<size_t> restAt;
+        for (size_t i = 0; i < identifiers.size(); ++i) {
+            if (i < listed.size() && EqualsNoCase(identifiers[i].view(), listed[i].view()))
+                result[i] = true;
+            else
+                restAt.push_back(i);
+        }
+        if (restAt.empty())
+            return result;
+        if (restAt.size() <= identifiers.size() / 2) {
+            std::vector<CString> rest;
+            rest.reserve(restAt.size());
+            for (const size_t i : restAt)
+                rest.push_back(identifiers[i]);
+            const std::vector<bool> restListed = WhichListed(rest, listed);
+            for (size_t j = 0; j < rest.size(); ++j)
+                result[restAt[j]] = restListed[j];
+            return result;
+        }
+    }
     SelectionMatcher matcher(identifiers);
     for (const CString& name : listed)
         matcher.See(name.view());

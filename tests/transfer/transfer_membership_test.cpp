@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/project_fixture.h"
+#include "transfer/identifier_set.h"
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
 
@@ -202,6 +204,56 @@ TEST(SourceFiles, PresentFilesPass)
     Workspace ws;
     ws.source.Write(kSourceDefault, kSourceValue);
     EXPECT_FALSE(CheckSourceFiles(ws.Request({"IDS_X"}, OverwriteMode::Skip, {})).failed);
+}
+
+
+// Which of a selection a list holds, and which repeat an earlier one, against a plain search:
+// lists that agree place by place, that share a few names, and that differ in letter case only.
+TEST(Membership, WhichListedAndRepeatsAgreeWithASearch)
+{
+    std::mt19937 random(20261222);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<CString> listed;
+        for (int i = pick(40); i > 0; --i)
+            listed.emplace_back("IDS_" + std::to_string(pick(60)));
+        std::vector<CString> selected;
+        const int agree = pick(3);  // 0: unrelated, 1: the list itself with changes, 2: the list
+        const size_t size = agree == 0 ? static_cast<size_t>(pick(40)) : listed.size() + pick(3);
+        for (size_t i = 0; i < size; ++i) {
+            std::string name = i < listed.size() && agree != 0 && (agree == 2 || pick(4) != 0)
+                                   ? listed[i].str()
+                                   : "IDS_" + std::to_string(pick(60));
+            if (pick(5) == 0)
+                name = lower(name);
+            selected.emplace_back(name);
+        }
+        std::vector<bool> expectedListed;
+        std::vector<bool> expectedRepeated;
+        for (size_t i = 0; i < selected.size(); ++i) {
+            const std::string name = lower(selected[i].str());
+            bool inList = false;
+            for (const CString& l : listed)
+                inList = inList || lower(l.str()) == name;
+            bool before = false;
+            for (size_t j = 0; j < i; ++j)
+                before = before || lower(selected[j].str()) == name;
+            expectedListed.push_back(inList);
+            expectedRepeated.push_back(before);
+        }
+        EXPECT_EQ(WhichListed(selected, listed), expectedListed) << "round " << round;
+        std::vector<bool> repeated;
+        EXPECT_EQ(WhichListed(selected, listed, &repeated), expectedListed) << "round " << round;
+        if (!listed.empty()) {
+            EXPECT_EQ(repeated, expectedRepeated) << "round " << round;
+        }
+    }
 }
 
 }  // namespace
