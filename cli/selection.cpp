@@ -4,23 +4,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unordered_map>
 
 #include "cli/cli_error.h"
 #include "platform/display_text.h"
+#include "profile/nocase_index.h"
 
 namespace cli {
 
 namespace {
-
-std::string Folded(std::string_view text)
-{
-    std::string folded;
-    folded.reserve(text.size());
-    for (const char c : text)
-        folded += AsciiLower(c);
-    return folded;
-}
 
 std::string_view TrimmedBlanks(std::string_view line)
 {
@@ -107,15 +98,19 @@ std::string UnknownNamesMessage(const std::vector<std::string>& unknown, const s
 std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const std::vector<std::string>& names,
                                        const std::string& listedIn)
 {
-    std::unordered_map<std::string, bool> used;  // folded name -> named a listed item
-    for (const auto& name : names)
-        used.emplace(Folded(name), false);
+    // The names are indexed, not the list: a thousand names picked from a million identifiers
+    // cost a million probes of a small table, and nothing made for each identifier.
+    profile::NoCaseIndex named;  // name -> its first position in `names`
+    named.Reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        named.Insert(names[i], i);
+    std::vector<bool> used(names.size(), false);  // by a name's first position
 
-    const auto take = [&used](std::string_view form) {
-        const auto found = used.find(Folded(form));
-        if (found == used.end())
+    const auto take = [&](std::string_view form) {
+        const size_t* at = named.Find(form);
+        if (!at)
             return false;
-        found->second = true;
+        used[*at] = true;
         return true;
     };
     std::vector<CString> selected;
@@ -128,11 +123,11 @@ std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const
     }
 
     std::vector<std::string> unknown;
-    for (const auto& name : names) {
-        auto& found = used.at(Folded(name));
-        if (!found) {
-            unknown.push_back(name);
-            found = true;  // reported once, however often it was given
+    for (size_t i = 0; i < names.size(); ++i) {
+        const size_t first = *named.Find(names[i]);
+        if (!used[first]) {
+            unknown.push_back(names[i]);
+            used[first] = true;  // reported once, however often it was given
         }
     }
     if (!unknown.empty())

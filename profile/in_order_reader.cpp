@@ -1,6 +1,7 @@
 #include "profile/in_order_reader.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/cstring.h"
 #include "profile/nocase_index.h"
@@ -72,19 +73,53 @@ void HashesMet::Grow(size_t slots)
     }
 }
 
-void HashesMet::Insert(std::uint64_t hash)
+void HashesMet::MakeRoomFor(size_t count)
 {
     // Linear probing stays short up to four slots in five filled.
-    if ((m_count + 1) * 5 > m_slots.size() * 4)
-        Grow(std::max<size_t>(1024, m_slots.size() * 2));
-    const std::uint64_t h = Stored(hash);
+    size_t slots = m_slots.size();
+    while ((m_count + count) * 5 > slots * 4)
+        slots = std::max<size_t>(1024, slots * 2);
+    if (slots != m_slots.size())
+        Grow(slots);
+}
+
+void HashesMet::Place(std::uint64_t stored)
+{
     const size_t size = m_slots.size();
-    size_t at = Home(h);
+    size_t at = Home(stored);
     for (; m_slots[at] != 0; at = at + 1 == size ? 0 : at + 1)
-        if (m_slots[at] == h)
+        if (m_slots[at] == stored)
             return;
-    m_slots[at] = h;
+    m_slots[at] = stored;
     ++m_count;
+}
+
+void HashesMet::Insert(std::uint64_t hash)
+{
+    MakeRoomFor(1);
+    Place(Stored(hash));
+}
+
+void HashesMet::InsertAll(const std::uint64_t* hashes, size_t count)
+{
+    MakeRoomFor(count);
+    for (size_t i = 0; i < count; ++i)
+        __builtin_prefetch(m_slots.data() + Home(Stored(hashes[i])));
+    for (size_t i = 0; i < count; ++i)
+        Place(Stored(hashes[i]));
+}
+
+void PassedNames::Add(std::string_view name)
+{
+    m_hashes[m_count++] = NoCaseHash(name);
+    if (m_count == std::size(m_hashes))
+        Flush();
+}
+
+void PassedNames::Flush()
+{
+    m_set.InsertAll(m_hashes, m_count);
+    m_count = 0;
 }
 
 InOrderAnswer SectionsInOrder::Read(std::string_view section)
@@ -94,9 +129,9 @@ InOrderAnswer SectionsInOrder::Read(std::string_view section)
         return {};
     // Every header before m_pos was either asked for under another name or passed unasked: the
     // name's first header is still ahead unless it was passed unasked.
-    const std::uint64_t hash = NoCaseHash(section);
-    if (m_passed.Contains(hash))
+    if (m_passed.Contains(NoCaseHash(section)))
         return {};
+    PassedNames passed(m_passed);
     while (!m_done) {
         const std::optional<HeaderLine> header = FindHeaderLine(m_text, m_pos);
         if (!header) {
@@ -106,7 +141,7 @@ InOrderAnswer SectionsInOrder::Read(std::string_view section)
         m_pos = header->line.next;
         if (EqualsNoCase(header->name, section))
             return KeyIn(header->line.next);
-        m_passed.Insert(NoCaseHash(header->name));
+        passed.Add(header->name);
     }
     // Every header has been passed, and none had the name.
     return {InOrderAnswer::Kind::Missing, {}};
@@ -148,6 +183,7 @@ InOrderAnswer KeysInOrder::Read(std::string_view key)
         return {};
     LineSpan line;
     ParsedLine parsed;
+    PassedNames passed(m_passed);
     while (!m_done) {
         if (!NextKeyLine(m_text, m_cursor, line, parsed)) {
             m_done = true;
@@ -155,7 +191,7 @@ InOrderAnswer KeysInOrder::Read(std::string_view key)
         }
         if (EqualsNoCase(parsed.name, key))
             return Answer(m_text, line, parsed);
-        m_passed.Insert(NoCaseHash(parsed.name));
+        passed.Add(parsed.name);
     }
     // Every key line of the section has been passed, and none had the name.
     return {InOrderAnswer::Kind::Missing, {}};

@@ -34,10 +34,15 @@ public:
     bool empty() const { return m_count == 0; }
     bool Contains(std::uint64_t hash) const;
     void Insert(std::uint64_t hash);
+    // Insert of each, their slots fetched from memory together: a pass over a thousand names
+    // unasked between two asked would otherwise wait on memory for each.
+    void InsertAll(const std::uint64_t* hashes, size_t count);
 
 private:
     size_t Home(std::uint64_t stored) const;
     void Grow(size_t slots);
+    void MakeRoomFor(size_t count);
+    void Place(std::uint64_t stored);
     std::vector<std::uint64_t> m_slots;  // 0: empty; filled up to four in five
     size_t m_count = 0;
 };
@@ -60,6 +65,23 @@ private:
     size_t m_pos = 0;  // where the next header search starts (a line start)
     bool m_done = false;
     HashesMet m_passed;  // every header passed unasked
+};
+
+// Names passed unasked, hashed as they come and handed to a HashesMet in batches (at the latest
+// when it goes).
+class PassedNames {
+public:
+    explicit PassedNames(HashesMet& set) : m_set(set) {}
+    PassedNames(const PassedNames&) = delete;
+    PassedNames& operator=(const PassedNames&) = delete;
+    ~PassedNames() { Flush(); }
+    void Add(std::string_view name);
+    void Flush();
+
+private:
+    HashesMet& m_set;
+    std::uint64_t m_hashes[16];
+    size_t m_count = 0;
 };
 
 // Get(section, key) with one `section` for keys asked one after another, over the text of a
