@@ -111,7 +111,10 @@ void HashesMet::InsertAll(const std::uint64_t* hashes, size_t count)
 
 void PassedNames::Add(std::string_view name)
 {
-    m_hashes[m_count++] = NoCaseHash(name);
+    const std::uint64_t hash = NoCaseHash(name);
+    if (m_mayBeAsked && !m_mayBeAsked(hash))
+        return;
+    m_hashes[m_count++] = hash;
     if (m_count == std::size(m_hashes))
         Flush();
 }
@@ -131,7 +134,7 @@ InOrderAnswer SectionsInOrder::Read(std::string_view section)
     // name's first header is still ahead unless it was passed unasked.
     if (m_passed.Contains(NoCaseHash(section)))
         return {};
-    PassedNames passed(m_passed);
+    PassedNames passed(m_passed, m_mayBeAsked);
     while (!m_done) {
         const std::optional<HeaderLine> header = FindHeaderLine(m_text, m_pos);
         if (!header) {
@@ -158,7 +161,8 @@ InOrderAnswer SectionsInOrder::KeyIn(size_t body) const
     return {InOrderAnswer::Kind::Missing, {}};
 }
 
-KeysInOrder::KeysInOrder(std::string_view text, std::string_view section) : m_text(text), m_cursor(text, text.size())
+KeysInOrder::KeysInOrder(std::string_view text, std::string_view section, MayBeAsked mayBeAsked)
+    : m_text(text), m_mayBeAsked(std::move(mayBeAsked)), m_cursor(text, text.size())
 {
     if (section.empty())
         return;  // the lines before the first header: left to Get
@@ -183,7 +187,7 @@ InOrderAnswer KeysInOrder::Read(std::string_view key)
         return {};
     LineSpan line;
     ParsedLine parsed;
-    PassedNames passed(m_passed);
+    PassedNames passed(m_passed, m_mayBeAsked);
     while (!m_done) {
         if (!NextKeyLine(m_text, m_cursor, line, parsed)) {
             m_done = true;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "profile/line_syntax.h"
@@ -47,13 +49,20 @@ private:
     size_t m_count = 0;
 };
 
+// Told a name's hash (NoCaseHash), false when that name will never be asked for: a pass then
+// need not keep it when it goes by it unasked. It may say true of any name.
+using MayBeAsked = std::function<bool(std::uint64_t hash)>;
+
 // Get(section, key) with one `key` for sections asked one after another, over the text of a
 // document that holds no edits. Each name is asked for at most once, letter case aside: a name
 // asked again may be answered wrongly.
 class SectionsInOrder {
 public:
-    // `text` and `key` must outlive the reader.
-    SectionsInOrder(std::string_view text, std::string_view key) : m_text(text), m_key(key) {}
+    // `text` and `key` must outlive the reader; with `mayBeAsked`, only names it may say yes to
+    // are asked for.
+    SectionsInOrder(std::string_view text, std::string_view key, MayBeAsked mayBeAsked = {})
+        : m_text(text), m_key(key), m_mayBeAsked(std::move(mayBeAsked))
+    {}
     InOrderAnswer Read(std::string_view section);
 
 private:
@@ -62,6 +71,7 @@ private:
 
     std::string_view m_text;
     std::string_view m_key;
+    MayBeAsked m_mayBeAsked;
     size_t m_pos = 0;  // where the next header search starts (a line start)
     bool m_done = false;
     HashesMet m_passed;  // every header passed unasked
@@ -71,7 +81,7 @@ private:
 // when it goes).
 class PassedNames {
 public:
-    explicit PassedNames(HashesMet& set) : m_set(set) {}
+    PassedNames(HashesMet& set, const MayBeAsked& mayBeAsked) : m_set(set), m_mayBeAsked(mayBeAsked) {}
     PassedNames(const PassedNames&) = delete;
     PassedNames& operator=(const PassedNames&) = delete;
     ~PassedNames() { Flush(); }
@@ -80,6 +90,7 @@ public:
 
 private:
     HashesMet& m_set;
+    const MayBeAsked& m_mayBeAsked;
     std::uint64_t m_hashes[16];
     size_t m_count = 0;
 };
@@ -88,12 +99,13 @@ private:
 // document that holds no edits. Each key is asked for at most once, letter case aside.
 class KeysInOrder {
 public:
-    // `text` must outlive the reader.
-    KeysInOrder(std::string_view text, std::string_view section);
+    // `text` must outlive the reader; `mayBeAsked` as for SectionsInOrder.
+    KeysInOrder(std::string_view text, std::string_view section, MayBeAsked mayBeAsked = {});
     InOrderAnswer Read(std::string_view key);
 
 private:
     std::string_view m_text;
+    MayBeAsked m_mayBeAsked;
     bool m_known = false;  // a named section: its first one found (or known absent)
     LineCursor m_cursor;
     bool m_done = false;

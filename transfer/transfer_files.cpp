@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "profile/nocase_index.h"
 #include "store/table_names.h"
 
 TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CString& sourceValueFile,
@@ -74,7 +75,7 @@ TransferFiles::SourceRead TransferFiles::SourceComment(const CString& identifier
     return SourceRead1(identifier, m_commentAsked, [&](bool first) {
         if (first) {
             if (!m_commentPass)
-                m_commentPass.emplace(m_sourceDefault.textAsRead(), table_names::kCommentKey);
+                m_commentPass.emplace(m_sourceDefault.textAsRead(), table_names::kCommentKey, MayBeAsked());
             if (const SourceRead read = FromPass(m_commentPass->Read(identifier.view())); read.fromPass)
                 return read;
         }
@@ -88,13 +89,30 @@ TransferFiles::SourceRead TransferFiles::SourceValue(const CString& identifier)
     return SourceRead1(identifier, m_textAsked, [&](bool first) {
         if (first) {
             if (!m_textPass)
-                m_textPass.emplace(m_sourceValue.textAsRead(), table_names::kDataSection);
+                m_textPass.emplace(m_sourceValue.textAsRead(), table_names::kDataSection, MayBeAsked());
             if (const SourceRead read = FromPass(m_textPass->Read(identifier.view())); read.fromPass)
                 return read;
         }
         m_textLooked = ReadValue(m_sourceValue, identifier);
         return SourceRead{m_textLooked.view(), false};
     });
+}
+
+profile::MayBeAsked TransferFiles::MayBeAsked()
+{
+    return [this](std::uint64_t hash) {
+        // A selection read in the file's order goes by few names unasked, and keeps each; one that
+        // picks a few from many goes by a great many, and keeps only those the selection may name.
+        constexpr size_t kKeptUnfiltered = 64;
+        if (!m_askable) {
+            if (++m_passedUnfiltered <= kKeptUnfiltered)
+                return true;
+            m_askable.emplace(m_selection->size());
+            for (const CString& identifier : *m_selection)
+                m_askable->Add(profile::NoCaseHash(identifier.view()));
+        }
+        return m_askable->MayHold(hash);
+    };
 }
 
 TransferFiles::SourceRead TransferFiles::SourceRead1(const CString& identifier, LastAsked& last,

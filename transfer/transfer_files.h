@@ -11,6 +11,7 @@
 
 #include "platform/cstring.h"
 #include "profile/in_order_reader.h"
+#include "profile/nocase_index.h"
 #include "store/appended_entries.h"
 #include "store/table_file.h"
 #include "transfer/text_route.h"
@@ -81,6 +82,10 @@ private:
         std::optional<std::uint32_t> position;
         SourceRead read;
     };
+    // For the passes: whether a name may be one of the selection's (a filter made of it, once the
+    // passes have gone by more than a few names unasked). The selection's names are the only ones
+    // a pass is asked for.
+    profile::MayBeAsked MayBeAsked();
     // `read(first)` with first true when the pass may be asked (never for a name asked before).
     SourceRead SourceRead1(const CString& identifier, LastAsked& last,
                            const std::function<SourceRead(bool first)>& read);
@@ -111,6 +116,8 @@ private:
     LastAsked m_commentAsked;
     LastAsked m_textAsked;
     std::vector<bool> m_repeated;  // by selection position: a name given before, in any case
+    std::optional<profile::NameFilter> m_askable;  // the selection's names (see MayBeAsked)
+    size_t m_passedUnfiltered = 0;
 
     // New entries of the run kept as their selection position, number and the source lines of
     // their comment and text, not as edits, and written after every edit as the files are

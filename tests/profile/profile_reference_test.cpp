@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "profile/in_order_reader.h"
+#include "profile/nocase_index.h"
 #include "profile/profile.h"
 #include "profile/section_end.h"
 #include "tests/support/temp_dir.h"
@@ -393,20 +394,43 @@ TEST(ProfileReference, InOrderReadsAgreeOnRandomFiles)
         const Document doc = Document::FromBytes(bytes);
         fileText = doc.text();
         const std::string key = make.Key();
-        profile::SectionsInOrder sections(doc.text(), key);
-        profile::KeysInOrder keys(doc.text(), "Data");
+        // The names to ask, each once; a second pair of passes is told which names will be asked
+        // and keeps only those it goes by.
+        std::vector<std::string> sectionNames;
+        std::vector<std::string> keyNames;
         std::set<std::string> sectionsAsked;
         std::set<std::string> keysAsked;
         for (int ask = make.Pick(12); ask > 0; --ask) {
-            const std::string section = make.Name();
-            if (sectionsAsked.insert(Lower(section)).second) {
-                ASSERT_TRUE(agrees(sections.Read(section), RefGet(bytes, section, key)))
+            if (std::string name = make.Name(); sectionsAsked.insert(Lower(name)).second)
+                sectionNames.push_back(std::move(name));
+            if (std::string name = make.Key(); keysAsked.insert(Lower(name)).second)
+                keyNames.push_back(std::move(name));
+        }
+        const auto onlyAmong = [](const std::vector<std::string>& names) {
+            std::set<std::uint64_t> hashes;
+            for (const std::string& name : names)
+                hashes.insert(profile::NoCaseHash(name));
+            return [hashes](std::uint64_t hash) { return hashes.count(hash) != 0; };
+        };
+        profile::SectionsInOrder sections(doc.text(), key);
+        profile::KeysInOrder keys(doc.text(), "Data");
+        profile::SectionsInOrder toldSections(doc.text(), key, onlyAmong(sectionNames));
+        profile::KeysInOrder toldKeys(doc.text(), "Data", onlyAmong(keyNames));
+        for (size_t ask = 0; ask < std::max(sectionNames.size(), keyNames.size()); ++ask) {
+            if (ask < sectionNames.size()) {
+                const std::string& section = sectionNames[ask];
+                const std::optional<std::string> expected = RefGet(bytes, section, key);
+                ASSERT_TRUE(agrees(sections.Read(section), expected))
                     << testing::PrintToString(bytes) << " [" << section << "] " << key;
+                ASSERT_TRUE(agrees(toldSections.Read(section), expected))
+                    << testing::PrintToString(bytes) << " told [" << section << "] " << key;
             }
-            const std::string name = make.Key();
-            if (keysAsked.insert(Lower(name)).second) {
-                ASSERT_TRUE(agrees(keys.Read(name), RefGet(bytes, "Data", name)))
-                    << testing::PrintToString(bytes) << " [Data] " << name;
+            if (ask < keyNames.size()) {
+                const std::string& name = keyNames[ask];
+                const std::optional<std::string> expected = RefGet(bytes, "Data", name);
+                ASSERT_TRUE(agrees(keys.Read(name), expected)) << testing::PrintToString(bytes) << " [Data] " << name;
+                ASSERT_TRUE(agrees(toldKeys.Read(name), expected))
+                    << testing::PrintToString(bytes) << " told [Data] " << name;
             }
         }
     }
