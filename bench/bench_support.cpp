@@ -206,14 +206,16 @@ void RatioReporter::PrintRatio(const std::string& name, const std::string& basel
 }
 
 void RatioReporter::PrintCounter(const std::string& name, const std::string& counter, const std::string& what,
-                                 double bound, const std::string& unit) const
+                                 double bound, const std::string& unit, const char* boundAt) const
 {
     for (const Measured& run : m_runs) {
         if (run.function != name)
             continue;
         const auto found = run.counters.find(counter);
+        const bool bounded = !boundAt || run.args == boundAt;
         if (found != run.counters.end())
-            PrintRatioLine(run.args.empty() ? name : name + "/" + run.args, what, found->second, bound, unit);
+            PrintRatioLine(run.args.empty() ? name : name + "/" + run.args, what, found->second, bounded ? bound : 0,
+                           unit);
     }
 }
 
@@ -226,7 +228,7 @@ int RunAndPrintRatios(int argc, char** argv, std::initializer_list<Ratio> ratios
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const Ratio& r : ratios)
-        reporter.PrintCounter(r.name, r.counter, r.what, r.bound, r.unit);
+        reporter.PrintCounter(r.name, r.counter, r.what, r.bound, r.unit, r.boundAt);
     return 0;
 }
 

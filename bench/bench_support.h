@@ -99,8 +99,10 @@ public:
                     double bound = 0) const;
     // The same line for a ratio a benchmark measured itself and left in counter `counter`, once
     // for each of its runs (one per argument, "name/argument").
+    // With `boundAt`, the bound is judged only for the run of those arguments (the others print
+    // their ratio alone).
     void PrintCounter(const std::string& name, const std::string& counter, const std::string& what, double bound = 0,
-                      const std::string& unit = "x") const;
+                      const std::string& unit = "x", const char* boundAt = nullptr) const;
 
 private:
     struct Measured {
@@ -119,6 +121,7 @@ struct Ratio {
     double bound;      // 0: none set
     const char* counter = "x_baseline";
     const char* unit = "x";  // "x" for a ratio; "ms" for a time with an absolute bound
+    const char* boundAt = nullptr;  // the arguments whose run the bound is for ("1000000"); null: every run
 };
 
 // The main of a benchmark program: runs what the command line selects, then prints each ratio.

@@ -18,6 +18,7 @@ const std::string kLanguage = "0009-English";
 const std::string kCli = VELLOMAR_CLI_PATH;
 constexpr int kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
 constexpr int kSelected = 1'000;
+constexpr const char* kMillion = "1000000";  // the run the bounds are for
 
 fs::path DefaultFile(const fs::path& project)
 {
@@ -193,11 +194,14 @@ int main(int argc, char** argv)
     return bench::RunAndPrintRatios(
         argc, argv,
         {
-            {"BM_List", "wc -l of Default.shl", 5.0},
-            {"BM_Diff", "read the four files", 5.0},
-            {"BM_CopyNew1000", "read the sources + read and atomically rewrite both target files", 2.0},
-            {"BM_CopyNew1000", "peak memory over the four files' bytes", 1.5, "x_memory"},
-            {"BM_CopyAll", "read the sources + atomically write files of the result's size", 3.0},
-            {"BM_CopyAll", "peak memory over the four files' bytes", 2.0, "x_memory"},
+            // The bounds are for a million entries; smaller runs show how each cost grows.
+            {"BM_List", "wc -l of Default.shl", 5.0, "x_baseline", "x", kMillion},
+            {"BM_Diff", "read the four files", 5.0, "x_baseline", "x", kMillion},
+            {"BM_CopyNew1000", "read the sources + read and atomically rewrite both target files", 2.0, "x_baseline",
+             "x", kMillion},
+            {"BM_CopyNew1000", "peak memory over the four files' bytes", 1.5, "x_memory", "x", kMillion},
+            {"BM_CopyAll", "read the sources + atomically write files of the result's size", 3.0, "x_baseline", "x",
+             kMillion},
+            {"BM_CopyAll", "peak memory over the four files' bytes", 2.0, "x_memory", "x", kMillion},
         });
 }

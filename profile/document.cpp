@@ -405,16 +405,22 @@ void Document::VisitNumbered(std::string_view section, std::string_view prefix,
 
 bool Document::HoldsValue(std::string_view section, std::string_view key) const
 {
+    return LookUpKey(section, key).holdsValue;
+}
+
+Document::KeyLook Document::LookUpKey(std::string_view section, std::string_view key) const
+{
     const Impl& d = *m_impl;
     if (const Patch* patch = d.edits.Find(d.text, section, key))
-        return !patch->value.empty();
+        return {!patch->value.empty(), false};
     const size_t s = d.index.FindSection(section);
     if (s == TextIndex::npos)
-        return false;
+        return {};
     const KeyLine* line = d.index.FindKey(s, key);
-    if (!line || line->equals == std::string_view::npos)
-        return false;
-    return ValueStart(d.text, line->line, line->equals) < line->line.end;
+    if (!line)
+        return {false, true};
+    return {line->equals != std::string_view::npos && ValueStart(d.text, line->line, line->equals) < line->line.end,
+            false};
 }
 
 std::string Document::WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const
@@ -429,9 +435,7 @@ bool Document::HasSectionInText(std::string_view section) const
 
 bool Document::IsNewKey(std::string_view section, std::string_view key) const
 {
-    const Impl& d = *m_impl;
-    const size_t s = d.index.FindSection(section);
-    return s != TextIndex::npos && !d.index.FindKey(s, key) && !d.edits.Find(d.text, section, key);
+    return LookUpKey(section, key).isNew;
 }
 
 bool Document::IsNewSection(std::string_view section) const

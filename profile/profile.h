@@ -87,6 +87,12 @@ public:
 
     // "" when Set(section, key, value) would be taken; else why it would be refused.
     std::string WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const;
+    // HoldsValue and IsNewKey of one key, found once.
+    struct KeyLook {
+        bool holdsValue = false;
+        bool isNew = false;
+    };
+    KeyLook LookUpKey(std::string_view section, std::string_view key) const;
     // Whether a section named `section` (in any letter case) stands in the text as read.
     bool HasSectionInText(std::string_view section) const;
     // Whether the first `section` of the text as read has no key line named `key` and no edit

@@ -24,11 +24,9 @@ private:
 
 }  // namespace
 
-bool CanAppendEntry(const TableFile& defaultFile, const TableFile& valueFile, int n, std::string_view identifier)
+bool CanAppendIdentifier(const TableFile& defaultFile, const TableFile& valueFile, std::string_view identifier)
 {
-    EntryName name;
-    return defaultFile.IsNewKey(kDataSection, name.Of(n)) && defaultFile.IsNewSection(identifier) &&
-           valueFile.IsNewKey(kDataSection, identifier);
+    return defaultFile.IsNewSection(identifier) && valueFile.IsNewKey(kDataSection, identifier);
 }
 
 std::string WhyEntryNotWritable(const TableFile& defaultFile, const TableFile& valueFile, const AppendedEntry& entry,

@@ -20,11 +20,11 @@ enum class EntryPart { Number, Comment, Text };
 // need live only during their visit.
 using AppendedEntries = std::function<void(EntryPart part, const std::function<void(const AppendedEntry&)>& visit)>;
 
-// Whether `identifier`, as entry `n`, can be added in appended lines: each file has a "Data"
-// section in its text, "Entry<n>" and `identifier` are new keys there (no line, no edit), and
-// "Default.shl" has no section of that name. An identifier appended already does not count as
-// there: the caller appends each identifier once, letter case aside.
-bool CanAppendEntry(const TableFile& defaultFile, const TableFile& valueFile, int n, std::string_view identifier);
+// Whether `identifier` can be added in appended lines, its number being a new key already (see
+// LookUpEntryNumber): each file has a "Data" section in its text, `identifier` is a new key of
+// the value file's, and "Default.shl" has no section of that name. An identifier appended already
+// does not count as there: the caller appends each identifier once, letter case aside.
+bool CanAppendIdentifier(const TableFile& defaultFile, const TableFile& valueFile, std::string_view identifier);
 
 // "" when the entry's three lines can be written; else why not, and *inValueFile says which file
 // refused. The checks run in the order WriteEntryName, WriteComment, WriteValue make them.

@@ -64,6 +64,11 @@ bool TableFile::IsNewKey(std::string_view section, std::string_view key) const
     return m_loaded.document.IsNewKey(section, key);
 }
 
+profile::Document::KeyLook TableFile::LookUpKey(std::string_view section, std::string_view key) const
+{
+    return m_loaded.document.LookUpKey(section, key);
+}
+
 bool TableFile::IsNewSection(std::string_view section) const
 {
     return m_loaded.document.IsNewSection(section);
@@ -155,6 +160,12 @@ void ForEachEntry(const TableFile& defaultFile, const std::function<void(std::st
 bool EntryNumberUsed(const TableFile& defaultFile, int n)
 {
     return defaultFile.HoldsValue(kDataSection, EntryKey(n));
+}
+
+EntryNumberLook LookUpEntryNumber(const TableFile& defaultFile, int n)
+{
+    const profile::Document::KeyLook look = defaultFile.LookUpKey(kDataSection, EntryKey(n).view());
+    return {look.holdsValue, look.isNew};
 }
 
 bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier, std::string* error)

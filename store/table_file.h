@@ -38,6 +38,8 @@ public:
     // (see profile::Document::IsNewKey), and whether no section `section` is there at all.
     bool IsNewKey(std::string_view section, std::string_view key) const;
     bool IsNewSection(std::string_view section) const;
+    // HoldsValue and IsNewKey of one key, found once.
+    profile::Document::KeyLook LookUpKey(std::string_view section, std::string_view key) const;
     // The whole file as the edits make it, with `appended` after them, handed to `write` in
     // pieces (see profile::Document::WriteWith); false when `write` refused one or the file is
     // unreadable.
@@ -84,6 +86,13 @@ void ForEachEntry(const TableFile& defaultFile, const std::function<void(std::st
 // "Entry%d" holds a value: one that reads empty but holds bytes (a NUL first) is in use too, so
 // that a new entry never overwrites it.
 bool EntryNumberUsed(const TableFile& defaultFile, int n);
+// EntryNumberUsed, and whether "Entry<n>" is a new key of "Data" (see TableFile::IsNewKey), from
+// one lookup.
+struct EntryNumberLook {
+    bool used = false;
+    bool isNew = false;
+};
+EntryNumberLook LookUpEntryNumber(const TableFile& defaultFile, int n);
 bool WriteEntryName(TableFile& defaultFile, int n, const CString& identifier, std::string* error = nullptr);
 bool WriteComment(TableFile& defaultFile, const CString& identifier, const CString& comment,
                   std::string* error = nullptr);

@@ -181,7 +181,7 @@ bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceRead c
         return false;
     const std::optional<std::uint32_t> commentAt = KeptLine(m_sourceDefault.textAsRead(), comment.line);
     const std::optional<std::uint32_t> textAt = KeptLine(m_sourceValue.textAsRead(), text.line);
-    if (!commentAt || !textAt || !CanAppendEntry(m_targetDefault, m_targetValue, n, identifier.view()))
+    if (!commentAt || !textAt || !CanAppendIdentifier(m_targetDefault, m_targetValue, identifier.view()))
         return false;
     bool inValueFile = false;
     const std::string why = WhyEntryNotWritable(m_targetDefault, m_targetValue,
@@ -236,7 +236,8 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
     if (!ok())
         return -1;
     int n = firstCandidate < 0 ? 0 : firstCandidate;
-    while (EntryNumberUsed(m_targetDefault, n)) {
+    EntryNumberLook number;
+    while ((number = LookUpEntryNumber(m_targetDefault, n)).used) {
         if (n == INT_MAX) {
             Fail(TransferFailure::Write, m_targetDefault.path(), "no entry number is left for " + Quoted(identifier));
             return -1;
@@ -247,7 +248,7 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
     // member, and turning appended entries into edits reads neither.
     const SourceRead comment = SourceComment(identifier);
     const SourceRead text = SourceValue(identifier);
-    if (AppendedAsNew(identifier, n, comment, text))
+    if (number.isNew && AppendedAsNew(identifier, n, comment, text))
         return ok() ? n : -1;
     if (!EditAppended())
         return -1;

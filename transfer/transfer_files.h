@@ -91,9 +91,9 @@ private:
                            const std::function<SourceRead(bool first)>& read);
     // The position of `identifier` in the announced selection, when it is one of its items.
     std::optional<std::uint32_t> SelectionPosition(const CString& identifier) const;
-    // Takes `identifier` as entry `n` among the appended entries when it can be written that way
-    // (true; the run failed instead when the format refuses one of its lines); false when it is
-    // to be edited instead.
+    // Takes `identifier` as entry `n` (a new key) among the appended entries when it can be
+    // written that way (true; the run failed instead when the format refuses one of its lines);
+    // false when it is to be edited instead.
     bool AppendedAsNew(const CString& identifier, int n, SourceRead comment, SourceRead text);
     // Turns the appended entries into edits, in their order, before any other edit is made, so
     // that the edits come out as if each had been made as it was decided.
