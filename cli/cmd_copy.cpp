@@ -91,10 +91,19 @@ std::string WhatWasWritten(const TransferResult& result, bool dryRun)
 ExitCode RunCopy(const Arguments& args, Console& console)
 {
     const OverwriteMode mode = ModeFrom(args.mode);
+    // The names come first, before any project is locked (they may be typed on standard input),
+    // so that the source's list keeps only the identifiers they name.
+    const std::optional<std::vector<std::string>> names = NamesGiven(args, console);
+    std::optional<GivenNames> given;
+    IdentifierFilter named;
+    if (names) {
+        given.emplace(*names);
+        named = [&given](std::string_view identifier) { return given->Names(identifier); };
+    }
     // The run reads the four files itself, under the target's lock: here only what decides the
     // request is read, each file once in all.
     auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                     args.targetLanguage, SideRead::IdentifiersOnly, SideRead::CountOnly);
+                                     args.targetLanguage, SideRead::IdentifiersOnly, SideRead::CountOnly, named);
     TransferRequest request;
     request.sourceDefaultFile = sides.source.defaultFile;
     request.sourceValueFile = sides.source.valueFile;
@@ -104,7 +113,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     // target's exclusive lock, so that a change made meanwhile (by another copy, or while the
     // languages question waited) is decided on, never lost, and concurrent copies both land.
     // Entry numbers are probed from here on, past any taken since.
-    request.selectedIdentifiers = SelectedIdentifiers(args, sides.source, console);
+    request.selectedIdentifiers = SelectedIdentifiers(names, sides.source);
     request.mode = mode;
     request.nextEntry = static_cast<int>(sides.target.listedCount);
     // The lists have said what they had to; the run reads the target's again under its lock, and

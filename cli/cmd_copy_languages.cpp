@@ -75,11 +75,12 @@ std::string WhatWasWritten(const AllLanguagesResult& result, bool dryRun)
 
 ExitCode RunCopyAllLanguages(const Arguments& args, Console& console)
 {
+    const std::optional<std::vector<std::string>> names = NamesGiven(args, console);
     auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), {}, {}, {});
     AllLanguagesRequest request = SharedLanguagesRequest(sides);
     // No target list and no version: the run decides from the target as read under its lock
     // (see RunCopy).
-    request.selectedIdentifiers = SelectedIdentifiers(args, sides.source, console);
+    request.selectedIdentifiers = SelectedIdentifiers(names, sides.source);
     request.mode = ModeFrom(args.mode);
     request.nextEntry = static_cast<int>(sides.target.identifiers.size());
     if (request.selectedIdentifiers.empty()) {

@@ -15,13 +15,19 @@ OverwriteMode ModeFrom(const std::optional<std::string>& mode)
     return OverwriteMode::Skip;
 }
 
-std::vector<CString> SelectedIdentifiers(const Arguments& args, ProjectSide& source, Console& console)
+std::optional<std::vector<std::string>> NamesGiven(const Arguments& args, Console& console)
 {
     if (args.all)
+        return std::nullopt;
+    return args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
+                        : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
+}
+
+std::vector<CString> SelectedIdentifiers(const std::optional<std::vector<std::string>>& names, ProjectSide& source)
+{
+    if (!names)
         return std::exchange(source.identifiers, {});
-    const auto names = args.idsFrom ? ReadIdentifierFile(*args.idsFrom, console.in)
-                                    : std::vector<std::string>(args.operands.begin() + 2, args.operands.end());
-    return SelectInListOrder(source.identifiers, names, source.defaultFile.str());
+    return SelectInListOrder(source.identifiers, *names, source.defaultFile.str());
 }
 
 }  // namespace cli

@@ -16,8 +16,13 @@ namespace cli {
 // --mode skip (or none given), overwrite or ask.
 OverwriteMode ModeFrom(const std::optional<std::string>& mode);
 
-// The identifiers named, all of `source`'s with --all (taken from it: its list is left empty), or
-// those of --ids-from, in the source's list order (see SelectInListOrder). Throws CliError as SelectInListOrder and ReadIdentifierFile do.
-std::vector<CString> SelectedIdentifiers(const Arguments& args, ProjectSide& source, Console& console);
+// The names the command line gives (its operands after the two folders, or --ids-from's), or
+// nullopt with --all. Throws CliError as ReadIdentifierFile does.
+std::optional<std::vector<std::string>> NamesGiven(const Arguments& args, Console& console);
+
+// The identifiers `names` name, or all of `source`'s without names (--all; taken from it, its
+// list left empty), in the source's list order (see SelectInListOrder). Throws CliError as
+// SelectInListOrder does.
+std::vector<CString> SelectedIdentifiers(const std::optional<std::vector<std::string>>& names, ProjectSide& source);
 
 }  // namespace cli

@@ -125,7 +125,7 @@ std::vector<CString> ProjectLanguages(const std::string& directory, const std::s
 }
 
 ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
-                            const std::string& role, SideRead read)
+                            const std::string& role, SideRead read, const IdentifierFilter& keep)
 {
     ProjectSide side;
     side.directory = directory;
@@ -141,11 +141,11 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     if (read == SideRead::IdentifiersOnly || read == SideRead::CountOnly) {
         ThrowUnlessPresent(side, role);
         std::string why;
-        const bool keep = read == SideRead::IdentifiersOnly;
+        const bool keepAny = read == SideRead::IdentifiersOnly;
         const bool listed = ForEachEntry(
             side.defaultFile,
             [&](std::string_view identifier) {
-                if (keep)
+                if (keepAny && (!keep || keep(identifier)))
                     side.identifiers.emplace_back(identifier);
                 ++side.listedCount;
             },
@@ -167,9 +167,10 @@ SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const st
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
                                     const std::optional<std::string>& targetLanguage, SideRead read,
-                                    std::optional<SideRead> targetRead)
+                                    std::optional<SideRead> targetRead, const IdentifierFilter& sourceKeep)
 {
-    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read),
+    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read,
+                            sourceKeep),
             OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target",
                             targetRead.value_or(read))};
 }

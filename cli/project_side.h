@@ -3,8 +3,10 @@
 // before listing a side is made here, and each failure names the folder or file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -57,12 +59,16 @@ struct ProjectSide {
 // as IdentifiersOnly, the number of identifiers listed without the identifiers.
 enum class SideRead { Everything, IdentifiersOnly, CountOnly, ChecksOnly };
 
+// For IdentifiersOnly: whether a listed identifier is kept in `identifiers` (all are counted).
+using IdentifierFilter = std::function<bool(std::string_view identifier)>;
+
 // `language` empty: the default
 // language. Throws CliError: Project for a missing folder, language or both files (where the
 // dialog says "You must select the directory where the .ipr file is located."), ReadFailed for a
 // file that exists but cannot be read.
 ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
-                            const std::string& role = {}, SideRead read = SideRead::Everything);
+                            const std::string& role = {}, SideRead read = SideRead::Everything,
+                            const IdentifierFilter& keep = {});
 
 struct SourceAndTarget {
     ProjectSide source;
@@ -75,7 +81,8 @@ SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const st
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
                                     const std::optional<std::string>& targetLanguage,
-                                    SideRead read = SideRead::Everything, std::optional<SideRead> targetRead = {});
+                                    SideRead read = SideRead::Everything, std::optional<SideRead> targetRead = {},
+                                    const IdentifierFilter& sourceKeep = {});
 
 // Whether `given` names the listed identifier: equal without regard to ASCII letter case, or equal
 // to the listed bytes shown as UTF-8 (so that a name printed by "list" names the entry again).

@@ -7,7 +7,6 @@
 
 #include "cli/cli_error.h"
 #include "platform/display_text.h"
-#include "profile/nocase_index.h"
 
 namespace cli {
 
@@ -95,19 +94,27 @@ std::string UnknownNamesMessage(const std::vector<std::string>& unknown, const s
 
 }  // namespace
 
+GivenNames::GivenNames(const std::vector<std::string>& names)
+{
+    m_index.Reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        m_index.Insert(names[i], i);
+}
+
+bool GivenNames::Names(std::string_view listed) const
+{
+    return Find(listed) || (!platform::IsValidUtf8(listed) && Find(platform::DisplayUtf8(listed)));
+}
+
 std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const std::vector<std::string>& names,
                                        const std::string& listedIn)
 {
     // The names are indexed, not the list: a thousand names picked from a million identifiers
     // cost a million probes of a small table, and nothing made for each identifier.
-    profile::NoCaseIndex named;  // name -> its first position in `names`
-    named.Reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        named.Insert(names[i], i);
+    const GivenNames given(names);
     std::vector<bool> used(names.size(), false);  // by a name's first position
-
     const auto take = [&](std::string_view form) {
-        const size_t* at = named.Find(form);
+        const size_t* at = given.Find(form);
         if (!at)
             return false;
         used[*at] = true;
@@ -124,7 +131,7 @@ std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const
 
     std::vector<std::string> unknown;
     for (size_t i = 0; i < names.size(); ++i) {
-        const size_t first = *named.Find(names[i]);
+        const size_t first = *given.Find(names[i]);
         if (!used[first]) {
             unknown.push_back(names[i]);
             used[first] = true;  // reported once, however often it was given

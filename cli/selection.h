@@ -8,8 +8,24 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "profile/nocase_index.h"
 
 namespace cli {
+
+// Names given on a command line, asked whether one names a listed identifier (see
+// NamesIdentifier), without anything made for each identifier asked about.
+class GivenNames {
+public:
+    explicit GivenNames(const std::vector<std::string>& names);  // `names` must outlive it
+    // The position of the first name equal to `form` without regard to ASCII letter case, or null.
+    const std::size_t* Find(std::string_view form) const { return m_index.Find(form); }
+    // Whether a name names the listed identifier `listed`: its bytes, or when they are not UTF-8
+    // its display form (see NamesIdentifier).
+    bool Names(std::string_view listed) const;
+
+private:
+    profile::NoCaseIndex m_index;  // name -> its first position
+};
 
 // The items of `listed` that `names` name (see NamesIdentifier), in list order; an item named
 // twice is taken once, an identifier listed twice is taken twice. Throws CliError

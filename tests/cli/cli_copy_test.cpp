@@ -2,6 +2,8 @@
 // languages question, over copies of the fixture projects.
 #include <gtest/gtest.h>
 
+#include "cli/cli_error.h"
+#include "cli/selection.h"
 #include "cli_process.h"
 #include "cli_workspace.h"
 #include "store/string_tables.h"
@@ -22,6 +24,27 @@ CString Text(const std::string& project, const std::string& language, const char
 CString Comment(const std::string& project, const char* identifier)
 {
     return ReadComment(CString(DefaultFile(project).string()), identifier);
+}
+
+// Names pick identifiers by their bytes or, for bytes that are not UTF-8, by their display form,
+// in any ASCII letter case; the list's order and repeats stand, and a name naming nothing fails.
+TEST(Selection, NamesPickByBytesOrDisplayFormInListOrder)
+{
+    const std::vector<CString> listed{"IDS_A", "ids_b", "\xE9t\xE9", "IDS_C", "IDS_A"};
+    const std::vector<std::string> names{"IDS_B", "\xC3\xA9t\xC3\xA9", "ids_a", "ids_a"};
+    const cli::GivenNames given(names);
+    EXPECT_TRUE(given.Names("\xE9t\xE9"));
+    EXPECT_TRUE(given.Names("Ids_B"));
+    EXPECT_FALSE(given.Names("IDS_C"));
+    EXPECT_EQ(cli::SelectInListOrder(listed, names, "Default.shl"),
+              (std::vector<CString>{"IDS_A", "ids_b", "\xE9t\xE9", "IDS_A"}));
+    try {
+        cli::SelectInListOrder(listed, {"IDS_A", "IDS_X"}, "Default.shl");
+        ADD_FAILURE() << "an unknown name was taken";
+    } catch (const cli::CliError& error) {
+        EXPECT_EQ(error.code(), cli::ExitCode::UnknownIdentifier);
+        EXPECT_NE(std::string(error.what()).find("IDS_X"), std::string::npos) << error.what();
+    }
 }
 
 class CliCopy : public ::testing::Test {
