@@ -15,6 +15,10 @@ public:
     CString(std::string text) : m_text(std::move(text)) {}   // NOLINT(google-explicit-constructor)
     CString(std::string_view text) : m_text(text) {}         // NOLINT(google-explicit-constructor)
 
+    // Replaces the text, reusing the room the string has: a loop filling one CString makes no
+    // allocation for each item.
+    void SetString(std::string_view text) { m_text.assign(text); }
+
     int GetLength() const { return static_cast<int>(m_text.size()); }
     const char* GetString() const { return m_text.c_str(); }
     bool IsEmpty() const { return m_text.empty(); }

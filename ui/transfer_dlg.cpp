@@ -170,9 +170,15 @@ void CTransferDlg::LoadSourceList()
         ReportMissingFiles();
         return;
     }
-    // Each identifier goes into the list as it is read, without a list of them made first.
+    // Each identifier goes into the list as it is read, without a list of them made first, through
+    // one CString.
+    CString item;
     ForEachEntry(
-        g_strSourceDefaultFile, [&](std::string_view identifier) { m_lbSourceStrings.AddString(CString(identifier)); },
+        g_strSourceDefaultFile,
+        [&](std::string_view identifier) {
+            item.SetString(identifier);
+            m_lbSourceStrings.AddString(item);
+        },
         nullptr);
 }
 
@@ -207,10 +213,12 @@ bool CTransferDlg::ListTargetEntries()
     // Each identifier goes into the list as it is read, without a list of them made first.
     int listed = 0;
     profile::FileStamp defaultStamp;
+    CString item;
     ForEachEntry(
         g_strTargetDefaultFile,
         [&](std::string_view identifier) {
-            m_lbTargetStrings.AddString(CString(identifier));
+            item.SetString(identifier);
+            m_lbTargetStrings.AddString(item);
             ++listed;
         },
         nullptr, &defaultStamp);
