@@ -1,0 +1,156 @@
+// A run over random projects writes the bytes the store's own edits make when each step of the
+// run is taken one at a time: new entries, overwritten ones, identifiers given twice or in
+// another letter case, sources without a comment or a text, duplicate sections and keys, names
+// asked out of the files' order, and targets that hold a section or key of a new identifier.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/table_file.h"
+#include "tests/support/project_fixture.h"
+#include "transfer/target_membership.h"
+#include "transfer/transfer.h"
+
+namespace {
+
+using namespace transfer_test;
+
+class Maker {
+public:
+    explicit Maker(unsigned seed) : m_random(seed) {}
+    int Pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
+    bool OneIn(int n) { return Pick(n) == 0; }
+    std::string Name() { return (OneIn(4) ? "ids_" : "IDS_") + std::to_string(Pick(30)); }
+    std::string Break() { return OneIn(8) ? "\n" : "\r\n"; }
+
+    // "Default.shl": a list (maybe with a gap), then sections in shuffled order, some missing,
+    // some twice.
+    std::string Default(const std::vector<std::string>& listed, bool gap)
+    {
+        std::string bytes = "[Data]" + Break();
+        for (size_t i = 0; i < listed.size(); ++i)
+            bytes += "Entry" + std::to_string(gap && i * 2 >= listed.size() ? i + 1 : i) + "=" + listed[i] + Break();
+        std::vector<std::string> sections = listed;
+        for (int extra = Pick(3); extra > 0; --extra)
+            sections.push_back(Name());  // a section no entry lists
+        std::shuffle(sections.begin(), sections.end(), m_random);
+        for (const std::string& section : sections) {
+            if (OneIn(6))
+                continue;
+            bytes += "[" + section + "]" + Break();
+            if (!OneIn(5))
+                bytes += "Comment=note of " + section + " " + std::to_string(Pick(100)) + Break();
+            if (OneIn(4))
+                bytes += "Other=x" + Break();
+        }
+        return bytes;
+    }
+
+    // "value.shl": a text for most names, shuffled, some twice.
+    std::string Value(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> keys = names;
+        for (int extra = Pick(3); extra > 0; --extra)
+            keys.push_back(Name());
+        std::shuffle(keys.begin(), keys.end(), m_random);
+        std::string bytes = OneIn(10) ? "" : "[Data]" + Break();
+        for (const std::string& key : keys)
+            if (!OneIn(6))
+                bytes += key + "=" + (OneIn(8) ? "" : "text of " + key + " " + std::to_string(Pick(100))) + Break();
+        if (bytes.empty())
+            bytes = "[Other]" + Break() + "k=v" + Break();  // no [Data] at all
+        return bytes;
+    }
+
+    std::vector<std::string> List(int most)
+    {
+        std::vector<std::string> listed;
+        for (int i = Pick(most) + 1; i > 0; --i)
+            listed.push_back(Name());
+        return listed;
+    }
+
+    std::mt19937& random() { return m_random; }
+
+private:
+    std::mt19937 m_random;
+};
+
+// The run taken one step at a time with the store's edits, over the files as they are now.
+std::pair<std::string, std::string> StepByStep(const Workspace& ws, const TransferRequest& request)
+{
+    TableFile sourceDefault;
+    TableFile sourceValue;
+    TableFile targetDefault;
+    TableFile targetValue;
+    EXPECT_TRUE(TableFile::Open(CString(ws.source.DefaultPath().string()), sourceDefault));
+    EXPECT_TRUE(TableFile::Open(CString(ws.source.ValuePath().string()), sourceValue));
+    EXPECT_TRUE(TableFile::Open(CString(ws.target.DefaultPath().string()), targetDefault));
+    EXPECT_TRUE(TableFile::Open(CString(ws.target.ValuePath().string()), targetValue));
+    const std::vector<bool> listed = WhichInTarget(request.selectedIdentifiers, {}, targetDefault);
+    int next = request.nextEntry;
+    for (size_t i = 0; i < request.selectedIdentifiers.size(); ++i) {
+        const CString& identifier = request.selectedIdentifiers[i];
+        if (listed[i] && request.mode == OverwriteMode::Skip)
+            continue;
+        if (!listed[i]) {
+            while (EntryNumberUsed(targetDefault, next))
+                ++next;
+            EXPECT_TRUE(WriteEntryName(targetDefault, next, identifier));
+            ++next;
+        }
+        EXPECT_TRUE(WriteComment(targetDefault, identifier, ReadComment(sourceDefault, identifier)));
+        EXPECT_TRUE(WriteValue(targetValue, identifier, ReadValue(sourceValue, identifier)));
+    }
+    return {targetDefault.Bytes(), targetValue.Bytes()};
+}
+
+TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
+{
+    Maker make(20261222);
+    int appendedRuns = 0;
+    for (int round = 0; round < 400; ++round) {
+        Workspace ws;
+        const std::vector<std::string> sourceList = make.List(14);
+        ws.source.Write(make.Default(sourceList, false), make.Value(sourceList));
+        const std::vector<std::string> targetList = make.List(5);
+        std::vector<std::string> targetNames = targetList;
+        if (make.OneIn(3))
+            targetNames.push_back(sourceList[static_cast<size_t>(make.Pick(static_cast<int>(sourceList.size())))]);
+        ws.target.Write(make.Default(targetList, make.OneIn(5)), make.Value(targetNames));
+
+        // A selection in list order, or now and then in another order.
+        std::vector<CString> selected;
+        for (const std::string& name : sourceList)
+            if (!make.OneIn(3))
+                selected.emplace_back(name);
+        if (selected.empty())
+            selected.emplace_back(sourceList.front());
+        if (make.OneIn(5))
+            std::shuffle(selected.begin(), selected.end(), make.random());
+        const OverwriteMode mode = make.OneIn(2) ? OverwriteMode::Skip : OverwriteMode::Overwrite;
+        TransferRequest request = ws.Request(selected, mode, {});
+        {
+            TableFile target;
+            ASSERT_TRUE(TableFile::Open(CString(ws.target.DefaultPath().string()), target));
+            request.nextEntry = static_cast<int>(ListEntries(target).size());
+        }
+
+        const auto [expectedDefault, expectedValue] = StepByStep(ws, request);
+        const TransferResult result = RunTransfer(request, [](const OverwriteQuestion&) {
+            ADD_FAILURE() << "asked in a mode that never asks";
+            return OverwriteAnswer::Quit;
+        });
+        ASSERT_FALSE(result.failed) << "round " << round << ": " << result.reason;
+        EXPECT_EQ(ws.target.DefaultBytes(), expectedDefault) << "round " << round;
+        EXPECT_EQ(ws.target.ValueBytes(), expectedValue) << "round " << round;
+        for (const EntryOutcome& outcome : result.entries)
+            appendedRuns += outcome.action == EntryAction::Added ? 1 : 0;
+    }
+    EXPECT_GT(appendedRuns, 400);  // the rounds add entries, not only skip them
+}
+
+}  // namespace
