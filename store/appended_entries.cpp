@@ -1,5 +1,6 @@
 #include "store/appended_entries.h"
 
+#include "profile/line_syntax.h"
 #include "store/table_names.h"
 
 using table_names::kCommentKey;
@@ -29,11 +30,29 @@ bool CanAppendIdentifier(const TableFile& defaultFile, const TableFile& valueFil
     return defaultFile.IsNewSection(identifier) && valueFile.IsNewKey(kDataSection, identifier);
 }
 
+namespace {
+
+// Whether what the format can hold is all a write into `file` is checked for (no UTF-16, whose
+// text must also be UTF-8, and a file that was read).
+bool TakesBytes(const TableFile& file)
+{
+    const profile::Encoding encoding = file.encoding();
+    return file.readable() && encoding != profile::Encoding::Utf16Le && encoding != profile::Encoding::Utf16Be;
+}
+
+}  // namespace
+
 std::string WhyEntryNotWritable(const TableFile& defaultFile, const TableFile& valueFile, const AppendedEntry& entry,
                                 bool* inValueFile)
 {
-    EntryName name;
     *inValueFile = false;
+    // The three lines at one look, as nearly every entry of a large copy is writable: an identifier
+    // that can be a key can also be a section name and a value, and "Data", "Entry<n>" and
+    // "Comment" always can.
+    if (TakesBytes(defaultFile) && TakesBytes(valueFile) && profile::IsWritableKeyName(entry.identifier) &&
+        profile::IsWritableValue(entry.comment) && profile::IsWritableValue(entry.text))
+        return {};
+    EntryName name;
     std::string why = defaultFile.WhyNotWritable(kDataSection, name.Of(entry.number), entry.identifier);
     if (why.empty())
         why = defaultFile.WhyNotWritable(entry.identifier, kCommentKey, entry.comment);
