@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -48,7 +49,9 @@ void AppendLabel(std::string& out, const CopyReport& report, const EntryOutcome&
     }
     out += report.dryRun ? "append" : "added";
     out += " as entry ";
-    out += std::to_string(entry.entryNumber);
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, entry.entryNumber);
+    out.append(digits, written.ptr);
 }
 
 // The length AppendLabel gives, without making the label: a million entries are measured before

@@ -27,20 +27,10 @@ InOrderAnswer Answer(std::string_view text, const LineSpan& line, const ParsedLi
 {
     if (parsed.equals == std::string_view::npos)
         return {InOrderAnswer::Kind::Missing, {}};
-    return {InOrderAnswer::Kind::Value, ReadValue(text, line, parsed.equals), line.start};
+    return {InOrderAnswer::Kind::Value, ReadValue(text, line, parsed.equals)};
 }
 
 }  // namespace
-
-std::string_view ValueOfLineAt(std::string_view text, size_t line)
-{
-    LineCursor cursor(text, line);
-    LineSpan span;
-    if (!cursor.Next(span))
-        return {};
-    const ParsedLine parsed = ParseLine(text, span);
-    return parsed.equals == std::string_view::npos ? std::string_view() : ReadValue(text, span, parsed.equals);
-}
 
 size_t HashesMet::Home(std::uint64_t stored) const
 {

@@ -23,12 +23,7 @@ struct InOrderAnswer {
     };
     Kind kind = Kind::Unknown;
     std::string_view value;  // Value: a view into the text
-    size_t line = 0;         // Value: where its key line starts in the text (see ValueOfLineAt)
 };
-
-// The value of the key line that starts at `line` in `text`, as an answer with that line gave
-// it: a caller may keep the offset alone and read the value again when it is needed.
-std::string_view ValueOfLineAt(std::string_view text, size_t line);
 
 // 64-bit name hashes met so far: a name whose hash is absent was certainly not met.
 class HashesMet {

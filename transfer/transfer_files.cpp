@@ -59,9 +59,9 @@ TransferFiles::SourceRead FromPass(const profile::InOrderAnswer& answer)
 {
     switch (answer.kind) {
     case profile::InOrderAnswer::Kind::Value:
-        return {answer.value, true, answer.line};
+        return {answer.value, true};
     case profile::InOrderAnswer::Kind::Missing:
-        return {{}, true, TransferFiles::SourceRead::kNoLine};
+        return {{}, true};
     case profile::InOrderAnswer::Kind::Unknown:
         break;
     }
@@ -69,6 +69,20 @@ TransferFiles::SourceRead FromPass(const profile::InOrderAnswer& answer)
 }
 
 }  // namespace
+
+template <typename Read>
+TransferFiles::SourceRead TransferFiles::SourceRead1(const CString& identifier, LastAsked& last, const Read& read)
+{
+    // A pass is asked for each name once: an identifier asked again at the same place (its text
+    // is read to compare, then to write) gets the same answer, and a repeat of an earlier one in
+    // the selection goes to the lookups.
+    const std::optional<std::uint32_t> position = SelectionPosition(identifier);
+    if (position && last.position == position)
+        return last.read;
+    last.position = position;
+    last.read = read(position && *position < m_repeated.size() && !m_repeated[*position]);
+    return last.read;
+}
 
 TransferFiles::SourceRead TransferFiles::SourceComment(const CString& identifier)
 {
@@ -115,19 +129,6 @@ profile::MayBeAsked TransferFiles::MayBeAsked()
     };
 }
 
-TransferFiles::SourceRead TransferFiles::SourceRead1(const CString& identifier, LastAsked& last,
-                                                     const std::function<SourceRead(bool first)>& read)
-{
-    // A pass is asked for each name once: an identifier asked again at the same place (its text
-    // is read to compare, then to write) gets the same answer, and a repeat of an earlier one in
-    // the selection goes to the lookups.
-    const std::optional<std::uint32_t> position = SelectionPosition(identifier);
-    if (position && last.position == position)
-        return last.read;
-    last.position = position;
-    last.read = read(position && *position < m_repeated.size() && !m_repeated[*position]);
-    return last.read;
-}
 
 bool TransferFiles::SourceText(const CString& identifier, CString* text)
 {
@@ -153,19 +154,17 @@ std::optional<std::uint32_t> TransferFiles::SelectionPosition(const CString& ide
 
 namespace {
 
-// A pass's line offset as kept for an appended entry, when it fits.
-std::optional<std::uint32_t> KeptLine(std::string_view text, size_t line)
+// Where `value`, a pass's view into `text` (or empty), lies in it, when that fits in 32 bits.
+std::optional<TransferFiles::Kept> KeptPlace(std::string_view text, std::string_view value)
 {
-    if (line == TransferFiles::SourceRead::kNoLine)
-        return UINT32_MAX;
-    if (text.size() >= UINT32_MAX)
+    if (value.empty())
+        return TransferFiles::Kept{0, 0};
+    const std::less<const char*> before;
+    if (text.size() >= UINT32_MAX || before(value.data(), text.data()) ||
+        before(text.data() + text.size(), value.data() + value.size()))
         return std::nullopt;
-    return static_cast<std::uint32_t>(line);
-}
-
-std::string_view ValueKept(std::string_view text, std::uint32_t line)
-{
-    return line == UINT32_MAX ? std::string_view() : profile::ValueOfLineAt(text, line);
+    return TransferFiles::Kept{static_cast<std::uint32_t>(value.data() - text.data()),
+                               static_cast<std::uint32_t>(value.size())};
 }
 
 }  // namespace
@@ -179,8 +178,8 @@ bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceRead c
     if (!position || !comment.fromPass || !text.fromPass || !m_commentRoute.KeepsBytes() ||
         !m_textRoute.KeepsBytes())
         return false;
-    const std::optional<std::uint32_t> commentAt = KeptLine(m_sourceDefault.textAsRead(), comment.line);
-    const std::optional<std::uint32_t> textAt = KeptLine(m_sourceValue.textAsRead(), text.line);
+    const std::optional<Kept> commentAt = KeptPlace(m_sourceDefault.textAsRead(), comment.value);
+    const std::optional<Kept> textAt = KeptPlace(m_sourceValue.textAsRead(), text.value);
     if (!commentAt || !textAt || !CanAppendIdentifier(m_targetDefault, m_targetValue, identifier.view()))
         return false;
     bool inValueFile = false;
@@ -200,9 +199,9 @@ void TransferFiles::VisitAppended(EntryPart part, const std::function<void(const
     for (const Appended& appended : m_appended) {
         AppendedEntry entry{appended.number, (*m_selection)[appended.position].view(), {}, {}};
         if (part == EntryPart::Comment)
-            entry.comment = ValueKept(comments, appended.commentLine);
+            entry.comment = comments.substr(appended.comment.at, appended.comment.size);
         else if (part == EntryPart::Text)
-            entry.text = ValueKept(texts, appended.textLine);
+            entry.text = texts.substr(appended.text.at, appended.text.size);
         visit(entry);
     }
 }

@@ -63,13 +63,15 @@ public:
     bool Commit();
 
     // A source read: the value as read and whether the forward pass over the source answered it
-    // (false: the file's own lookups did), with the pass's line of it (kNoLine: none, for a
-    // value the pass found missing).
+    // (false: the file's own lookups did; a pass's value is a view into the source's text).
     struct SourceRead {
-        static constexpr size_t kNoLine = static_cast<size_t>(-1);
         std::string_view value;
         bool fromPass = false;
-        size_t line = kNoLine;
+    };
+    // Where a value an appended entry takes lies in its source's text.
+    struct Kept {
+        std::uint32_t at;
+        std::uint32_t size;
     };
 
 private:
@@ -87,8 +89,8 @@ private:
     // a pass is asked for.
     profile::MayBeAsked MayBeAsked();
     // `read(first)` with first true when the pass may be asked (never for a name asked before).
-    SourceRead SourceRead1(const CString& identifier, LastAsked& last,
-                           const std::function<SourceRead(bool first)>& read);
+    template <typename Read>
+    SourceRead SourceRead1(const CString& identifier, LastAsked& last, const Read& read);
     // The position of `identifier` in the announced selection, when it is one of its items.
     std::optional<std::uint32_t> SelectionPosition(const CString& identifier) const;
     // Takes `identifier` as entry `n` (a new key) among the appended entries when it can be
@@ -119,15 +121,15 @@ private:
     std::optional<profile::NameFilter> m_askable;  // the selection's names (see MayBeAsked)
     size_t m_passedUnfiltered = 0;
 
-    // New entries of the run kept as their selection position, number and the source lines of
-    // their comment and text, not as edits, and written after every edit as the files are
+    // New entries of the run kept as their selection position, number and where their comment
+    // and text lie in the sources, not as edits, and written after every edit as the files are
     // (see store/appended_entries.h): a million new entries then hold no copy of their texts.
     // Each identifier is the first of its name in the selection, so none is appended twice.
     struct Appended {
         std::uint32_t position;
         std::int32_t number;
-        std::uint32_t commentLine;  // where the source's key line starts; UINT32_MAX: none (empty)
-        std::uint32_t textLine;
+        Kept comment;
+        Kept text;
     };
     const std::vector<CString>* m_selection = nullptr;
     std::vector<Appended> m_appended;

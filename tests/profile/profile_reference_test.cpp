@@ -385,9 +385,9 @@ TEST(ProfileReference, InOrderReadsAgreeOnRandomFiles)
             return true;
         if (answer.kind == Kind::Missing)
             return !expected;
-        // The answer's line gives the same value again.
-        return expected && *expected == answer.value && profile::ValueOfLineAt(fileText, answer.line) == answer.value &&
-               answer.value.data() >= fileText.data() + answer.line;
+        // A value is a view into the text, which a caller may keep as its place there.
+        return expected && *expected == answer.value && answer.value.data() >= fileText.data() &&
+               answer.value.data() + answer.value.size() <= fileText.data() + fileText.size();
     };
     for (int i = 0; i < kFiles; ++i) {
         const std::string bytes = make.File();
