@@ -1,5 +1,8 @@
 // vellomar-cli: compares and copies string entries between projects from the command line.
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <iostream>
 #include <string>
@@ -11,6 +14,12 @@
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Every block of a mebibyte or more gets its own mapping, given back when it is freed. The
+    // allocator would otherwise raise that limit after each large free, and later tables of a
+    // million entries would then stand beside the freed room of earlier ones instead of in it.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     res::RegisterStrings();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> words(argv + 1, argv + argc);
