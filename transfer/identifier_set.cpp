@@ -1,5 +1,8 @@
 #include "transfer/identifier_set.h"
 
+#include <algorithm>
+#include <cstdint>
+
 IdentifierSet::IdentifierSet(const std::vector<CString>& identifiers)
 {
     m_index.Reserve(identifiers.size());
@@ -49,6 +52,49 @@ std::vector<bool> SelectionMatcher::Repeated() const
     for (size_t i = 0; i < m_identifiers.size(); ++i)
         result[i] = *m_first.Find(m_identifiers[i].view()) != i;
     return result;
+}
+
+std::vector<bool> RepeatedIdentifiers(const std::vector<CString>& identifiers, const std::vector<std::uint64_t>& hashes)
+{
+    // A slot holds a name's first position and the high half of its hash, which rules out
+    // nearly every other name without reading it.
+    struct Slot {
+        std::uint32_t tag;
+        std::uint32_t at;  // UINT32_MAX: empty
+    };
+    constexpr std::uint32_t kEmpty = UINT32_MAX;
+    std::vector<bool> repeated(identifiers.size(), false);
+    if (identifiers.size() >= kEmpty)
+        return repeated;
+    size_t size = 16;
+    while (size < identifiers.size() * 2)
+        size *= 2;
+    std::vector<Slot> slots(size, Slot{0, kEmpty});
+    const size_t mask = size - 1;
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < identifiers.size(); ++i) {
+        if (i + kAhead < identifiers.size())
+            __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
+        const auto tag = static_cast<std::uint32_t>(hashes[i] >> 32);
+        size_t at = hashes[i] & mask;
+        for (; slots[at].at != kEmpty; at = (at + 1) & mask) {
+            if (slots[at].tag == tag && EqualsNoCase(identifiers[slots[at].at].view(), identifiers[i].view())) {
+                repeated[i] = true;
+                break;
+            }
+        }
+        if (!repeated[i])
+            slots[at] = {tag, static_cast<std::uint32_t>(i)};
+    }
+    return repeated;
+}
+
+std::vector<std::uint64_t> NameHashes(const std::vector<CString>& identifiers)
+{
+    std::vector<std::uint64_t> hashes(identifiers.size());
+    for (size_t i = 0; i < identifiers.size(); ++i)
+        hashes[i] = profile::NoCaseHash(identifiers[i].view());
+    return hashes;
 }
 
 std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed,

@@ -9,8 +9,26 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
 {
     std::vector<bool> listed = WhichListed(selected, targetList, repeated);
     if (std::find(listed.begin(), listed.end(), true) == listed.end()) {
-        // None listed (a target read for the first time, or every identifier new): the selection
-        // itself is looked for, without a copy of it.
+        // None listed (a target read for the first time, or every identifier new). A target too
+        // short to list as many entries (at 16 bytes a line) has its entries indexed and each
+        // selected name looked up there; otherwise the selection itself is looked for, without a
+        // copy of it.
+        if (targetDefault.textAsRead().size() / 16 < selected.size()) {
+            std::vector<std::string_view> entries;
+            ForEachEntry(targetDefault, [&entries](std::string_view identifier) { entries.push_back(identifier); });
+            profile::NoCaseIndex index;
+            index.Reserve(entries.size());
+            for (size_t i = 0; i < entries.size(); ++i)
+                index.Insert(entries[i], i);
+            const std::vector<std::uint64_t> hashes = NameHashes(selected);
+            std::vector<bool> held(selected.size(), false);
+            if (!entries.empty())
+                for (size_t i = 0; i < selected.size(); ++i)
+                    held[i] = index.Find(selected[i].view(), hashes[i]) != nullptr;
+            if (repeated)
+                *repeated = RepeatedIdentifiers(selected, hashes);
+            return held;
+        }
         SelectionMatcher matcher(selected);
         ForEachEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
         if (repeated)
