@@ -10,8 +10,10 @@
 #include "cli/project_side.h"
 #include "cli/report.h"
 #include "cli/selection.h"
+#include "transfer/identifier_set.h"
 #include "transfer/target_membership.h"
 #include "transfer/text_route.h"
+#include "transfer/values_in_order.h"
 
 namespace cli {
 
@@ -44,13 +46,17 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     const std::vector<bool> inTarget = WhichInTarget(compared, sides.target.identifiers, sides.target.defaultTable);
     // Texts compare by their characters, as the copy compares them (see TextRoute).
     const TextRoute route = TextRoute::Between(sides.source.valueTable, sides.target.valueTable);
+    // Both sides' texts are read in the list's order, one forward pass over each file.
+    const std::vector<bool> repeated = RepeatedIdentifiers(compared, NameHashes(compared));
+    ValuesInOrder sourceTexts(sides.source.valueTable, compared, repeated);
+    ValuesInOrder targetTexts(sides.target.valueTable, compared, repeated);
     std::vector<Comparison> comparisons;
     std::array<std::size_t, 3> counts{};
     for (size_t i = 0; i < compared.size(); ++i) {
         const CString& identifier = compared[i];
-        Comparison c{&identifier, Status::New, ReadValue(sides.source.valueTable, identifier), {}};
+        Comparison c{&identifier, Status::New, sourceTexts.Read(i), {}};
         if (inTarget[i]) {
-            c.targetText = ReadValue(sides.target.valueTable, identifier);
+            c.targetText = targetTexts.Read(i);
             // A text the target cannot hold differs from whatever it has (its own text is shown).
             CString carried;
             profile::RefusedCharacter refused;
