@@ -30,6 +30,36 @@ InOrderAnswer Answer(std::string_view text, const LineSpan& line, const ParsedLi
     return {InOrderAnswer::Kind::Value, ReadValue(text, line, parsed.equals)};
 }
 
+// Names passed unasked, hashed as they come and handed to a HashesMet in batches (at the latest
+// when it goes).
+class PassedNames {
+public:
+    PassedNames(HashesMet& set, const MayBeAsked& mayBeAsked) : m_set(set), m_mayBeAsked(mayBeAsked) {}
+    PassedNames(const PassedNames&) = delete;
+    PassedNames& operator=(const PassedNames&) = delete;
+    ~PassedNames() { Flush(); }
+    void Add(std::string_view name)
+    {
+        const std::uint64_t hash = NoCaseHash(name);
+        if (m_mayBeAsked && !m_mayBeAsked(hash))
+            return;
+        m_hashes[m_count++] = hash;
+        if (m_count == std::size(m_hashes))
+            Flush();
+    }
+    void Flush()
+    {
+        m_set.InsertAll(m_hashes, m_count);
+        m_count = 0;
+    }
+
+private:
+    HashesMet& m_set;
+    const MayBeAsked& m_mayBeAsked;
+    std::uint64_t m_hashes[16];
+    size_t m_count = 0;
+};
+
 }  // namespace
 
 size_t HashesMet::Home(std::uint64_t stored) const
@@ -97,22 +127,6 @@ void HashesMet::InsertAll(const std::uint64_t* hashes, size_t count)
         __builtin_prefetch(m_slots.data() + Home(Stored(hashes[i])));
     for (size_t i = 0; i < count; ++i)
         Place(Stored(hashes[i]));
-}
-
-void PassedNames::Add(std::string_view name)
-{
-    const std::uint64_t hash = NoCaseHash(name);
-    if (m_mayBeAsked && !m_mayBeAsked(hash))
-        return;
-    m_hashes[m_count++] = hash;
-    if (m_count == std::size(m_hashes))
-        Flush();
-}
-
-void PassedNames::Flush()
-{
-    m_set.InsertAll(m_hashes, m_count);
-    m_count = 0;
 }
 
 InOrderAnswer SectionsInOrder::Read(std::string_view section)

@@ -72,24 +72,6 @@ private:
     HashesMet m_passed;  // every header passed unasked
 };
 
-// Names passed unasked, hashed as they come and handed to a HashesMet in batches (at the latest
-// when it goes).
-class PassedNames {
-public:
-    PassedNames(HashesMet& set, const MayBeAsked& mayBeAsked) : m_set(set), m_mayBeAsked(mayBeAsked) {}
-    PassedNames(const PassedNames&) = delete;
-    PassedNames& operator=(const PassedNames&) = delete;
-    ~PassedNames() { Flush(); }
-    void Add(std::string_view name);
-    void Flush();
-
-private:
-    HashesMet& m_set;
-    const MayBeAsked& m_mayBeAsked;
-    std::uint64_t m_hashes[16];
-    size_t m_count = 0;
-};
-
 // Get(section, key) with one `section` for keys asked one after another, over the text of a
 // document that holds no edits. Each key is asked for at most once, letter case aside.
 class KeysInOrder {

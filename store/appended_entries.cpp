@@ -70,11 +70,10 @@ bool WriteDefaultWith(const TableFile& defaultFile, const AppendedEntries& entri
     lines.keysSection = kDataSection;
     lines.keys = [&entries](const auto& key) {
         EntryName name;
-        entries(EntryPart::Number, [&](const AppendedEntry& entry) { key(name.Of(entry.number), entry.identifier); });
+        entries([&](const AppendedEntry& entry) { key(name.Of(entry.number), entry.identifier); });
     };
     lines.sections = [&entries](const auto& section) {
-        entries(EntryPart::Comment,
-                [&](const AppendedEntry& entry) { section(entry.identifier, kCommentKey, entry.comment); });
+        entries([&](const AppendedEntry& entry) { section(entry.identifier, kCommentKey, entry.comment); });
     };
     return defaultFile.WriteWith(lines, write);
 }
@@ -85,7 +84,7 @@ bool WriteValueWith(const TableFile& valueFile, const AppendedEntries& entries,
     profile::AppendedLines lines;
     lines.keysSection = kDataSection;
     lines.keys = [&entries](const auto& key) {
-        entries(EntryPart::Text, [&](const AppendedEntry& entry) { key(entry.identifier, entry.text); });
+        entries([&](const AppendedEntry& entry) { key(entry.identifier, entry.text); });
     };
     return valueFile.WriteWith(lines, write);
 }

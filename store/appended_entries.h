@@ -12,13 +12,12 @@
 struct AppendedEntry {
     int number = 0;  // its "Entry%d"
     std::string_view identifier;
-    std::string_view comment;  // filled in when asked for (EntryPart::Comment)
-    std::string_view text;     // filled in when asked for (EntryPart::Text)
+    std::string_view comment;
+    std::string_view text;
 };
-enum class EntryPart { Number, Comment, Text };
-// Visits the appended entries in the order they were added, with `part` filled in; the views
-// need live only during their visit.
-using AppendedEntries = std::function<void(EntryPart part, const std::function<void(const AppendedEntry&)>& visit)>;
+// Visits the appended entries in the order they were added; the views need live only during
+// their visit.
+using AppendedEntries = std::function<void(const std::function<void(const AppendedEntry&)>& visit)>;
 
 // Whether `identifier` can be added in appended lines, its number being a new key already (see
 // LookUpEntryNumber): each file has a "Data" section in its text, `identifier` is a new key of

@@ -192,18 +192,14 @@ bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceRead c
     return true;
 }
 
-void TransferFiles::VisitAppended(EntryPart part, const std::function<void(const AppendedEntry&)>& visit) const
+void TransferFiles::VisitAppended(const std::function<void(const AppendedEntry&)>& visit) const
 {
     const std::string_view comments = m_sourceDefault.textAsRead();
     const std::string_view texts = m_sourceValue.textAsRead();
-    for (const Appended& appended : m_appended) {
-        AppendedEntry entry{appended.number, (*m_selection)[appended.position].view(), {}, {}};
-        if (part == EntryPart::Comment)
-            entry.comment = comments.substr(appended.comment.at, appended.comment.size);
-        else if (part == EntryPart::Text)
-            entry.text = texts.substr(appended.text.at, appended.text.size);
-        visit(entry);
-    }
+    for (const Appended& appended : m_appended)
+        visit({appended.number, (*m_selection)[appended.position].view(),
+               comments.substr(appended.comment.at, appended.comment.size),
+               texts.substr(appended.text.at, appended.text.size)});
 }
 
 bool TransferFiles::EditAppended()
@@ -217,12 +213,12 @@ bool TransferFiles::EditAppended()
             Refused(file, CString(identifier), why);
         written = false;
     };
-    VisitAppended(EntryPart::Comment, [&](const AppendedEntry& entry) {
+    VisitAppended([&](const AppendedEntry& entry) {
         if (written && (!WriteEntryName(m_targetDefault, entry.number, CString(entry.identifier), &why) ||
                         !WriteComment(m_targetDefault, CString(entry.identifier), CString(entry.comment), &why)))
             refuse(m_targetDefault, entry.identifier);
     });
-    VisitAppended(EntryPart::Text, [&](const AppendedEntry& entry) {
+    VisitAppended([&](const AppendedEntry& entry) {
         if (written && !WriteValue(m_targetValue, CString(entry.identifier), CString(entry.text), &why))
             refuse(m_targetValue, entry.identifier);
     });
@@ -307,8 +303,8 @@ bool TransferFiles::Commit()
     m_textLooked = CString();
     m_sourceDefault.DropLookups();
     m_sourceValue.DropLookups();
-    const AppendedEntries entries = [this](EntryPart part, const std::function<void(const AppendedEntry&)>& visit) {
-        VisitAppended(part, visit);
+    const AppendedEntries entries = [this](const std::function<void(const AppendedEntry&)>& visit) {
+        VisitAppended(visit);
     };
     return CommitContents({{&m_targetValue,
                           [&](const platform::fs::ContentWriter& write) {

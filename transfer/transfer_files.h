@@ -100,8 +100,8 @@ private:
     // Turns the appended entries into edits, in their order, before any other edit is made, so
     // that the edits come out as if each had been made as it was decided.
     bool EditAppended();
-    // Visits the appended entries with `part` taken from the sources where the passes found it.
-    void VisitAppended(EntryPart part, const std::function<void(const AppendedEntry&)>& visit) const;
+    // Visits the appended entries with their comments and texts where the sources hold them.
+    void VisitAppended(const std::function<void(const AppendedEntry&)>& visit) const;
 
     TableFile m_sourceDefault;
     TableFile m_sourceValue;
