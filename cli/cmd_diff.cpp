@@ -12,8 +12,8 @@
 #include "cli/selection.h"
 #include "transfer/identifier_set.h"
 #include "transfer/target_membership.h"
+#include "transfer/source_reads.h"
 #include "transfer/text_route.h"
-#include "transfer/values_in_order.h"
 
 namespace cli {
 
@@ -48,15 +48,15 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     const TextRoute route = TextRoute::Between(sides.source.valueTable, sides.target.valueTable);
     // Both sides' texts are read in the list's order, one forward pass over each file.
     const std::vector<bool> repeated = RepeatedIdentifiers(compared, NameHashes(compared));
-    ValuesInOrder sourceTexts(sides.source.valueTable, compared, repeated);
-    ValuesInOrder targetTexts(sides.target.valueTable, compared, repeated);
+    SourceReads sourceTexts(sides.source.valueTable, SourceReads::Part::Text, compared, repeated);
+    SourceReads targetTexts(sides.target.valueTable, SourceReads::Part::Text, compared, repeated);
     std::vector<Comparison> comparisons;
     std::array<std::size_t, 3> counts{};
     for (size_t i = 0; i < compared.size(); ++i) {
         const CString& identifier = compared[i];
-        Comparison c{&identifier, Status::New, sourceTexts.Read(i), {}};
+        Comparison c{&identifier, Status::New, CString(sourceTexts.At(i).value), {}};
         if (inTarget[i]) {
-            c.targetText = targetTexts.Read(i);
+            c.targetText = CString(targetTexts.At(i).value);
             // A text the target cannot hold differs from whatever it has (its own text is shown).
             CString carried;
             profile::RefusedCharacter refused;

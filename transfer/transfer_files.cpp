@@ -41,6 +41,8 @@ void TransferFiles::Expect(const std::vector<CString>& identifiers, std::vector<
 {
     m_selection = &identifiers;
     m_repeated = std::move(repeated);
+    m_comments.emplace(m_sourceDefault, SourceReads::Part::Comment, identifiers, m_repeated, MayBeAsked());
+    m_texts.emplace(m_sourceValue, SourceReads::Part::Text, identifiers, m_repeated, MayBeAsked());
     // At most one appended entry for each identifier: reserved, so that growing never holds the
     // old and the new array at once at the run's peak.
     m_appended.reserve(identifiers.size());
@@ -52,64 +54,32 @@ void TransferFiles::Expect(const std::vector<CString>& identifiers, std::vector<
     ExpectEntryNumbers(m_targetDefault, firstEntry, static_cast<int>(std::min<size_t>(identifiers.size(), INT_MAX)));
 }
 
-namespace {
-
-// What a forward pass answered; fromPass false when the file's own lookups are to be asked.
-TransferFiles::SourceRead FromPass(const profile::InOrderAnswer& answer)
+SourceReads::Read TransferFiles::SourceFrom(std::optional<SourceReads>& reads, SourceReads::Part part,
+                                            LastAsked& last, const CString& identifier)
 {
-    switch (answer.kind) {
-    case profile::InOrderAnswer::Kind::Value:
-        return {answer.value, true};
-    case profile::InOrderAnswer::Kind::Missing:
-        return {{}, true};
-    case profile::InOrderAnswer::Kind::Unknown:
-        break;
-    }
-    return {};
-}
-
-}  // namespace
-
-template <typename Read>
-TransferFiles::SourceRead TransferFiles::SourceRead1(const CString& identifier, LastAsked& last, const Read& read)
-{
+    static const std::vector<CString> kNoSelection;
+    static const std::vector<bool> kNoRepeats;
+    if (!reads)  // no selection announced: every read is a lookup
+        reads.emplace(part == SourceReads::Part::Comment ? m_sourceDefault : m_sourceValue, part, kNoSelection,
+                      kNoRepeats);
     // A pass is asked for each name once: an identifier asked again at the same place (its text
-    // is read to compare, then to write) gets the same answer, and a repeat of an earlier one in
-    // the selection goes to the lookups.
+    // is read to compare, then to write) gets the same answer.
     const std::optional<std::uint32_t> position = SelectionPosition(identifier);
     if (position && last.position == position)
         return last.read;
     last.position = position;
-    last.read = read(position && *position < m_repeated.size() && !m_repeated[*position]);
+    last.read = position ? reads->At(*position) : reads->LookedUp(identifier);
     return last.read;
 }
 
-TransferFiles::SourceRead TransferFiles::SourceComment(const CString& identifier)
+SourceReads::Read TransferFiles::SourceComment(const CString& identifier)
 {
-    return SourceRead1(identifier, m_commentAsked, [&](bool first) {
-        if (first) {
-            if (!m_commentPass)
-                m_commentPass.emplace(m_sourceDefault.textAsRead(), table_names::kCommentKey, MayBeAsked());
-            if (const SourceRead read = FromPass(m_commentPass->Read(identifier.view())); read.fromPass)
-                return read;
-        }
-        m_commentLooked = ReadComment(m_sourceDefault, identifier);
-        return SourceRead{m_commentLooked.view(), false};
-    });
+    return SourceFrom(m_comments, SourceReads::Part::Comment, m_commentAsked, identifier);
 }
 
-TransferFiles::SourceRead TransferFiles::SourceValue(const CString& identifier)
+SourceReads::Read TransferFiles::SourceValue(const CString& identifier)
 {
-    return SourceRead1(identifier, m_textAsked, [&](bool first) {
-        if (first) {
-            if (!m_textPass)
-                m_textPass.emplace(m_sourceValue.textAsRead(), table_names::kDataSection, MayBeAsked());
-            if (const SourceRead read = FromPass(m_textPass->Read(identifier.view())); read.fromPass)
-                return read;
-        }
-        m_textLooked = ReadValue(m_sourceValue, identifier);
-        return SourceRead{m_textLooked.view(), false};
-    });
+    return SourceFrom(m_texts, SourceReads::Part::Text, m_textAsked, identifier);
 }
 
 profile::MayBeAsked TransferFiles::MayBeAsked()
@@ -169,7 +139,8 @@ std::optional<TransferFiles::Kept> KeptPlace(std::string_view text, std::string_
 
 }  // namespace
 
-bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceRead comment, SourceRead text)
+bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceReads::Read comment,
+                                  SourceReads::Read text)
 {
     // Only what the edits would make byte for byte: texts that travel as they are, an identifier
     // the selection has not given before (a repeat is read by the file's own lookups, never by a
@@ -241,8 +212,8 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
     }
     // Both views stay valid through what follows: each points into a source or into its own
     // member, and turning appended entries into edits reads neither.
-    const SourceRead comment = SourceComment(identifier);
-    const SourceRead text = SourceValue(identifier);
+    const SourceReads::Read comment = SourceComment(identifier);
+    const SourceReads::Read text = SourceValue(identifier);
     if (number.isNew && AppendedAsNew(identifier, n, comment, text))
         return ok() ? n : -1;
     if (!EditAppended())
@@ -287,6 +258,11 @@ bool TransferFiles::Commit()
 {
     if (!ok())
         return false;
+    // Nothing is read from the sources any more but where the appended entries' texts lie.
+    m_comments.reset();
+    m_texts.reset();
+    m_commentAsked = {};
+    m_textAsked = {};
     if (m_appended.empty()) {
         // Every edit holds what it took from the sources: their texts go before the new bytes
         // are made, so that a large copy never holds the four files and both new ones at once.
@@ -296,11 +272,7 @@ bool TransferFiles::Commit()
     }
     // The appended entries' comments and texts are taken from the sources where the passes found
     // them as the files are written, each file streamed into its place: the sources stay, their
-    // lookups and passes go.
-    m_commentPass.reset();
-    m_textPass.reset();
-    m_commentLooked = CString();
-    m_textLooked = CString();
+    // lookups go.
     m_sourceDefault.DropLookups();
     m_sourceValue.DropLookups();
     const AppendedEntries entries = [this](const std::function<void(const AppendedEntry&)>& visit) {

@@ -14,6 +14,7 @@
 #include "profile/nocase_index.h"
 #include "store/appended_entries.h"
 #include "store/table_file.h"
+#include "transfer/source_reads.h"
 #include "transfer/text_route.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_run.h"
@@ -62,12 +63,6 @@ public:
     // spent afterwards.
     bool Commit();
 
-    // A source read: the value as read and whether the forward pass over the source answered it
-    // (false: the file's own lookups did; a pass's value is a view into the source's text).
-    struct SourceRead {
-        std::string_view value;
-        bool fromPass = false;
-    };
     // Where a value an appended entry takes lies in its source's text.
     struct Kept {
         std::uint32_t at;
@@ -77,26 +72,25 @@ public:
 private:
     TransferFiles() = default;
 
-    SourceRead SourceComment(const CString& identifier);
-    SourceRead SourceValue(const CString& identifier);
+    SourceReads::Read SourceComment(const CString& identifier);
+    SourceReads::Read SourceValue(const CString& identifier);
     // The last identifier a source was read for, by its place in the selection, and what it gave.
     struct LastAsked {
         std::optional<std::uint32_t> position;
-        SourceRead read;
+        SourceReads::Read read;
     };
+    SourceReads::Read SourceFrom(std::optional<SourceReads>& reads, SourceReads::Part part, LastAsked& last,
+                                 const CString& identifier);
     // For the passes: whether a name may be one of the selection's (a filter made of it, once the
     // passes have gone by more than a few names unasked). The selection's names are the only ones
     // a pass is asked for.
     profile::MayBeAsked MayBeAsked();
-    // `read(first)` with first true when the pass may be asked (never for a name asked before).
-    template <typename Read>
-    SourceRead SourceRead1(const CString& identifier, LastAsked& last, const Read& read);
     // The position of `identifier` in the announced selection, when it is one of its items.
     std::optional<std::uint32_t> SelectionPosition(const CString& identifier) const;
     // Takes `identifier` as entry `n` (a new key) among the appended entries when it can be
     // written that way (true; the run failed instead when the format refuses one of its lines);
     // false when it is to be edited instead.
-    bool AppendedAsNew(const CString& identifier, int n, SourceRead comment, SourceRead text);
+    bool AppendedAsNew(const CString& identifier, int n, SourceReads::Read comment, SourceReads::Read text);
     // Turns the appended entries into edits, in their order, before any other edit is made, so
     // that the edits come out as if each had been made as it was decided.
     bool EditAppended();
@@ -111,10 +105,8 @@ private:
     TextRoute m_textRoute;     // source "value.shl" -> target "value.shl"
 
     // The sources read in the order of the selection, each in one forward pass.
-    std::optional<profile::SectionsInOrder> m_commentPass;
-    std::optional<profile::KeysInOrder> m_textPass;
-    CString m_commentLooked;  // what the file's own lookups gave for the last comment, and text
-    CString m_textLooked;
+    std::optional<SourceReads> m_comments;
+    std::optional<SourceReads> m_texts;
     LastAsked m_commentAsked;
     LastAsked m_textAsked;
     std::vector<bool> m_repeated;  // by selection position: a name given before, in any case

@@ -12,9 +12,9 @@
 #include "store/table_file.h"
 #include "tests/support/project_fixture.h"
 #include "transfer/identifier_set.h"
+#include "transfer/source_reads.h"
 #include "transfer/target_membership.h"
 #include "transfer/transfer.h"
-#include "transfer/values_in_order.h"
 
 namespace {
 
@@ -155,26 +155,32 @@ TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
     EXPECT_GT(appendedRuns, 400);  // the rounds add entries, not only skip them
 }
 
-// Texts read in a list's order by one pass are those the file's lookups give, whatever the list's
-// order, repeats and letter case, and whichever of its names are asked.
-TEST(TransferReference, ValuesInOrderAreTheLookupsValues)
+// Comments and texts read in a list's order by one pass are those the file's lookups give,
+// whatever the list's order, repeats and letter case, and whichever of its names are asked.
+TEST(TransferReference, SourceReadsAreTheLookupsValues)
 {
     Maker make(4242);
     for (int round = 0; round < 300; ++round) {
         Workspace ws;
         std::vector<std::string> keys = make.List(14);
         ws.source.Write(make.Default(keys, false), make.Value(keys));
+        TableFile comments;
         TableFile values;
+        ASSERT_TRUE(TableFile::Open(CString(ws.source.DefaultPath().string()), comments));
         ASSERT_TRUE(TableFile::Open(CString(ws.source.ValuePath().string()), values));
         std::vector<CString> names;
         for (int i = make.Pick(20); i > 0; --i)
             names.emplace_back(make.Name());
         const std::vector<bool> repeated = RepeatedIdentifiers(names, NameHashes(names));
-        ValuesInOrder inOrder(values, names, repeated);
+        SourceReads commentReads(comments, SourceReads::Part::Comment, names, repeated);
+        SourceReads textReads(values, SourceReads::Part::Text, names, repeated);
         for (size_t i = 0; i < names.size(); ++i) {
             if (make.OneIn(4))
                 continue;  // not every name is asked, as a target is asked only for those it lists
-            EXPECT_EQ(inOrder.Read(i), ReadValue(values, names[i])) << "round " << round << ": " << names[i].str();
+            EXPECT_EQ(CString(commentReads.At(i).value), ReadComment(comments, names[i]))
+                << "round " << round << ": " << names[i].str();
+            EXPECT_EQ(CString(textReads.At(i).value), ReadValue(values, names[i]))
+                << "round " << round << ": " << names[i].str();
         }
     }
 }

@@ -1,0 +1,46 @@
+// Reads of one source file for the identifiers of a selection, in the selection's order: one
+// forward pass over the file answers each identifier the selection has not given before, the
+// file's own lookups the rest and whatever the pass cannot tell. A million identifiers read this
+// way cost one read of the text instead of an index of its every name.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "profile/in_order_reader.h"
+#include "store/table_file.h"
+
+class SourceReads {
+public:
+    enum class Part {
+        Comment,  // the "Comment" of an identifier's section of "Default.shl" (ReadComment)
+        Text,     // an identifier's key of "Data" in "value.shl" (ReadValue)
+    };
+    // `file` (holding no edits), `identifiers` and `repeated` must outlive the reader; `repeated`
+    // tells for each identifier whether one before it is the same, letter case aside (see
+    // RepeatedIdentifiers). With `mayBeAsked` the pass keeps only the names it may say yes to.
+    SourceReads(const TableFile& file, Part part, const std::vector<CString>& identifiers,
+                const std::vector<bool>& repeated, profile::MayBeAsked mayBeAsked = {});
+
+    struct Read {
+        std::string_view value;
+        bool fromPass = false;  // a view into the file's text; else valid until the next read
+    };
+    // The comment or text of identifiers[position], each position asked for at most once.
+    Read At(size_t position);
+    // The same for an identifier the selection does not hold, by the file's own lookups.
+    Read LookedUp(const CString& identifier);
+
+private:
+    const TableFile& m_file;
+    Part m_part;
+    const std::vector<CString>& m_identifiers;
+    const std::vector<bool>& m_repeated;
+    profile::MayBeAsked m_mayBeAsked;
+    std::optional<profile::SectionsInOrder> m_comments;
+    std::optional<profile::KeysInOrder> m_texts;
+    CString m_looked;  // what the lookups gave last
+};
