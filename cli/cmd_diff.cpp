@@ -47,7 +47,7 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     // Texts compare by their characters, as the copy compares them (see TextRoute).
     const TextRoute route = TextRoute::Between(sides.source.valueTable, sides.target.valueTable);
     // Both sides' texts are read in the list's order, one forward pass over each file.
-    const std::vector<bool> repeated = RepeatedIdentifiers(compared, NameHashes(compared));
+    const std::vector<bool> repeated = RepeatedIdentifiers(compared);
     SourceReads sourceTexts(sides.source.valueTable, SourceReads::Part::Text, compared, repeated);
     SourceReads targetTexts(sides.target.valueTable, SourceReads::Part::Text, compared, repeated);
     std::vector<Comparison> comparisons;

@@ -136,7 +136,7 @@ bool NoCaseIndex::Insert(std::string_view name, size_t value)
     return InsertTagged(TagOf(name), name, value);
 }
 
-void NoCaseIndex::InsertAll(const NamedValue* items, size_t count)
+void NoCaseIndex::InsertAll(const NamedValue* items, size_t count, bool* added)
 {
     constexpr size_t kAhead = 16;
     MakeRoomFor(count);
@@ -148,8 +148,11 @@ void NoCaseIndex::InsertAll(const NamedValue* items, size_t count)
             tags[i] = TagOf(items[base + i].name);
             __builtin_prefetch(&m_slots[tags[i] & mask]);
         }
-        for (size_t i = 0; i < n; ++i)
-            InsertTagged(tags[i], items[base + i].name, items[base + i].value);
+        for (size_t i = 0; i < n; ++i) {
+            const bool inserted = InsertTagged(tags[i], items[base + i].name, items[base + i].value);
+            if (added)
+                added[base + i] = inserted;
+        }
     }
 }
 

@@ -24,8 +24,9 @@ public:
     // Adds `name` -> `value` unless the name (in any letter case) is already there.
     // Returns false when it was there; the first value stays.
     bool Insert(std::string_view name, size_t value);
-    // Insert of each item in order. The items' slots are fetched from memory together.
-    void InsertAll(const NamedValue* items, size_t count);
+    // Insert of each item in order. The items' slots are fetched from memory together. With
+    // `added`, added[i] says what Insert of items[i] returned.
+    void InsertAll(const NamedValue* items, size_t count, bool* added = nullptr);
     // The value of `name`, or nullptr.
     const size_t* Find(std::string_view name) const;
     // The same, with `hash` == NoCaseHash(name) known.

@@ -54,47 +54,23 @@ std::vector<bool> SelectionMatcher::Repeated() const
     return result;
 }
 
-std::vector<bool> RepeatedIdentifiers(const std::vector<CString>& identifiers, const std::vector<std::uint64_t>& hashes)
+std::vector<bool> RepeatedIdentifiers(const std::vector<CString>& identifiers)
 {
-    // A slot holds a name's first position and the high half of its hash, which rules out
-    // nearly every other name without reading it.
-    struct Slot {
-        std::uint32_t tag;
-        std::uint32_t at;  // UINT32_MAX: empty
-    };
-    constexpr std::uint32_t kEmpty = UINT32_MAX;
     std::vector<bool> repeated(identifiers.size(), false);
-    if (identifiers.size() >= kEmpty)
-        return repeated;
-    size_t size = 16;
-    while (size < identifiers.size() * 2)
-        size *= 2;
-    std::vector<Slot> slots(size, Slot{0, kEmpty});
-    const size_t mask = size - 1;
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < identifiers.size(); ++i) {
-        if (i + kAhead < identifiers.size())
-            __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
-        const auto tag = static_cast<std::uint32_t>(hashes[i] >> 32);
-        size_t at = hashes[i] & mask;
-        for (; slots[at].at != kEmpty; at = (at + 1) & mask) {
-            if (slots[at].tag == tag && EqualsNoCase(identifiers[slots[at].at].view(), identifiers[i].view())) {
-                repeated[i] = true;
-                break;
-            }
-        }
-        if (!repeated[i])
-            slots[at] = {tag, static_cast<std::uint32_t>(i)};
+    profile::NoCaseIndex first;
+    first.Reserve(identifiers.size());
+    constexpr size_t kBatch = 16;
+    profile::NamedValue batch[kBatch];
+    bool added[kBatch];
+    for (size_t base = 0; base < identifiers.size(); base += kBatch) {
+        const size_t n = std::min(kBatch, identifiers.size() - base);
+        for (size_t k = 0; k < n; ++k)
+            batch[k] = {identifiers[base + k].view(), base + k};
+        first.InsertAll(batch, n, added);
+        for (size_t k = 0; k < n; ++k)
+            repeated[base + k] = !added[k];
     }
     return repeated;
-}
-
-std::vector<std::uint64_t> NameHashes(const std::vector<CString>& identifiers)
-{
-    std::vector<std::uint64_t> hashes(identifiers.size());
-    for (size_t i = 0; i < identifiers.size(); ++i)
-        hashes[i] = profile::NoCaseHash(identifiers[i].view());
-    return hashes;
 }
 
 std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed,

@@ -2,7 +2,6 @@
 // case, as the target list's exact-string search does.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +28,9 @@ private:
     bool m_anySeen = false;
 };
 
-// NoCaseHash of each of `identifiers`.
-std::vector<std::uint64_t> NameHashes(const std::vector<CString>& identifiers);
 // For each of `identifiers`, whether one before it is the same, letter case aside (as
-// SelectionMatcher::Repeated), without an index of the names: one probe a name into a table of
-// first positions, fetched from memory a few names ahead. `hashes` are NameHashes(identifiers).
-std::vector<bool> RepeatedIdentifiers(const std::vector<CString>& identifiers, const std::vector<std::uint64_t>& hashes);
+// SelectionMatcher::Repeated), from an index of the names built a batch at a time.
+std::vector<bool> RepeatedIdentifiers(const std::vector<CString>& identifiers);
 
 // For each of `identifiers`, whether `listed` holds it. With `repeated`, the same as
 // SelectionMatcher::Repeated there, or left as it was when `listed` is empty.

@@ -20,13 +20,12 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
             index.Reserve(entries.size());
             for (size_t i = 0; i < entries.size(); ++i)
                 index.Insert(entries[i], i);
-            const std::vector<std::uint64_t> hashes = NameHashes(selected);
             std::vector<bool> held(selected.size(), false);
             if (!entries.empty())
                 for (size_t i = 0; i < selected.size(); ++i)
-                    held[i] = index.Find(selected[i].view(), hashes[i]) != nullptr;
+                    held[i] = index.Find(selected[i].view()) != nullptr;
             if (repeated)
-                *repeated = RepeatedIdentifiers(selected, hashes);
+                *repeated = RepeatedIdentifiers(selected);
             return held;
         }
         SelectionMatcher matcher(selected);

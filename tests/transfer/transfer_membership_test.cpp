@@ -253,7 +253,7 @@ TEST(Membership, WhichListedAndRepeatsAgreeWithASearch)
         if (!listed.empty()) {
             EXPECT_EQ(repeated, expectedRepeated) << "round " << round;
         }
-        EXPECT_EQ(RepeatedIdentifiers(selected, NameHashes(selected)), expectedRepeated) << "round " << round;
+        EXPECT_EQ(RepeatedIdentifiers(selected), expectedRepeated) << "round " << round;
     }
 }
 

@@ -171,7 +171,7 @@ TEST(TransferReference, SourceReadsAreTheLookupsValues)
         std::vector<CString> names;
         for (int i = make.Pick(20); i > 0; --i)
             names.emplace_back(make.Name());
-        const std::vector<bool> repeated = RepeatedIdentifiers(names, NameHashes(names));
+        const std::vector<bool> repeated = RepeatedIdentifiers(names);
         SourceReads commentReads(comments, SourceReads::Part::Comment, names, repeated);
         SourceReads textReads(values, SourceReads::Part::Text, names, repeated);
         for (size_t i = 0; i < names.size(); ++i) {
