@@ -22,6 +22,9 @@ namespace cli {
 ProjectLock LockForReading(const std::string& tablesFolder);
 // Throws the CliError (Busy) that says the project is being changed by another copy.
 [[noreturn]] void ThrowBusy(const std::string& tablesFolder);
+// The message for a read of `file` that failed because the file does not fit in memory:
+// "not enough memory to read "<file>" (<its size>)"; its exit status is ReadFailed.
+std::string OutOfMemoryMessage(const CString& file);
 
 // The language folders of `directory`; throws CliError (Project) when the folder or its
 // "String Tables" folder is missing. An empty list is no error here. `role` ("source", "target"

@@ -3,6 +3,7 @@
 // as Windows-1252. Only for showing: the bytes read, compared and copied stay as they are.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,8 @@ Utf8Census CountUtf8(std::string_view bytes);
 
 // UTF-8 for display: `bytes` itself when it is valid UTF-8, else its Windows-1252 reading.
 std::string DisplayUtf8(std::string_view bytes);
+
+// A size for a person, in units of 1024 with one decimal: "17 bytes", "1.5 KB", "20.0 GB".
+std::string ByteSizeText(std::uint64_t bytes);
 
 }  // namespace platform
