@@ -55,19 +55,6 @@ void Populate(std::string& buffer, size_t count)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
-// Asks for the room of a large read to be backed by large pages where the system offers them on
-// request: a file of tens of megabytes then costs tens of page faults instead of thousands (list
-// of a million entries about a sixth faster). A system that declines changes nothing.
-void AdviseLargePages(std::string& buffer)
-{
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (begin + kLarge - 1) & ~(kLarge - 1);
-    const std::uintptr_t last = (begin + buffer.capacity()) & ~(kLarge - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 enum class ReadOutcome { Read, Failed, OutOfMemory };
 
 // Room for `count` bytes in `out`: false when the memory cannot be had (or `count` is more than a
@@ -92,9 +79,10 @@ ReadOutcome ReadAll(int fd, std::string& out, size_t sizeHint, const EnoughRead*
 {
     stopped = false;
     out.clear();
-    if (Reserve(out, sizeHint + 1))
-        AdviseLargePages(out);
-    else if (!enough)
+    // No large pages are asked for: after a copy and a sync the page cache holds the free memory
+    // in pieces, and the kernel compacts memory for each large page before the read goes on (a
+    // copy of 1,000 entries into a million took 1.5 s with them, 1.05 s without).
+    if (!Reserve(out, sizeHint + 1) && !enough)
         return ReadOutcome::OutOfMemory;
     try {
         std::string piece(kPiece, '\0');
