@@ -111,16 +111,46 @@ void ThrowBusy(const std::string& tablesFolder)
     throw CliError(ExitCode::Busy, message.str());
 }
 
-std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role)
+namespace {
+
+const std::string kWhatToGive = "; give the project folder that holds the .ipr file";
+
+void RequireFolder(const std::string& directory, const std::string& role)
 {
-    const std::string whatToGive = "; give the project folder that holds the .ipr file";
     if (!IsFolder(directory))
         throw CliError(ExitCode::Project, (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) +
-                                              " does not exist" + whatToGive);
+                                              " does not exist" + kWhatToGive);
+}
+
+[[noreturn]] void ThrowNoTables(const std::string& directory, const std::string& role)
+{
+    throw CliError(ExitCode::Project, Named(role, directory) + " has no \"String Tables\" folder" + kWhatToGive);
+}
+
+}  // namespace
+
+void RequireTablesFolder(const std::string& directory, const std::string& role)
+{
+    RequireFolder(directory, role);
+    if (!IsFolder(directory + "/String Tables"))
+        ThrowNoTables(directory, role);
+}
+
+std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role)
+{
+    RequireFolder(directory, role);
     const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
-    auto languages = ListLanguages(CString(directory));
-    if (languages.empty() && !IsFolder(directory + "/String Tables"))
-        throw CliError(ExitCode::Project, Named(role, directory) + " has no \"String Tables\" folder" + whatToGive);
+    std::vector<CString> languages;
+    std::string why;
+    if (!ListLanguages(CString(directory), languages, &why)) {
+        if (!IsFolder(directory + "/String Tables"))
+            ThrowNoTables(directory, role);
+        // A folder that is there but cannot be read holds languages we cannot see: that is no
+        // project without languages.
+        throw CliError(ExitCode::ReadFailed, "cannot read " +
+                                                 Quoted(platform::fs::ResolvePathCase(directory + "/String Tables")) +
+                                                 ": " + why);
+    }
     return languages;
 }
 
@@ -169,10 +199,10 @@ SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const st
                                     const std::optional<std::string>& targetLanguage, SideRead read,
                                     std::optional<SideRead> targetRead, const IdentifierFilter& sourceKeep)
 {
-    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read,
-                            sourceKeep),
-            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target",
-                            targetRead.value_or(read))};
+    return {
+        OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read, sourceKeep),
+        OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target",
+                        targetRead.value_or(read))};
 }
 
 bool ProjectSide::ChangedOnDisk() const

@@ -51,16 +51,17 @@ _vellomar_cli()
     esac
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W $'languages\nlist\nshow\ndiff\ncopy\ncheck\n--help\n--version' -- "$cur"))
+        COMPREPLY=($(compgen -W $'languages\nlist\nshow\ndiff\ncopy\ncheck\njournal\n--help\n--version' -- "$cur"))
         return
     fi
 
     local options
     case $command in
     languages) options=$'--json' ;;
+    journal) options=$'--discard\n--follow-links' ;;
     list | show | check) options=$'--language\n--json' ;;
     diff) options=$'--language\n--source-language\n--target-language\n--all-languages\n--json' ;;
-    copy) options=$'--language\n--source-language\n--target-language\n--all-languages\n--mode\n--dry-run\n--yes\n--all\n--ids-from\n--json' ;;
+    copy) options=$'--language\n--source-language\n--target-language\n--all-languages\n--mode\n--dry-run\n--yes\n--all\n--ids-from\n--follow-links\n--json' ;;
     *) return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -28,6 +28,8 @@ inline constexpr unsigned IDS_ONLY_IN_TARGET = 116;
 inline constexpr unsigned IDS_TARGET_CHANGED = 120;
 inline constexpr unsigned IDS_PROJECT_BUSY = 121;
 inline constexpr unsigned IDS_RECOVERY_FAILED = 122;
+inline constexpr unsigned IDS_OUTSIDE_LINKS = 123;
+inline constexpr unsigned IDS_PROJECT_NOTICE = 124;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;

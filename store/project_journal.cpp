@@ -1,5 +1,6 @@
 #include "store/project_journal.h"
 
+#include <cerrno>
 #include <charconv>
 #include <set>
 
@@ -322,8 +323,12 @@ FoundJournal FindJournalIn(int tablesFd, const std::string& tablesFolder, const 
     const std::string name(project_names::kJournal);
     platform::fs::NameLook look;
     std::string why;
-    if (!platform::fs::LookIn(tablesFd, name, look, &why))
+    if (!platform::fs::LookIn(tablesFd, name, look, &why)) {
+        // A folder we may not look into holds nothing we could complete; its reads say so.
+        if (errno == EACCES)
+            return found;
         return {FoundJournal::Kind::Unreadable, why, {}};
+    }
     switch (look.kind) {
     case platform::fs::NameKind::Missing:
         return found;

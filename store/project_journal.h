@@ -88,6 +88,8 @@ struct FoundJournal {
     std::string why;
     Journal journal;  // Ours, and Foreign when it could be decoded
 };
+// A "String Tables" that may not be looked into (EACCES) holds no journal here: its reads fail on
+// their own, and say why.
 FoundJournal FindJournalIn(int tablesFd, const std::string& tablesFolder, const std::string& projectFolder);
 
 // Removes the journal's name (a link there is removed itself), then flushes the folder.

@@ -8,6 +8,7 @@
 #include "platform/fs/in_folder.h"
 #include "platform/fs/path_case.h"
 #include "store/journal_recovery.h"
+#include "store/journal_survey.h"
 #include "store/project_host.h"
 #include "store/project_names.h"
 
@@ -46,62 +47,9 @@ std::string JournalCommand(const ProjectPlace& place)
     return "vellomar-cli journal " + Quoted(ProjectDirectory(place)) + " shows it, and with --discard removes it";
 }
 
-// What a project holds that an open may have to complete or leave alone.
-struct Survey {
-    ProjectPlace place;
-    FoundJournal found;
-    std::string journalPath;
-};
-
-// The links out of the project that the journal's records were written through.
-std::vector<OutsideLink> OutsideLinksOf(const Journal& journal)
-{
-    std::vector<OutsideLink> links;
-    for (const auto& entry : journal.entries)
-        if (entry.target.starts_with('/') && journal.outside)
-            links.push_back({entry.table(), entry.target, false});
-    return links;
-}
-
-// Looks at the project's journal. "String Tables" linked out of the project is looked after from
-// here only with leave, and only when it holds a journal.
-Survey Look(const std::string& tablesFolder)
-{
-    Survey survey;
-    if (!survey.place.Open(tablesFolder, false, nullptr))
-        return survey;  // the reads say why the folder cannot be used
-    if (survey.place.tables() == ProjectPlace::Tables::LinkedOut) {
-        ProjectPlace followed;
-        if (!followed.Open(tablesFolder, true, nullptr) || followed.tables() != ProjectPlace::Tables::Folder)
-            return survey;
-        const FoundJournal there = FindJournalIn(followed.tablesFd(), followed.tablesPath(), followed.rootPath());
-        if (there.kind == FoundJournal::Kind::None)
-            return survey;
-        if (!AllowOutsideLinks({survey.place.linkedOut()})) {
-            survey.journalPath = JournalPath(followed.tablesPath());
-            survey.found = {FoundJournal::Kind::Foreign,
-                            DescribeOutsideLink(survey.place.linkedOut()) +
-                                ", and this run may not follow it to complete the copy recorded there",
-                            there.journal};
-            return survey;
-        }
-        survey.place = std::move(followed);
-    }
-    if (survey.place.tables() != ProjectPlace::Tables::Folder)
-        return survey;
-    survey.journalPath = JournalPath(survey.place.tablesPath());
-    survey.found = FindJournalIn(survey.place.tablesFd(), survey.place.tablesPath(), survey.place.rootPath());
-    if (survey.found.kind == FoundJournal::Kind::Ours && survey.found.journal.outside &&
-        !AllowOutsideLinks(OutsideLinksOf(survey.found.journal))) {
-        survey.found.kind = FoundJournal::Kind::Foreign;
-        survey.found.why = "it was written through links that lead out of the project, which this run may not follow";
-    }
-    return survey;
-}
-
 // Why an open cannot go on with what the survey found, or "" when it can. A foreign journal stops
 // a writer only; a reader is told of it once.
-std::string Refusal(const Survey& survey, bool writing)
+std::string Refusal(const JournalSurvey& survey, bool writing)
 {
     const std::string journal = "the journal " + Quoted(survey.journalPath);
     switch (survey.found.kind) {
@@ -163,7 +111,7 @@ ProjectAccess ProjectLock::OpenWithoutRecovery(const std::string& tablesFolder, 
 
 bool ProjectLock::Recover(bool writing, bool sweep, std::string* error)
 {
-    Survey survey = Look(m_tablesFolder);
+    JournalSurvey survey = SurveyJournal(m_tablesFolder);
     const std::string refusal = Refusal(survey, writing);
     if (!refusal.empty())
         return Failed(error, refusal);
@@ -190,7 +138,7 @@ ProjectAccess ProjectLock::Open(const std::string& tablesFolder, LockMode mode, 
     if (result == LockResult::Busy)
         return ProjectAccess::Busy;
     const bool writing = mode == LockMode::Exclusive;
-    Survey survey = Look(tablesFolder);
+    JournalSurvey survey = SurveyJournal(tablesFolder);
     if (const std::string refusal = Refusal(survey, writing); !refusal.empty()) {
         Release();
         return Failed(error, refusal), ProjectAccess::Failed;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/display_text.h"
 #include "store/project_transaction.h"
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
@@ -75,7 +76,7 @@ void ReportTransferFailure(CWnd& owner, TransferFailure failure, const CString& 
     // The lock belongs to the project's "String Tables" folder, which is what the message names.
     const std::string named = failure == TransferFailure::Busy ? TablesFolderOf(file) : file.str();
     CString text;
-    text.Format(format.GetString(), named.c_str(), reason.c_str());
+    text.Format(format.GetString(), platform::EscapeControls(named).c_str(), platform::EscapeControls(reason).c_str());
     owner.MessageBox(text.GetString(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONERROR);
 }
 

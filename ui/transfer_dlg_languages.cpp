@@ -1,5 +1,6 @@
 // ">>" with "Copy all &languages" checked: the selected source entries copied in every language
 // both projects have, as one transaction of the transfer core, one confirmation per identifier.
+#include "platform/display_text.h"
 #include "store/project_transaction.h"
 #include "transfer/multi_language.h"
 #include "ui/overwrite_languages_dlg.h"
@@ -91,7 +92,8 @@ void CTransferDlg::CopyAllLanguages(const TransferRequest& selection)
         const std::string named =
             result.failure == TransferFailure::Busy ? TablesFolderOf(result.failedFile) : result.failedFile.str();
         CString text;
-        text.Format(LoadText(FailureText(result.failure)).GetString(), named.c_str(), result.reason.c_str());
+        text.Format(LoadText(FailureText(result.failure)).GetString(), platform::EscapeControls(named).c_str(),
+                    platform::EscapeControls(result.reason).c_str());
         MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
     } else {
         g_nNextEntry = result.nextEntry;

@@ -337,6 +337,13 @@ bool RemoveFile(const std::string& path, std::string* error)
     return true;
 }
 
+int ReadOpenError(const std::string& path)
+{
+    UniqueFd fd(
+        Step(WriteStep::Open, [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
+    return fd ? 0 : errno;
+}
+
 bool FlushFolder(const std::string& folder, std::string* error)
 {
     UniqueFd dir(

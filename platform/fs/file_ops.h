@@ -57,6 +57,10 @@ bool RenameFile(const std::string& from, const std::string& to, std::string* err
 bool LinkFile(const std::string& existing, const std::string& newName, std::string* error);
 bool RemoveFile(const std::string& path, std::string* error);
 
+// The errno that opening `path` for reading fails with (ENOENT when there is nothing), 0 when it
+// opens; never blocks on a pipe or a device.
+int ReadOpenError(const std::string& path);
+
 // Flushes the folder's entries to disk, so that names created, renamed or removed in it survive
 // a power cut. A file system that cannot flush a folder counts as flushed.
 bool FlushFolder(const std::string& folder, std::string* error);

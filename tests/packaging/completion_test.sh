@@ -51,7 +51,7 @@ expect "identifiers of the source" $'IDS_HELLO\nIDS_HELP' vellomar-cli show "$wo
 expect "a folder after an option's value" "$work/src" vellomar-cli check --language x "$work/sr"
 
 # Every option --help names is offered by some command.
-offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y"; do
+offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x"; do
     # shellcheck disable=SC2086
     candidates vellomar-cli $line --
 done | sort -u)
