@@ -14,6 +14,31 @@ std::vector<OutsideLink> OutsideLinksOf(const Journal& journal)
     return links;
 }
 
+// "" when every record's string table leads, once its links are followed, to the target the
+// record names, and stays inside the project (unless the journal was written with leave to leave
+// it); else what is wrong with the first that does not.
+std::string LinkProblem(ProjectPlace& place, const Journal& journal)
+{
+    for (size_t i = 0; i < journal.entries.size(); ++i) {
+        const JournalEntry& entry = journal.entries[i];
+        const std::string table = entry.table().substr(place.tablesPath().size());
+        const std::string target =
+            entry.target.starts_with(place.rootPath()) ? entry.target.substr(place.rootPath().size()) : entry.target;
+        TableTarget leads;
+        std::string why;
+        std::string problem;
+        if (!place.Resolve(table, leads, &why))
+            problem = "following its links: " + why;
+        else if (!leads.inside && !journal.outside)
+            problem = "\"" + entry.table() + "\" leads out of the project, to \"" + leads.path + "\"";
+        else if (leads.path != target)
+            problem = "\"" + entry.table() + "\" does not lead to \"" + entry.target + "\"";
+        if (!problem.empty())
+            return "record " + std::to_string(i + 1) + ": " + problem;
+    }
+    return {};
+}
+
 }  // namespace
 
 JournalSurvey SurveyJournal(const std::string& tablesFolder)
@@ -43,6 +68,13 @@ JournalSurvey SurveyJournal(const std::string& tablesFolder)
         return survey;
     survey.journalPath = JournalPath(survey.place.tablesPath());
     survey.found = FindJournalIn(survey.place.tablesFd(), survey.place.tablesPath(), survey.place.rootPath());
+    if (survey.found.kind == FoundJournal::Kind::Ours) {
+        if (std::string problem = LinkProblem(survey.place, survey.found.journal); !problem.empty()) {
+            survey.found.kind = FoundJournal::Kind::Foreign;
+            survey.found.why = std::move(problem);
+            return survey;
+        }
+    }
     if (survey.found.kind == FoundJournal::Kind::Ours && survey.found.journal.outside &&
         !AllowOutsideLinks(OutsideLinksOf(survey.found.journal))) {
         survey.found.kind = FoundJournal::Kind::Foreign;

@@ -45,8 +45,8 @@ void Notify(const std::string& notice)
         Sink()(notice);
 }
 
-std::string DescribeOutsideLink(const OutsideLink& link)
+std::string DescribeOutsideLink(const OutsideLink& link, const std::string& file)
 {
-    return "\"" + link.link + "\" is a symbolic link to \"" + link.pointsTo + "\", which " +
-           (link.dangling ? "does not exist" : "lies outside the project folder");
+    return (link.link == file ? std::string("it") : "\"" + link.link + "\" on its way") + " is a symbolic link to \"" +
+           link.pointsTo + "\", which " + (link.dangling ? "does not exist" : "lies outside the project folder");
 }

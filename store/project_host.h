@@ -28,6 +28,12 @@ using NoticeSink = std::function<void(const std::string& notice)>;
 void SetNoticeSink(NoticeSink sink);
 void Notify(const std::string& notice);
 
-// "<link>" is a symbolic link to "<where>", which lies outside the project folder (or: leads to
-// nothing): the words the store's messages name such a link with.
-std::string DescribeOutsideLink(const OutsideLink& link);
+// "<link>" is a symbolic link to "<where>", which lies outside the project folder (or: does not
+// exist): the words the store's messages name such a link with; "it is ..." when the link is
+// `file` itself.
+std::string DescribeOutsideLink(const OutsideLink& link, const std::string& file = {});
+
+// What a refusal of such a write adds: how a person allows it.
+inline constexpr const char* kOutsideLinkLeave =
+    "a copy writes through such a link only when allowed to (vellomar-cli --follow-links, or Yes when the dialog "
+    "asks)";

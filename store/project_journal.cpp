@@ -195,6 +195,8 @@ std::string RecordProblem(const JournalEntry& entry, bool outsideAllowed, const 
                           const std::string& projectFolder)
 {
     std::string rest;
+    if (!Beneath(entry.table(), projectFolder, rest))
+        return "it names " + Quoted(entry.table()) + ", which is outside the project folder";
     if (!Beneath(entry.table(), tablesFolder, rest) || !project_names::IsTableName(rest))
         return "it names " + Quoted(entry.table()) + ", which is not a string table of the project";
     if (!Beneath(entry.target, projectFolder, rest) && !(outsideAllowed && IsAbsolutePlain(entry.target)))

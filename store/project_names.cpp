@@ -23,4 +23,10 @@ bool IsOursBeside(std::string_view name)
     return name.find('/') == std::string_view::npos && platform::fs::IsTempName(name);
 }
 
+bool IsOursFor(std::string_view name, std::string_view target)
+{
+    return IsOursBeside(name) && name.size() > target.size() + 1 && name.substr(1, target.size()) == target &&
+           name.substr(1 + target.size()).starts_with(".vellomar-");
+}
+
 }  // namespace project_names

@@ -10,6 +10,12 @@
 //   - the journal, ".vellomar-journal";
 //   - records that later work adds here (undo, import) are to be added to this list.
 //
+// The sweep. Our temporary files and kept originals that no journal names are removed (under the
+// project's exclusive lock) from "String Tables" and from each folder in it that is no link: the
+// sweep never enters a link to a folder. Beside the target of a string table that is a link inside
+// the project it removes only the files named after that target, and not when the target lies in
+// a "String Tables" of another project, whose own opens look after it.
+//
 // Links. A string table that is a symbolic link is written through when it leads to a file beneath
 // the project folder (the folder that holds "String Tables"), step by step without leaving it:
 // its target is then replaced and the link stays. The temporary file and the kept original stand
@@ -39,6 +45,9 @@ bool IsTableName(std::string_view relative);
 // kept original (".<any name>.vellomar-<digits>"; the one of an earlier version may be named after
 // another file of the folder).
 bool IsOursBeside(std::string_view name);
+
+// True for a temporary file or kept original made for the file `target` (".<target>.vellomar-<digits>").
+bool IsOursFor(std::string_view name, std::string_view target);
 
 // True for a language folder's name that may hold a string table of ours.
 bool IsLanguageFolderName(std::string_view name);

@@ -120,46 +120,71 @@ int ProjectPlace::FolderOf(const std::string& path, std::string* error)
     return found->second.get();
 }
 
-std::vector<std::string> ProjectPlace::SweptFolders()
+std::vector<ProjectPlace::SweepSpot> ProjectPlace::SweepSpots()
 {
-    std::vector<std::string> folders;
+    std::vector<SweepSpot> spots;
     if (m_tables != Tables::Folder)
-        return folders;
-    folders.push_back(m_tablesBeneath + "/");
+        return spots;
+    const std::string tables = m_tablesBeneath + "/";
+    spots.push_back({tables, {}});
+    std::vector<std::string> names{std::string(project_names::kDefaultFile)};
     std::vector<platform::fs::NameEntry> entries;
     platform::fs::ListFolderFd(m_tablesFd.get(), entries);
-    for (const auto& entry : entries)
-        if (entry.kind == NameKind::Folder && !platform::fs::IsTempName(entry.name))
-            folders.push_back(m_tablesBeneath + "/" + entry.name + "/");
-    return folders;
-}
-
-bool ProjectPlace::HasLeftovers()
-{
-    for (const auto& folder : SweptFolders()) {
-        const int fd = FolderOf(folder, nullptr);
-        std::vector<platform::fs::NameEntry> entries;
-        if (fd >= 0 && platform::fs::ListFolderFd(fd, entries))
-            for (const auto& entry : entries)
-                if (entry.kind == NameKind::File && project_names::IsOursBeside(entry.name))
-                    return true;
+    for (const auto& entry : entries) {
+        if (entry.kind != NameKind::Folder || platform::fs::IsTempName(entry.name))
+            continue;
+        spots.push_back({tables + entry.name + "/", {}});
+        if (project_names::IsLanguageFolderName(entry.name))
+            names.push_back(entry.name + "/" + std::string(project_names::kValueFile));
     }
-    return false;
+    for (const auto& name : names) {
+        const int folder = FolderOf(tables + name, nullptr);
+        platform::fs::NameLook look;
+        TableTarget target;
+        if (folder < 0 || !platform::fs::LookIn(folder, platform::fs::NameOf(name), look) ||
+            look.kind != NameKind::Link || !Resolve(name, target, nullptr) || !target.inside || !target.exists)
+            continue;
+        const std::string targetFolder = platform::fs::FolderOf(target.path);
+        // Our own folders are swept whole already; another project's are its own to sweep.
+        if (targetFolder.starts_with(tables) ||
+            ("/" + targetFolder).find("/" + std::string(project_names::kTablesFolder) + "/") != std::string::npos)
+            continue;
+        spots.push_back({targetFolder, platform::fs::NameOf(target.path)});
+    }
+    return spots;
 }
 
-void ProjectPlace::Sweep()
+void ProjectPlace::ForEachLeftover(
+    const std::function<bool(const SweepSpot&, int folder, const std::string& name)>& visit)
 {
-    for (const auto& folder : SweptFolders()) {
-        const int fd = FolderOf(folder, nullptr);
+    for (const auto& spot : SweepSpots()) {
+        const int fd = FolderOf(spot.folder, nullptr);
         std::vector<platform::fs::NameEntry> entries;
         if (fd < 0 || !platform::fs::ListFolderFd(fd, entries))
             continue;
         for (const auto& entry : entries) {
-            std::string why;
-            if (entry.kind == NameKind::File && project_names::IsOursBeside(entry.name) &&
-                !platform::fs::RemoveIn(fd, entry.name, &why))
-                Notify("\"" + m_rootPath + folder + entry.name + "\", a file left by an earlier copy, could not be " +
-                       "removed (" + why + "); it may be removed by hand");
+            const bool ours = spot.onlyFor.empty() ? project_names::IsOursBeside(entry.name)
+                                                   : project_names::IsOursFor(entry.name, spot.onlyFor);
+            if (entry.kind == NameKind::File && ours && !visit(spot, fd, entry.name))
+                return;
         }
     }
+}
+
+bool ProjectPlace::HasLeftovers()
+{
+    bool found = false;
+    ForEachLeftover([&](const SweepSpot&, int, const std::string&) { return found = true, false; });
+    return found;
+}
+
+void ProjectPlace::Sweep()
+{
+    ForEachLeftover([&](const SweepSpot& spot, int folder, const std::string& name) {
+        std::string why;
+        if (!platform::fs::RemoveIn(folder, name, &why))
+            Notify("\"" + m_rootPath + spot.folder + name +
+                   "\", a file left by an earlier copy, could not be removed (" + why + "); it may be removed by hand");
+        return true;
+    });
 }

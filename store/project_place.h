@@ -5,6 +5,7 @@
 // its links are followed is found here, and so is whether that stays inside the project.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,15 +59,24 @@ public:
     // when absolute). Kept open for later calls; -1 when it cannot be opened (*error says why).
     int FolderOf(const std::string& path, std::string* error);
 
-    // Removes our temporary files and kept originals left in "String Tables" and in each of its
-    // folders that is no link (the sweep never enters a link). A file that cannot be removed is
-    // told once per run (Notify). Nothing when "String Tables" is not a folder.
+    // Removes our temporary files and kept originals left where store/project_names.h says. A file
+    // that cannot be removed is told once per run (Notify). Nothing when "String Tables" is not a
+    // folder.
     void Sweep();
     // Whether the sweep would find something.
     bool HasLeftovers();
 
 private:
-    std::vector<std::string> SweptFolders();
+    // A folder the sweep looks in (relative to the project folder), and the one file whose files
+    // of ours alone it removes there ("": every file of ours).
+    struct SweepSpot {
+        std::string folder;
+        std::string onlyFor;
+    };
+    std::vector<SweepSpot> SweepSpots();
+    // Visits each file of ours the sweep would remove, with its folder's descriptor; stops when
+    // `visit` returns false.
+    void ForEachLeftover(const std::function<bool(const SweepSpot&, int folder, const std::string& name)>& visit);
 
     platform::fs::UniqueFd m_root;
     platform::fs::UniqueFd m_tablesFd;

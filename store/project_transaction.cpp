@@ -57,11 +57,11 @@ std::string Refusal(const JournalSurvey& survey, bool writing)
     case FoundJournal::Kind::Ours:
         return {};
     case FoundJournal::Kind::Foreign: {
-        const std::string words = journal + " is not one of ours (" + survey.found.why + "), so nothing of it was done";
+        const std::string words = journal + " is not one of ours (" + survey.found.why + "): nothing of it was done";
         if (writing)
-            return "the project holds " + words + "; nothing is written into it while it is there; " +
+            return words + ", and nothing is written into the project while it is there; " +
                    JournalCommand(survey.place);
-        Notify("the project holds " + words + "; the project was read as it is; " + JournalCommand(survey.place));
+        Notify(words + ", and the project was read as it is; " + JournalCommand(survey.place));
         return {};
     }
     case FoundJournal::Kind::Damaged:
@@ -225,8 +225,7 @@ bool ProjectTransaction::CheckStaged()
     m_journal = {};
     if (m_place.tables() == ProjectPlace::Tables::LinkedOut) {
         if (!AllowOutsideLinks({m_place.linkedOut()}))
-            return Fail(m_staged.front(), DescribeOutsideLink(m_place.linkedOut()) +
-                                              "; a copy writes through such a link only when allowed to");
+            return Fail(m_staged.front(), DescribeOutsideLink(m_place.linkedOut()) + "; " + kOutsideLinkLeave);
         if (!m_place.Open(tables, true, &why))
             return Fail(m_staged.front(), why);
         m_journal.outside = true;
@@ -247,8 +246,7 @@ bool ProjectTransaction::CheckStaged()
     if (!AllowOutsideLinks(links)) {
         for (const auto& staged : m_staged)
             if (staged.target.NeedsLeave())
-                return Fail(staged, DescribeOutsideLink(staged.target.outside) +
-                                        "; a copy writes through such a link only when allowed to");
+                return Fail(staged, DescribeOutsideLink(staged.target.outside, staged.path) + "; " + kOutsideLinkLeave);
     }
     for (auto& staged : m_staged) {
         m_journal.outside = m_journal.outside || !staged.target.inside;
