@@ -30,23 +30,15 @@ using platform::fs::WriteStep;
 void CopyKilledAfterItsJournal(const std::string& tables, const std::map<std::string, std::string>& files,
                                bool followLinks = false)
 {
-    bool journalWritten = false;
-    int renames = 0;
-    testing_support::RunAndCrashWhen(
-        [&](WriteStep step) {
-            const bool crash = journalWritten;
-            journalWritten = journalWritten || (step == WriteStep::Rename && ++renames == 1);
-            return crash;
-        },
-        [&] {
-            SetOutsideLinksQuestion([followLinks](const std::vector<OutsideLink>&) { return followLinks; });
-            ProjectTransaction transaction;
-            if (transaction.Begin(tables) != ProjectAccess::Ready)
-                return;
-            for (const auto& [file, bytes] : files)
-                transaction.Stage(tables + file, bytes, platform::fs::StampOf(tables + file));
-            transaction.Commit();
-        });
+    testing_support::RunAndCrashWhen(testing_support::AfterTheFirstRename(), [&] {
+        SetOutsideLinksQuestion([followLinks](const std::vector<OutsideLink>&) { return followLinks; });
+        ProjectTransaction transaction;
+        if (transaction.Begin(tables) != ProjectAccess::Ready)
+            return;
+        for (const auto& [file, bytes] : files)
+            transaction.Stage(tables + file, bytes, platform::fs::StampOf(tables + file));
+        transaction.Commit();
+    });
 }
 
 class CliUntrusted : public ::testing::Test {

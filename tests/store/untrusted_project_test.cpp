@@ -272,16 +272,7 @@ TEST_F(Untrusted, AReadOnlyProjectChangesNothing)
                           platform::fs::StampOf(Tables() + "Default.shl"));
         transaction.Commit();
     };
-    bool journalWritten = false;
-    int renames = 0;
-    testing_support::RunAndCrashWhen(
-        [&](WriteStep step) {
-            // The first step after the journal's rename.
-            const bool crash = journalWritten;
-            journalWritten = journalWritten || (step == WriteStep::Rename && ++renames == 1);
-            return crash;
-        },
-        commit);
+    testing_support::RunAndCrashWhen(testing_support::AfterTheFirstRename(), commit);
     ASSERT_TRUE(fs::exists(JournalPath(Tables())));
     sandbox = TreeOf(Sandbox());
     project = TreeOf(Project());

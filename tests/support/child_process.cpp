@@ -41,6 +41,15 @@ void RunAndCrashAt(std::size_t crashAt, const std::function<void()>& work)
     RunAndCrashWhen([&](platform::fs::WriteStep) { return ++calls == crashAt; }, work);
 }
 
+std::function<bool(platform::fs::WriteStep)> AfterTheFirstRename()
+{
+    return [renamed = false](platform::fs::WriteStep step) mutable {
+        const bool crash = renamed;
+        renamed = renamed || step == platform::fs::WriteStep::Rename;
+        return crash;
+    };
+}
+
 int RunAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<int()>& work)
 {
     const pid_t child = ::fork();

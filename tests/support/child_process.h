@@ -19,6 +19,9 @@ namespace testing_support {
 void RunAndCrashAt(std::size_t crashAt, const std::function<void()>& work);
 // The same, dying at the first step for which `crashHere` is true.
 void RunAndCrashWhen(const std::function<bool(platform::fs::WriteStep)>& crashHere, const std::function<void()>& work);
+// For RunAndCrashWhen: true at the step after the run's first rename, where a project commit's
+// journal has just been written and none of its files renamed yet.
+std::function<bool(platform::fs::WriteStep)> AfterTheFirstRename();
 
 // The exit status of a child that could not become the user asked for.
 inline constexpr int kCannotDropPrivileges = 77;
