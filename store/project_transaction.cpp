@@ -119,9 +119,16 @@ bool ProjectLock::Recover(bool writing, bool sweep, std::string* error)
         return true;  // a reader reads the project as it is, and nothing of ours is taken
     if (survey.found.kind == FoundJournal::Kind::Ours) {
         std::string why;
+        JournalAssessment assessment;
+        if (!AssessJournal(survey.place, survey.found.journal, assessment, &why))
+            return Failed(error, kNotCompleted + why);
+        // A journal that can never be carried out may be looked at and discarded; one whose step
+        // failed (a read-only medium) is completed once the step can be taken.
+        if (!assessment.problem.empty())
+            return Failed(error, kNotCompleted + assessment.problem + "; " + JournalCommand(survey.place));
         std::vector<std::string> notRemoved;
         if (!CompleteJournal(survey.place, survey.found.journal, &why, &notRemoved))
-            return Failed(error, kNotCompleted + why + "; " + JournalCommand(survey.place));
+            return Failed(error, kNotCompleted + why);
         NotifyNotRemoved(notRemoved);
     }
     if (sweep)
