@@ -23,10 +23,16 @@ std::string Named(const std::string& role, std::string_view path)
     return role.empty() ? Quoted(path) : role + " " + Quoted(path);
 }
 
+// Whether `path` is a folder; throws CliError (ReadFailed) when the system cannot say, such as
+// for a folder on the way that may not be searched: that is no missing folder.
 bool IsFolder(const std::string& path)
 {
+    const std::string resolved = platform::fs::ResolvePathCase(path);
     std::error_code error;
-    return std::filesystem::is_directory(platform::fs::ResolvePathCase(path), error);
+    const bool folder = std::filesystem::is_directory(resolved, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+        throw CliError(ExitCode::ReadFailed, "cannot look at " + Quoted(resolved) + ": " + error.message());
+    return folder;
 }
 
 std::string JoinedNames(const std::vector<CString>& names)

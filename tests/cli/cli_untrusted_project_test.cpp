@@ -245,6 +245,14 @@ TEST_F(CliUntrusted, WhatMayNotBeReadIsPermissionDenied)
     EXPECT_EQ(run.status, 5) << run.err;
     EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("interrupted copy"), std::string::npos) << run.err;
+
+    // A project in a folder that may not be searched is not missing either.
+    const std::string locked = ws.Fixture("alpha", "locked");
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::replace);
+    run = RunCliAsAnotherUser({"list", locked + "/inner"}, ws);
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("does not exist"), std::string::npos) << run.err;
 }
 
 // A name holding a line break or an escape sequence stays within the one line of the message.
