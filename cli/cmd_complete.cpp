@@ -1,5 +1,5 @@
-// __complete: what the shell completions offer, filtered here so that a shell never sees (nor
-// expands) more of a project's words than the ones that fit, and a million entries cost one read.
+// __complete: the words the shell completions offer, filtered here by the typed prefix, so that
+// a million entries cost one read of Default.shl and the shell is handed only the few that fit.
 #include "cli/cmd_complete.h"
 
 #include <chrono>
@@ -28,13 +28,15 @@ CompleteRequest ParseRequest(const std::vector<std::string>& words)
     CompleteRequest request;
     if (words.size() < 2 || words.size() > 3 || (words[0] != "identifiers" && words[0] != "languages"))
         throw CliError(ExitCode::Usage, std::string(kCompleteCommand) + " takes identifiers or languages, a project "
-                                                                         "folder and the typed prefix");
+                                                                        "folder and the typed prefix");
     request.what = words[0] == "languages" ? Offered::Languages : Offered::Identifiers;
     request.directory = words[1];
     if (words.size() == 3)
         request.prefix = words[2];
     return request;
 }
+
+constexpr std::string_view kUnoffered{"\n\0", 2};
 
 // The words that start with the prefix as typed, or failing those, in other letter case (as the
 // commands name identifiers and languages); each goes out as soon as it is known to be offered.
@@ -44,8 +46,10 @@ public:
 
     void Consider(std::string_view word)
     {
-        // An argument cannot hold a NUL byte, and an empty word completes nothing.
-        if (word.empty() || word.find('\0') != std::string_view::npos || word.size() < m_prefix.size())
+        // Words go out one a line, so one holding a line break cannot be offered (no identifier
+        // can hold one; the shells' readers of the list split there); nor can a NUL byte, which
+        // no argument can hold; an empty word completes nothing.
+        if (word.empty() || word.find_first_of(kUnoffered) != std::string_view::npos || word.size() < m_prefix.size())
             return;
         const std::string_view head = word.substr(0, m_prefix.size());
         if (head == m_prefix) {
@@ -68,7 +72,7 @@ private:
     void Print(std::string_view word)
     {
         m_out.write(word.data(), static_cast<std::streamsize>(word.size()));
-        m_out.put('\0');
+        m_out.put('\n');
     }
 
     std::string_view m_prefix;
@@ -97,7 +101,8 @@ ExitCode RunComplete(const std::vector<std::string>& words, Console& console)
     } else {
         const CString defaultFile = DefaultFilePath(directory);
         std::string why;
-        if (!ForEachEntry(defaultFile, [&](std::string_view identifier) { matches.Consider(identifier); }, &why))
+        const auto consider = [&](std::string_view identifier) { matches.Consider(identifier); };
+        if (!ForEachEntry(defaultFile, consider, &why))
             throw CliError(ExitCode::ReadFailed, "cannot read \"" + defaultFile.str() + "\": " + why);
     }
     matches.Finish();

@@ -19,8 +19,9 @@ inline constexpr std::string_view kCompleteCommand = "__complete";
 // reads it (unquoted, a leading "~" expanded), and the typed prefix (absent: empty). Prints every
 // identifier of the first [Data] section of "Default.shl", or every language folder, that starts
 // with the prefix byte for byte, or when none does, every one that starts with it in other ASCII
-// letter case; each followed by a NUL byte, in the project's order, nothing else. A folder that is
-// no project prints nothing and is no error. The project's shared lock is taken when it is free
+// letter case; one a line, in the project's order, nothing else (a name holding a line break is
+// left out: no identifier can hold one, and the list could not say where it ends). A folder that
+// is no project prints nothing and is no error. The project's shared lock is taken when it is free
 // at once, and the files are read as they stand otherwise: an interrupted copy is left for the
 // next command to complete, no file is created, renamed or removed. Throws CliError (Usage) for
 // words it does not know, ReadFailed for a Default.shl that exists but cannot be read.

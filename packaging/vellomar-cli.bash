@@ -4,8 +4,8 @@
 #
 # A project may come from anyone, so no word read from it is ever code to this shell: its
 # identifiers and language folders come from "vellomar-cli __complete", which reads the project
-# without changing it and prints only the words that start with what was typed, separated by NUL
-# bytes; here they are only quoted (printf %q and the like), never handed to compgen -W or eval.
+# without changing it and prints only the words that start with what was typed, one a line; here
+# they are only quoted (printf %q and the like), never handed to compgen -W or eval.
 # The line itself is read as the shell will read it (quotes and backslashes removed, a leading ~
 # expanded), so that "My Projects/a", My\ Projects/a and ~/a name the same folder.
 
@@ -122,29 +122,35 @@ _vellomar_cli_expand()
     return 0
 }
 
-# Adds each word given, which starts with _vellomar_cli_cur, to COMPREPLY as the shell is to
-# insert it: the part after _vellomar_cli_head, quoted for the quote open at the cursor.
+# Adds the words of the array _vellomar_cli_found, each of which starts with _vellomar_cli_cur,
+# to COMPREPLY as the shell is to insert them: the part after _vellomar_cli_head, quoted for the
+# quote open at the cursor. (An array, not arguments, and whole-array steps: a project can offer a
+# million words.)
 _vellomar_cli_offer()
 {
-    (($#)) || return 0
-    local -a words=("${@#"$_vellomar_cli_head"}")
+    local -n words=_vellomar_cli_found
+    ((${#words[@]})) || return 0
+    [[ -n $_vellomar_cli_head ]] && words=("${words[@]#"$_vellomar_cli_head"}")
+    local IFS="" quoted
     case $_vellomar_cli_quote in
     "'")
-        words=("${words[@]//\'/\'\\\'\'}") ;;
+        [[ ${words[*]} == *\'* ]] && words=("${words[@]//\'/\'\\\'\'}") ;;
     '"')
-        words=("${words[@]//\\/\\\\}")
-        words=("${words[@]//\$/\\\$}")
-        words=("${words[@]//\`/\\\`}")
-        words=("${words[@]//\"/\\\"}")
-        # No backslash keeps history expansion from a "!" inside double quotes: it goes outside.
-        words=("${words[@]//!/\"\\!\"}") ;;
+        if [[ ${words[*]} == *[\\\$\`\"!]* ]]; then
+            words=("${words[@]//\\/\\\\}")
+            words=("${words[@]//\$/\\\$}")
+            words=("${words[@]//\`/\\\`}")
+            words=("${words[@]//\"/\\\"}")
+            # No backslash keeps history expansion from a "!" inside double quotes: it goes outside.
+            words=("${words[@]//!/\"\\!\"}")
+        fi ;;
     "\$'")
-        words=("${words[@]//\\/\\\\}")
-        words=("${words[@]//\'/\\\'}") ;;
+        [[ ${words[*]} == *[\\\']* ]] && words=("${words[@]//\\/\\\\}") && words=("${words[@]//\'/\\\'}") ;;
     *)
-        local -a quoted=()
-        mapfile -d '' -t quoted < <(printf '%q\0' "${words[@]}")
-        words=("${quoted[@]}") ;;
+        # %q writes no line break (it gives one as $'\n'), so the words come back one a line.
+        printf -v quoted '%q\n' "${words[@]}"
+        mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY <<<"${quoted%$'\n'}"
+        return 0 ;;
     esac
     COMPREPLY+=("${words[@]}")
 }
@@ -152,22 +158,26 @@ _vellomar_cli_offer()
 # Offers those of the fixed words given that start with _vellomar_cli_cur.
 _vellomar_cli_offer_fixed()
 {
-    local -a matching=()
     local word
+    _vellomar_cli_found=()
     for word; do
-        [[ $word == "$_vellomar_cli_cur"* ]] && matching+=("$word")
+        [[ $word == "$_vellomar_cli_cur"* ]] && _vellomar_cli_found+=("$word")
     done
-    _vellomar_cli_offer "${matching[@]}"
+    _vellomar_cli_offer
 }
 
 # Offers the identifiers ($1 identifiers) or language folders ($1 languages) of project folder
-# $2 that start with $3, each with $4 before it.
+# $2 that start with $3, each with $4 before it. The helper prints them one a line.
 _vellomar_cli_offer_project()
 {
+    _vellomar_cli_found=()
     [[ -n $2 ]] || return 0
-    local -a found=()
-    mapfile -d '' -t found < <(command vellomar-cli __complete "$1" "$2" "$3" 2>/dev/null)
-    ((${#found[@]})) && _vellomar_cli_offer "${found[@]/#/"$4"}"
+    local listed
+    listed=$(command vellomar-cli __complete "$1" "$2" "$3" 2>/dev/null) && [[ -n $listed ]] || return 0
+    # Read whole and split from a string: a pipe would be read a byte at a time.
+    mapfile -t _vellomar_cli_found <<<"$listed"
+    [[ -n $4 ]] && _vellomar_cli_found=("${_vellomar_cli_found[@]/#/"$4"}")
+    _vellomar_cli_offer
 }
 
 # Offers the folders, or with $1 -f the files, that start with the word under the cursor.
@@ -183,6 +193,8 @@ _vellomar_cli_offer_paths()
 _vellomar_cli()
 {
     COMPREPLY=()
+    local -a _vellomar_cli_words=() _vellomar_cli_found=()
+    local _vellomar_cli_cur _vellomar_cli_quote _vellomar_cli_head REPLY
     _vellomar_cli_parse "${COMP_LINE:0:COMP_POINT}"
     local cur=$_vellomar_cli_cur command="" prev="" word
     local -a folders=()

@@ -28,7 +28,7 @@ matches_file=$work/matches
 
 # The shell under test, its completion loaded, and ^T bound to write its line to $line_file and
 # clear it (for zsh, after completing: ^T does both). Under zsh every match the completion adds
-# is also written to $matches_file.
+# is also written to $matches_file, each followed by a NUL byte.
 case $shell in
 bash)
   zpty under exec bash --norc --noprofile -i
@@ -39,7 +39,7 @@ zsh)
   zpty under exec zsh -f -i
   zpty -w under "fpath=(${(q)completion:h} \$fpath); autoload -Uz compinit; compinit -u -D"
   # (A call that itself asks for the matches, -O, -A or -D, is left alone.)
-  zpty -w under "compadd() { local a; local -a m; for a; do [[ \$a == \"--\" ]] && break; [[ \$a == -[OAD]* ]] && { builtin compadd \"\$@\"; return; }; done; builtin compadd -O m \"\$@\"; (( \$#m )) && print -rl -- \$m >> ${(q)matches_file}; builtin compadd \"\$@\"; }"
+  zpty -w under "compadd() { local a; local -a m; for a; do [[ \$a == \"--\" ]] && break; [[ \$a == -[OAD]* ]] && { builtin compadd \"\$@\"; return; }; done; builtin compadd -O m \"\$@\"; (( \$#m )) && printf '%s\\0' \"\${m[@]}\" >> ${(q)matches_file}; builtin compadd \"\$@\"; }"
   zpty -w under "_t_dump() { zle complete-word; print -rn -- \"\$BUFFER\" > ${(q)line_file}.new && mv ${(q)line_file}.new ${(q)line_file}; BUFFER=; }; zle -N _t_dump; bindkey '^T' _t_dump"
   keys=$'\x14'
   reader=(zsh -f -c) ;;
@@ -105,10 +105,26 @@ expect "identifiers in other letter case" "vellomar-cli show $work/src ids_b" ID
 expect "a folder with a blank" "vellomar-cli show $work/My\\ Pro" "$work/My Projects/"
 
 if [[ $shell == zsh ]]; then
+  # The words offered where more than one fits, as the completion gave them (bash's are checked by
+  # completion_test.sh).
+  expect_offered() {
+    local what=$1 typed=$2
+    local -a got want=("${@[3,-1]}")
+    complete_line $typed && [[ -e $matches_file ]] && got=(${(0)"$(<$matches_file)"})
+    # Each word quoted, so that one word holding a blank or a line break is not taken for two.
+    got=(${(@qq)${(@o)got}})
+    want=(${(@qq)${(@o)want}})
+    [[ ${(j: :)got} == ${(j: :)want} ]] || fail "$what: $typed"$'\n'"  got:  ${(j: :)got}"$'\n'"  want: ${(j: :)want}"
+  }
+  expect_offered "identifiers" "vellomar-cli show $work/src IDS_HE" IDS_HELLO IDS_HELP
+  expect_offered "every identifier of the evil project" "vellomar-cli show $evil " \
+    'IDS_$(touch MARK)' 'IDS_`touch MARK`' 'IDS_{a,b}' '~x' '~+'
+  expect_offered "languages" "vellomar-cli check $work/src --language " 0007-German 0009-English
+
   # Every option --help names is offered by some command.
   offered=()
   for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y"; do
-    complete_line "vellomar-cli $line --" && [[ -e $matches_file ]] && offered+=(${(f)"$(<$matches_file)"})
+    complete_line "vellomar-cli $line --" && [[ -e $matches_file ]] && offered+=(${(0)"$(<$matches_file)"})
   done
   for option in ${(u)${(f)"$($cli --help | grep -oE -- '--[a-z][a-z-]+')"}}; do
     [[ $option == --version ]] && continue
