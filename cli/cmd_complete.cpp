@@ -36,8 +36,6 @@ CompleteRequest ParseRequest(const std::vector<std::string>& words)
     return request;
 }
 
-constexpr std::string_view kUnoffered{"\n\0", 2};
-
 // The words that start with the prefix as typed, or failing those, in other letter case (as the
 // commands name identifiers and languages); each goes out as soon as it is known to be offered.
 class Matches {
@@ -46,10 +44,7 @@ public:
 
     void Consider(std::string_view word)
     {
-        // Words go out one a line, so one holding a line break cannot be offered (no identifier
-        // can hold one; the shells' readers of the list split there); nor can a NUL byte, which
-        // no argument can hold; an empty word completes nothing.
-        if (word.empty() || word.find_first_of(kUnoffered) != std::string_view::npos || word.size() < m_prefix.size())
+        if (word.size() < m_prefix.size() || !Offerable(word))
             return;
         const std::string_view head = word.substr(0, m_prefix.size());
         if (head == m_prefix) {
@@ -69,6 +64,14 @@ public:
     }
 
 private:
+    // Words go out one a line, so one holding a line break cannot be offered (no identifier can
+    // hold one; the shells' readers of the list split there); nor can a NUL byte, which no
+    // argument can hold; an empty word completes nothing.
+    static bool Offerable(std::string_view word)
+    {
+        return !word.empty() && word.find('\n') == std::string_view::npos && word.find('\0') == std::string_view::npos;
+    }
+
     void Print(std::string_view word)
     {
         m_out.write(word.data(), static_cast<std::streamsize>(word.size()));
