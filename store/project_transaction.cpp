@@ -299,7 +299,9 @@ bool ProjectTransaction::WriteNewFiles()
         entry.target = inProject + staged.target.path;
         entry.temp = inProject + folder + temp.path;
         entry.newStamp = temp.stamp;
-        if (staged.target.viaLink)
+        // A string table reached through a link (of its own, or of "String Tables") is named
+        // beside its target.
+        if (entry.target != m_place.tablesPath() + staged.target.name)
             entry.name = m_place.tablesPath() + staged.target.name;
         m_journal.entries.push_back(entry);
         staged.written = temp.stamp;

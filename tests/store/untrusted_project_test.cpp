@@ -317,16 +317,24 @@ TEST_F(Untrusted, AJournalOfTheFirstFormatIsStillCompleted)
 
 // A string table that is a link inside the project is written where it leads, and a copy killed at
 // any step of it ends all old or all new at the next open, the link kept, nothing of ours left:
-// the journal names the link and its target, and the sweep looks beside that target.
-TEST(LinkInsideTheProject, ACopyKilledAtAnyStepIsCompletedOrUndone)
+// the journal names the link and its target, and the sweep looks beside that target. The same
+// when "String Tables" itself is a link inside the project (the parameter).
+class LinkInsideTheProject : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LinkInsideTheProject, ACopyKilledAtAnyStepIsCompletedOrUndone)
 {
+    const bool tablesLinked = GetParam();
     const std::string kNew = "[Data]\r\nnew=1\r\n" + std::string(3000, 'x');
     struct Linked {
         TempDir dir;
         std::string Tables() const { return dir / "project/String Tables/"; }
         std::string Common() const { return dir / "project/common/english.shl"; }
-        Linked()
+        explicit Linked(bool tablesLinked)
         {
+            if (tablesLinked) {
+                fs::create_directories(dir / "project/tables");
+                fs::create_directory_symlink("tables", dir / "project/String Tables");
+            }
             WriteBytes(Tables() + "Default.shl", "[Data]\r\nold=1\r\n");
             WriteBytes(Common(), "[Data]\r\nold=1\r\n");
             fs::create_directories(Tables() + "0009-English");
@@ -363,7 +371,7 @@ TEST(LinkInsideTheProject, ACopyKilledAtAnyStepIsCompletedOrUndone)
     };
     size_t steps = 0;
     {
-        Linked dry;
+        Linked dry(tablesLinked);
         SetWriteFault([&](WriteStep) { return ++steps, 0; });
         const bool committed = dry.Commit(kNew);
         SetWriteFault({});
@@ -373,7 +381,7 @@ TEST(LinkInsideTheProject, ACopyKilledAtAnyStepIsCompletedOrUndone)
     }
     std::map<std::string, int> outcomes;
     for (size_t crashAt = 1; crashAt <= steps; ++crashAt) {
-        Linked project;
+        Linked project(tablesLinked);
         testing_support::RunAndCrashAt(crashAt, [&] { project.Commit(kNew); });
         if (fs::exists(JournalPath(project.Tables()))) {
             Journal journal;
@@ -381,6 +389,8 @@ TEST(LinkInsideTheProject, ACopyKilledAtAnyStepIsCompletedOrUndone)
             ASSERT_EQ(journal.entries.size(), 2u);
             EXPECT_EQ(journal.entries[1].name, project.Tables() + "0009-English/value.shl");
             EXPECT_EQ(journal.entries[1].target, project.dir / "project/common/english.shl");
+            EXPECT_EQ(journal.entries[0].target, project.dir / (tablesLinked ? "project/tables/Default.shl"
+                                                                             : "project/String Tables/Default.shl"));
         }
         ProjectLock reopened;
         std::string error;
@@ -395,6 +405,9 @@ TEST(LinkInsideTheProject, ACopyKilledAtAnyStepIsCompletedOrUndone)
     EXPECT_GT(outcomes["old"], 0);
     EXPECT_GT(outcomes["new"], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LinkInsideTheProject, ::testing::Bool(),
+                         [](const auto& test) { return std::string(test.param ? "TablesLinked" : "FileLinked"); });
 
 // A kept original that cannot be removed once its file was put back (a sticky folder, where the
 // original belongs to another user) is said by the failed commit and by each later open, once in a
