@@ -86,7 +86,8 @@ standard output then stays empty.
 Exit status:
   0   done
   1   an internal error
-  2   bad command line, nothing selected, or an answer that was not understood
+  2   bad command line, nothing selected, an answer that was not understood, or journal
+      --discard of a journal that is ours and can be completed
   3   no such folder, no "String Tables" folder, no such language, neither file present, or
       (with --all-languages) no language folder the two projects share
   4   an identifier the source does not list
