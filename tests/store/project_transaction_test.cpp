@@ -391,6 +391,16 @@ TEST(ProjectTransaction, AFailedCommitPutsBackTheFilesThemselves)
     EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
 }
 
+// Commits every file of `project` with each `step` of the file layer failing with `err`, as a file
+// system that refuses that step does; the commit's result.
+bool CommitRefusing(const Project& project, WriteStep step, int err, ProjectTransaction::Failure* failure)
+{
+    SetWriteFault([=](WriteStep at) { return at == step ? err : 0; });
+    const bool committed = project.Commit(failure);
+    SetWriteFault({});
+    return committed;
+}
+
 // Where the file system has no hard links (link() refused with one of the errors that say so), the
 // original is kept aside as a copy: the commit goes on, and a commit that fails after it still
 // puts every file back. Any other error of link() fails the commit, writing nothing.
@@ -399,11 +409,8 @@ TEST(ProjectTransaction, WithoutHardLinksTheOriginalIsKeptAsACopy)
     for (const int noLinks : {EPERM, EOPNOTSUPP, EMLINK, ENOSYS}) {
         SCOPED_TRACE(platform::fs::ErrorText(noLinks));
         Project project;
-        SetWriteFault([&](WriteStep step) { return step == WriteStep::Link ? noLinks : 0; });
         ProjectTransaction::Failure failure;
-        const bool committed = project.Commit(&failure);
-        SetWriteFault({});
-        EXPECT_TRUE(committed) << failure.reason;
+        EXPECT_TRUE(CommitRefusing(project, WriteStep::Link, noLinks, &failure)) << failure.reason;
         EXPECT_EQ(project.State(), "new");
         EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
 
@@ -422,10 +429,8 @@ TEST(ProjectTransaction, WithoutHardLinksTheOriginalIsKeptAsACopy)
     }
 
     Project project;
-    SetWriteFault([](WriteStep step) { return step == WriteStep::Link ? EIO : 0; });
     ProjectTransaction::Failure failure;
-    EXPECT_FALSE(project.Commit(&failure));
-    SetWriteFault({});
+    EXPECT_FALSE(CommitRefusing(project, WriteStep::Link, EIO, &failure));
     EXPECT_EQ(failure.path, project.Path(kFiles[0]));
     EXPECT_EQ(failure.reason, "keeping the original aside: Input/output error");
     EXPECT_EQ(project.State(), "old");
@@ -440,20 +445,15 @@ TEST(ProjectTransaction, AFolderThatCannotBeFlushedCountsAsFlushed)
     for (const int unflushable : {EINVAL, ENOTSUP}) {
         SCOPED_TRACE(platform::fs::ErrorText(unflushable));
         Project project;
-        SetWriteFault([&](WriteStep step) { return step == WriteStep::FlushFolder ? unflushable : 0; });
         ProjectTransaction::Failure failure;
-        const bool committed = project.Commit(&failure);
-        SetWriteFault({});
-        EXPECT_TRUE(committed) << failure.reason;
+        EXPECT_TRUE(CommitRefusing(project, WriteStep::FlushFolder, unflushable, &failure)) << failure.reason;
         EXPECT_EQ(project.State(), "new");
         EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
     }
 
     Project project;
-    SetWriteFault([](WriteStep step) { return step == WriteStep::FlushFolder ? EIO : 0; });
     ProjectTransaction::Failure failure;
-    EXPECT_FALSE(project.Commit(&failure));
-    SetWriteFault({});
+    EXPECT_FALSE(CommitRefusing(project, WriteStep::FlushFolder, EIO, &failure));
     EXPECT_EQ(failure.reason, "flushing its folder to disk: Input/output error");
     EXPECT_TRUE(failure.undone);
     EXPECT_EQ(project.State(), "old");
