@@ -203,7 +203,13 @@ bool RemoveIn(int folder, const std::string& name, std::string* error)
 
 bool FlushFolderFd(int folder, std::string* error)
 {
-    if (Step(WriteStep::FlushFolder, [&] { return ::fsync(folder); }) != 0 && errno != EINVAL && errno != ENOTSUP)
+    // A descriptor of its own, opened just before, as FlushFolder opens one by path: whoever
+    // watches the steps sees which folder each flush is for.
+    const UniqueFd own(
+        Step(WriteStep::Open, [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (!own)
+        return FailedWith(error, "opening its folder to flush it", errno);
+    if (Step(WriteStep::FlushFolder, [&] { return ::fsync(own.get()); }) != 0 && errno != EINVAL && errno != ENOTSUP)
         return FailedWith(error, "flushing its folder to disk", errno);
     return true;
 }
