@@ -141,6 +141,38 @@ std::string DisplayUtf8(std::string_view bytes)
     return out;
 }
 
+std::string EscapeControls(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        if (b >= 0x20 && b != 0x7F) {
+            out += ch;
+            continue;
+        }
+        switch (ch) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            constexpr const char* kHex = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+            break;
+        }
+        }
+    }
+    return out;
+}
+
 std::string ByteSizeText(std::uint64_t bytes)
 {
     if (bytes < 1024)

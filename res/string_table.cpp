@@ -60,6 +60,13 @@ constexpr std::array kStrings{
                              "An interrupted copy into the project \"%s\" could not be completed (%s).\n\n"
                              "Its list is not shown. Please make sure the project can be written, then load it "
                              "again."},
+    // %s: each link and where it leads, one a line.
+    platform::StringResource{IDS_OUTSIDE_LINKS,
+                             "The copy would write through symbolic links that lead out of the target project "
+                             "folder or to nothing:\n\n%s\n\nA project from someone else can use such links to "
+                             "make a copy change other files. Write through them?"},
+    // %s: what the store found, a sentence without its full stop.
+    platform::StringResource{IDS_PROJECT_NOTICE, "%s."},
 };
 
 }  // namespace

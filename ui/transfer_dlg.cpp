@@ -1,7 +1,9 @@
 #include "ui/transfer_dlg.h"
 
 #include <array>
+#include <cctype>
 
+#include "platform/display_text.h"
 #include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
@@ -24,7 +26,7 @@ bool OpenForListing(CWnd& owner, ProjectLock& lock, const CString& defaultFile)
     CString format;
     format.LoadString(access == ProjectAccess::Busy ? IDS_PROJECT_BUSY : IDS_RECOVERY_FAILED);
     CString text;
-    text.Format(format.GetString(), folder.c_str(), why.c_str());
+    text.Format(format.GetString(), platform::EscapeControls(folder).c_str(), platform::EscapeControls(why).c_str());
     CString caption;
     caption.LoadString(IDS_APP_CAPTION);
     owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
@@ -38,7 +40,8 @@ void ReportListTooLarge(CWnd& owner, const CString& defaultFile)
     CString format;
     format.LoadString(IDS_LIST_NO_MEMORY);
     CString text;
-    text.Format(format.GetString(), defaultFile.str().c_str(), platform::fs::SizeTextOf(defaultFile.str()).c_str());
+    text.Format(format.GetString(), platform::EscapeControls(defaultFile.str()).c_str(),
+                platform::fs::SizeTextOf(defaultFile.str()).c_str());
     CString caption;
     caption.LoadString(IDS_APP_CAPTION);
     owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
@@ -91,9 +94,48 @@ const MessageMap* CTransferDlg::GetMessageMap() const
     return &map;
 }
 
+CTransferDlg::~CTransferDlg()
+{
+    SetOutsideLinksQuestion({});
+    SetNoticeSink({});
+}
+
+bool CTransferDlg::AskOutsideLinks(const std::vector<OutsideLink>& links)
+{
+    std::string listed;
+    for (const OutsideLink& link : links)
+        listed += (listed.empty() ? "" : "\n") + platform::EscapeControls(link.link) + " -> " +
+                  platform::EscapeControls(link.pointsTo) + (link.dangling ? " (nothing there)" : "");
+    CString format;
+    format.LoadString(IDS_OUTSIDE_LINKS);
+    CString text;
+    text.Format(format.GetString(), listed.c_str());
+    CString caption;
+    caption.LoadString(IDS_APP_CAPTION);
+    return MessageBox(text.GetString(), caption.GetString(), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+void CTransferDlg::ShowNotice(const std::string& notice)
+{
+    std::string shown = platform::EscapeControls(notice);
+    if (!shown.empty())
+        shown[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[0])));
+    CString format;
+    format.LoadString(IDS_PROJECT_NOTICE);
+    CString text;
+    text.Format(format.GetString(), shown.c_str());
+    CString caption;
+    caption.LoadString(IDS_APP_CAPTION);
+    MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONWARNING);
+}
+
 BOOL CTransferDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // While the dialog runs, the store asks it before a copy writes through a link out of the
+    // target project, and tells it what a person is to know of a project it opens.
+    SetOutsideLinksQuestion([this](const std::vector<OutsideLink>& links) { return AskOutsideLinks(links); });
+    SetNoticeSink([this](const std::string& notice) { ShowNotice(notice); });
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     return TRUE;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/display_text.h"
 #include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "transfer/source_files.h"
@@ -79,7 +80,7 @@ void ReportTransferFailure(CWnd& owner, TransferFailure failure, const CString& 
     const std::string named = failure == TransferFailure::Busy ? TablesFolderOf(file) : file.str();
     const std::string why = failure == TransferFailure::OutOfMemory ? platform::fs::SizeTextOf(file.str()) : reason;
     CString text;
-    text.Format(format.GetString(), named.c_str(), why.c_str());
+    text.Format(format.GetString(), platform::EscapeControls(named).c_str(), platform::EscapeControls(why).c_str());
     owner.MessageBox(text.GetString(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONERROR);
 }
 

@@ -1,5 +1,6 @@
 // ">>" with "Copy all &languages" checked: the selected source entries copied in every language
 // both projects have, as one transaction of the transfer core, one confirmation per identifier.
+#include "platform/display_text.h"
 #include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "transfer/multi_language.h"
@@ -97,7 +98,8 @@ void CTransferDlg::CopyAllLanguages(const TransferRequest& selection)
                                     ? platform::fs::SizeTextOf(result.failedFile.str())
                                     : result.reason;
         CString text;
-        text.Format(LoadText(FailureText(result.failure)).GetString(), named.c_str(), why.c_str());
+        text.Format(LoadText(FailureText(result.failure)).GetString(), platform::EscapeControls(named).c_str(),
+                    platform::EscapeControls(why).c_str());
         MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
     } else {
         g_nNextEntry = result.nextEntry;
