@@ -18,6 +18,7 @@ namespace platform::fs {
 namespace {
 
 constexpr int kListAttempts = 100;
+constexpr size_t kReadPiece = size_t{1} << 20;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
 
 bool FailedWith(std::string* error, const char* what, int err)
@@ -194,6 +195,46 @@ bool LinkIn(int folder, const std::string& existing, const std::string& newName,
     return true;
 }
 
+bool LinkInto(int fromFolder, const std::string& existing, int toFolder, const std::string& newName, std::string* error)
+{
+    if (Step(WriteStep::Link, [&] { return ::linkat(fromFolder, existing.c_str(), toFolder, newName.c_str(), 0); }) !=
+        0)
+        return FailedWith(error, "making a second name for the file", errno);
+    return true;
+}
+
+bool MakeFolderIn(int folder, const std::string& name, unsigned mode, std::string* error)
+{
+    if (Step(WriteStep::MakeFolder, [&] { return ::mkdirat(folder, name.c_str(), static_cast<mode_t>(mode)); }) != 0)
+        return FailedWith(error, "creating the folder", errno);
+    return true;
+}
+
+bool RemoveFolderIn(int folder, const std::string& name, std::string* error)
+{
+    if (Step(WriteStep::DropFolder, [&] { return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR); }) != 0 &&
+        errno != ENOENT)
+        return FailedWith(error, "removing the folder", errno);
+    return true;
+}
+
+bool SetFolderAccess(int fd, unsigned gid, unsigned addMode, std::string* error)
+{
+    struct stat st {};
+    if (Step(WriteStep::Look, [&] { return ::fstat(fd, &st); }) != 0)
+        return FailedWith(error, "looking at the folder", errno);
+    const bool regroup = st.st_gid != gid;
+    if (regroup && Step(WriteStep::Permissions,
+                        [&] { return ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(gid)); }) != 0)
+        return FailedWith(error, "giving the folder its group", errno);
+    // After the group, which may clear the set-group-ID bit.
+    const mode_t mode = (st.st_mode & 07777) | static_cast<mode_t>(addMode);
+    if ((regroup || mode != (st.st_mode & 07777)) &&
+        Step(WriteStep::Permissions, [&] { return ::fchmod(fd, mode); }) != 0)
+        return FailedWith(error, "setting the folder's permissions", errno);
+    return true;
+}
+
 bool RemoveIn(int folder, const std::string& name, std::string* error)
 {
     if (Step(WriteStep::Remove, [&] { return ::unlinkat(folder, name.c_str(), 0); }) != 0 && errno != ENOENT)
@@ -256,6 +297,42 @@ bool ReadSmallFileIn(int folder, const std::string& name, std::size_t limit, std
                 *error = "it is larger than " + std::to_string(limit) + " bytes";
             return false;
         }
+    }
+    stamp = StampFromStat(st);
+    return true;
+}
+
+bool ReadPiecesIn(int folder, const std::string& name, const std::function<bool(std::string_view)>& piece,
+                  FileStamp& stamp, std::string* error)
+{
+    stamp = {};
+    UniqueFd fd(Step(WriteStep::Open, [&] {
+        return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }));
+    if (!fd) {
+        if (errno == ENOENT)
+            return true;
+        if (errno == ELOOP)
+            return FailedWith(error, "it is a symbolic link", ELOOP);
+        return FailedWith(error, "opening the file", errno);
+    }
+    struct stat st {};
+    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &st); }) != 0)
+        return FailedWith(error, "looking at the file", errno);
+    if (!S_ISREG(st.st_mode)) {
+        if (error)
+            *error = "it is not a regular file";
+        return false;
+    }
+    std::string buffer(kReadPiece, '\0');
+    for (;;) {
+        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd.get(), buffer.data(), buffer.size()); });
+        if (n < 0)
+            return FailedWith(error, "reading the file", errno);
+        if (n == 0)
+            break;
+        if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n))))
+            return false;
     }
     stamp = StampFromStat(st);
     return true;
