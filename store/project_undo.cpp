@@ -155,6 +155,19 @@ UndoStatus PrepareJournal(ProjectPlace& place, UndoFolder& folder, const FoundUn
     return UndoStatus::Done;
 }
 
+// The project locked in `mode` (any interrupted commit completed) and its folders opened.
+ProjectAccess OpenLocked(const std::string& tablesFolder, LockMode mode, std::chrono::milliseconds timeout,
+                         ProjectLock& lock, ProjectPlace& place, std::string* error)
+{
+    const ProjectAccess access = lock.Open(tablesFolder, mode, error, timeout);
+    if (access != ProjectAccess::Ready)
+        return access;
+    std::string why;
+    if (!place.Open(tablesFolder, false, &why))
+        return Say(error, why, UndoStatus::Failed), ProjectAccess::Failed;
+    return ProjectAccess::Ready;
+}
+
 }  // namespace
 
 UndoStatus UndoLastCopy(const std::string& tablesFolder, const UndoOptions& options, UndoRecord& record,
@@ -162,7 +175,9 @@ UndoStatus UndoLastCopy(const std::string& tablesFolder, const UndoOptions& opti
 {
     record = {};
     ProjectLock lock;
-    switch (lock.Open(tablesFolder, options.dryRun ? LockMode::Shared : LockMode::Exclusive, error, options.timeout)) {
+    ProjectPlace place;
+    switch (OpenLocked(tablesFolder, options.dryRun ? LockMode::Shared : LockMode::Exclusive, options.timeout, lock,
+                       place, error)) {
     case ProjectAccess::Ready:
         break;
     case ProjectAccess::Busy:
@@ -170,10 +185,7 @@ UndoStatus UndoLastCopy(const std::string& tablesFolder, const UndoOptions& opti
     case ProjectAccess::Failed:
         return UndoStatus::Failed;
     }
-    ProjectPlace place;
     std::string why;
-    if (!place.Open(tablesFolder, false, &why))
-        return Say(error, why, UndoStatus::Failed);
     UndoFolder folder;
     std::vector<FoundUndoRecord> ours;
     if (!OpenKept(place, folder, ours, nullptr, why) || ours.empty())
@@ -207,13 +219,11 @@ ProjectAccess ReadUndoHistory(const std::string& tablesFolder, UndoHistory& hist
 {
     history = {};
     ProjectLock lock;
-    const ProjectAccess access = lock.Open(tablesFolder, LockMode::Shared, error, timeout);
-    if (access != ProjectAccess::Ready)
-        return access;
     ProjectPlace place;
+    if (const ProjectAccess access = OpenLocked(tablesFolder, LockMode::Shared, timeout, lock, place, error);
+        access != ProjectAccess::Ready)
+        return access;
     std::string why;
-    if (!place.Open(tablesFolder, false, &why))
-        return Say(error, why, UndoStatus::Failed), ProjectAccess::Failed;
     UndoFolder folder;
     std::vector<FoundUndoRecord> ours;
     if (!OpenKept(place, folder, ours, &history.notOurs, why)) {
@@ -240,12 +250,12 @@ ProjectAccess ClearUndoHistory(const std::string& tablesFolder, std::size_t& rem
 {
     removed = 0;
     ProjectLock lock;
-    const ProjectAccess access = lock.Open(tablesFolder, LockMode::Exclusive, error, timeout);
-    if (access != ProjectAccess::Ready)
-        return access;
     ProjectPlace place;
+    if (const ProjectAccess access = OpenLocked(tablesFolder, LockMode::Exclusive, timeout, lock, place, error);
+        access != ProjectAccess::Ready)
+        return access;
     std::string why;
-    if (!place.Open(tablesFolder, false, &why) || !ClearUndoFolder(place, removed, &why))
+    if (!ClearUndoFolder(place, removed, &why))
         return Say(error, why, UndoStatus::Failed), ProjectAccess::Failed;
     return ProjectAccess::Ready;
 }

@@ -120,6 +120,58 @@ bool ListOnce(DIR* handle, std::vector<NameEntry>& entries)
     }
 }
 
+// Reads `name` in `folder`, a regular file of at most `limit` bytes (a link refused), in pieces of
+// `pieceSize` handed to `piece`; `reserve` (when given) is made room in for the whole file first.
+bool ReadRegularIn(int folder, const std::string& name, std::size_t limit, std::size_t pieceSize,
+                   const std::function<bool(std::string_view)>& piece, std::string* reserve, FileStamp& stamp,
+                   std::string* error)
+{
+    stamp = {};
+    UniqueFd fd(Step(WriteStep::Open, [&] {
+        return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }));
+    if (!fd) {
+        if (errno == ENOENT)
+            return true;
+        if (errno == ELOOP)
+            return FailedWith(error, "it is a symbolic link", ELOOP);
+        return FailedWith(error, "opening the file", errno);
+    }
+    struct stat st {};
+    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &st); }) != 0)
+        return FailedWith(error, "looking at the file", errno);
+    const auto tooLarge = [&] {
+        if (error)
+            *error = "it is larger than " + std::to_string(limit) + " bytes";
+        return false;
+    };
+    if (!S_ISREG(st.st_mode)) {
+        if (error)
+            *error = "it is not a regular file";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit)
+        return tooLarge();
+    if (reserve)
+        reserve->reserve(static_cast<size_t>(st.st_size));
+    std::string buffer(pieceSize, '\0');
+    std::size_t read = 0;
+    for (;;) {
+        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd.get(), buffer.data(), buffer.size()); });
+        if (n < 0)
+            return FailedWith(error, "reading the file", errno);
+        if (n == 0)
+            break;
+        read += static_cast<size_t>(n);
+        if (read > limit)
+            return tooLarge();
+        if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n))))
+            return false;
+    }
+    stamp = StampFromStat(st);
+    return true;
+}
+
 }  // namespace
 
 UniqueFd OpenFolder(const std::string& path, std::string* error)
@@ -259,83 +311,14 @@ bool ReadSmallFileIn(int folder, const std::string& name, std::size_t limit, std
                      std::string* error)
 {
     bytes.clear();
-    stamp = {};
-    UniqueFd fd(Step(WriteStep::Open, [&] {
-        return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    }));
-    if (!fd) {
-        if (errno == ENOENT)
-            return true;
-        if (errno == ELOOP)
-            return FailedWith(error, "it is a symbolic link", ELOOP);
-        return FailedWith(error, "opening the file", errno);
-    }
-    struct stat st {};
-    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &st); }) != 0)
-        return FailedWith(error, "looking at the file", errno);
-    if (!S_ISREG(st.st_mode)) {
-        if (error)
-            *error = "it is not a regular file";
-        return false;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        if (error)
-            *error = "it is larger than " + std::to_string(limit) + " bytes";
-        return false;
-    }
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    std::string piece((limit < 65535 ? limit : 65535) + 1, '\0');
-    for (;;) {
-        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd.get(), piece.data(), piece.size()); });
-        if (n < 0)
-            return FailedWith(error, "reading the file", errno);
-        if (n == 0)
-            break;
-        bytes.append(piece.data(), static_cast<size_t>(n));
-        if (bytes.size() > limit) {
-            if (error)
-                *error = "it is larger than " + std::to_string(limit) + " bytes";
-            return false;
-        }
-    }
-    stamp = StampFromStat(st);
-    return true;
+    const auto append = [&bytes](std::string_view piece) { return bytes.append(piece), true; };
+    return ReadRegularIn(folder, name, limit, limit < 65535 ? limit + 1 : 65536, append, &bytes, stamp, error);
 }
 
 bool ReadPiecesIn(int folder, const std::string& name, const std::function<bool(std::string_view)>& piece,
                   FileStamp& stamp, std::string* error)
 {
-    stamp = {};
-    UniqueFd fd(Step(WriteStep::Open, [&] {
-        return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    }));
-    if (!fd) {
-        if (errno == ENOENT)
-            return true;
-        if (errno == ELOOP)
-            return FailedWith(error, "it is a symbolic link", ELOOP);
-        return FailedWith(error, "opening the file", errno);
-    }
-    struct stat st {};
-    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &st); }) != 0)
-        return FailedWith(error, "looking at the file", errno);
-    if (!S_ISREG(st.st_mode)) {
-        if (error)
-            *error = "it is not a regular file";
-        return false;
-    }
-    std::string buffer(kReadPiece, '\0');
-    for (;;) {
-        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd.get(), buffer.data(), buffer.size()); });
-        if (n < 0)
-            return FailedWith(error, "reading the file", errno);
-        if (n == 0)
-            break;
-        if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n))))
-            return false;
-    }
-    stamp = StampFromStat(st);
-    return true;
+    return ReadRegularIn(folder, name, SIZE_MAX, kReadPiece, piece, nullptr, stamp, error);
 }
 
 bool ListFolderFd(int folder, std::vector<NameEntry>& entries, std::string* error)

@@ -23,7 +23,9 @@
 #include "store/undo_folder.h"
 #include "store/undo_record.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/kept_copy.h"
+#include "tests/support/notices.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,51 +36,19 @@ using platform::fs::SetWriteFault;
 using platform::fs::WriteStep;
 using testing_support::CommitKeepingUndo;
 using testing_support::KeptEntry;
+using testing_support::Notices;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 const char* const kUndo = ".vellomar-undo";
 
-// Each notice the store gives while the object lives.
-class Notices {
-public:
-    Notices()
-    {
-        SetNoticeSink([this](const std::string& notice) { m_given.push_back(notice); });
-    }
-    ~Notices() { SetNoticeSink({}); }
-    const std::vector<std::string>& given() const { return m_given; }
-    bool Holds(const std::string& words) const
-    {
-        for (const auto& notice : m_given)
-            if (notice.find(words) != std::string::npos)
-                return true;
-        return false;
-    }
+using testing_support::Tree;
 
-private:
-    std::vector<std::string> m_given;
-};
-
-// Every file and folder under `dir` (links not followed), with a file's bytes, a link's text.
-using Tree = std::map<std::string, std::string>;
+// Every file and folder of `dir`, with or without the undo folder.
 Tree TreeOf(const fs::path& dir, bool withUndoFolder = true)
 {
-    Tree tree;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = fs::relative(it->path(), dir).string();
-        if (!withUndoFolder && name.find(kUndo) != std::string::npos)
-            continue;
-        const fs::file_status status = it->symlink_status();
-        if (fs::is_symlink(status))
-            tree[name] = "link to " + fs::read_symlink(it->path()).string();
-        else if (fs::is_directory(status))
-            tree[name] = "folder";
-        else
-            tree[name] = ReadBytes(it->path());
-    }
-    return tree;
+    return testing_support::TreeOf(dir, withUndoFolder ? "" : kUndo);
 }
 
 // Fails each `step` with EPERM while it lives, as a file system without hard links refuses Link.
