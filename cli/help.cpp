@@ -38,6 +38,13 @@ Commands:
                                  anything of it: its direction, each record, and whether it is
                                  ours and can be completed; --discard removes one that is not
                                  ours, damaged, or cannot be completed
+  undo DIR [--dry-run]           puts back the files of the last copy into DIR that is kept for
+                                 undo (the one before it on the next call), as one transaction
+                                 that a kill leaves done or not done; refused when a file of that
+                                 copy has changed since; then says what each identifier had
+  history DIR [--clear]          the copies into DIR kept for undo, newest first: when, by what
+                                 and from what each was made, its languages and counts, and
+                                 whether it can still be undone; --clear removes them all
 
 Options:
   --language L                   the language folder on both sides
@@ -58,13 +65,14 @@ Options:
                                  nothing); ? lists them; the questions go to standard error, the
                                  answers come from the terminal, or one a line from standard
                                  input when it is not a terminal (its end means quit)
-  --dry-run                      print what copy would do; ask nothing, write nothing
+  --dry-run                      print what copy or undo would do; ask nothing, write nothing
   --yes                          copy between different languages without asking
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
                                  blank lines are skipped; blanks around a name, a CR before
                                  the line break and a UTF-8 byte-order mark are dropped; a
                                  line holding a NUL byte or longer than 64 KiB is refused
+  --clear                        history: remove every copy kept for undo
   --json                         one JSON document on standard output instead of text
   --follow-links                 write through symbolic links that lead out of the project
                                  folder or to nothing (refused without it: a project from
@@ -105,6 +113,10 @@ Exit status:
   12  the project is being changed by another copy (its lock stayed taken for 5 seconds);
       nothing was read or written: try again
   13  check found something wrong in the string tables
+  14  undo: a file of the copy to undo has changed since it was made (by another copy, an
+      editor, a checkout); nothing was written
+  15  undo: nothing to undo (no copy into the project is kept: copies made by earlier
+      versions, or with history --clear since, keep none)
 )";
 }
 

@@ -239,7 +239,7 @@ _vellomar_cli()
     esac
 
     if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check journal --help --version
+        _vellomar_cli_offer_fixed languages list show diff copy check journal undo history --help --version
         return
     fi
 
@@ -247,6 +247,8 @@ _vellomar_cli()
     case $command in
     languages) options=(--json) ;;
     journal) options=(--discard --follow-links) ;;
+    undo) options=(--dry-run --json --follow-links) ;;
+    history) options=(--clear --json --follow-links) ;;
     list | show | check) options=(--language --json) ;;
     diff) options=(--language --source-language --target-language --all-languages --json) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all

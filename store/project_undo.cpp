@@ -23,6 +23,13 @@ UndoStatus Say(std::string* error, std::string why, UndoStatus status)
     return status;
 }
 
+ProjectAccess FailedAccess(std::string* error, std::string why)
+{
+    if (error)
+        *error = std::move(why);
+    return ProjectAccess::Failed;
+}
+
 std::string Quoted(const std::string& path)
 {
     return "\"" + path + "\"";
@@ -117,7 +124,7 @@ UndoStatus PrepareJournal(ProjectPlace& place, UndoFolder& folder, const FoundUn
     std::string why;
     const platform::fs::UniqueFd recordFolder = folder.OpenRecordFolder(found.name, &why);
     if (!recordFolder)
-        return fail(UndoStatus::Failed, folder.path() + found.name, why);
+        return fail(UndoStatus::WriteFailed, folder.path() + found.name, why);
     for (size_t i = 0; i < record.files.size(); ++i) {
         const UndoFile& kept = record.files[i];
         const std::string path = place.tablesPath() + kept.table;
@@ -139,7 +146,7 @@ UndoStatus PrepareJournal(ProjectPlace& place, UndoFolder& folder, const FoundUn
             std::string beside;
             if (!PutBeside(recordFolder.get(), KeptFileName(i), fd, name, beside, entry.oldStamp, entry.keptAsCopy,
                            why))
-                return fail(UndoStatus::Failed, path, "putting its original beside it: " + why);
+                return fail(UndoStatus::WriteFailed, path, "putting its original beside it: " + why);
             besides.emplace_back(fd, beside);
             entry.backup = inProject + beside;
         }
@@ -147,10 +154,10 @@ UndoStatus PrepareJournal(ProjectPlace& place, UndoFolder& folder, const FoundUn
     }
     for (const int fd : folders)
         if (!platform::fs::FlushFolderFd(fd, &why))
-            return fail(UndoStatus::Failed, place.tablesPath(), why);
+            return fail(UndoStatus::WriteFailed, place.tablesPath(), why);
     if (!WriteJournalIn(place.tablesFd(), place.tablesPath(), place.rootPath(), journal, &why)) {
         platform::fs::RemoveIn(place.tablesFd(), std::string(project_names::kJournal));
-        return fail(UndoStatus::Failed, JournalPath(place.tablesPath()), "writing the journal: " + why);
+        return fail(UndoStatus::WriteFailed, JournalPath(place.tablesPath()), "writing the journal: " + why);
     }
     return UndoStatus::Done;
 }
@@ -164,7 +171,7 @@ ProjectAccess OpenLocked(const std::string& tablesFolder, LockMode mode, std::ch
         return access;
     std::string why;
     if (!place.Open(tablesFolder, false, &why))
-        return Say(error, why, UndoStatus::Failed), ProjectAccess::Failed;
+        return FailedAccess(error, why);
     return ProjectAccess::Ready;
 }
 
@@ -183,7 +190,7 @@ UndoStatus UndoLastCopy(const std::string& tablesFolder, const UndoOptions& opti
     case ProjectAccess::Busy:
         return UndoStatus::Busy;
     case ProjectAccess::Failed:
-        return UndoStatus::Failed;
+        return UndoStatus::Unreadable;
     }
     std::string why;
     UndoFolder folder;
@@ -192,7 +199,7 @@ UndoStatus UndoLastCopy(const std::string& tablesFolder, const UndoOptions& opti
         return Say(error, why.empty() ? NothingKept(place) : why, UndoStatus::Nothing);
     const FoundUndoRecord& newest = ours.front();
     if (!folder.ReadEntries(newest, record, error))
-        return UndoStatus::Failed;
+        return UndoStatus::Unreadable;
     const UndoState state = AssessKeptCopies(place, {&newest.record}).front();
     if (!state.undoable) {
         if (file)
@@ -256,6 +263,6 @@ ProjectAccess ClearUndoHistory(const std::string& tablesFolder, std::size_t& rem
         return access;
     std::string why;
     if (!ClearUndoFolder(place, removed, &why))
-        return Say(error, why, UndoStatus::Failed), ProjectAccess::Failed;
+        return FailedAccess(error, why);
     return ProjectAccess::Ready;
 }

@@ -18,7 +18,8 @@ enum class UndoStatus {
     Nothing,       // no copy kept for undo (*error says why)
     Changed,       // a file of that copy changed since (*error says how; *file names it): nothing written
     Busy,          // another run held the project for the whole wait: nothing read or written
-    Failed,        // the project or the undo folder could not be read or written (*error): nothing written
+    Unreadable,    // the project or its undo folder could not be opened or read (*error): nothing written
+    WriteFailed,   // a file could not be written before the journal (*error; *file names it): nothing written
     NotCompleted,  // some files put back, then a step failed (*error): the journal stays, and the
                    // next open puts the rest back
 };
@@ -30,7 +31,7 @@ struct UndoOptions {
 
 // Undoes the newest copy of ours kept for the project whose "String Tables" folder is
 // `tablesFolder` (ending in '/'). `record` is that copy, with its entries (Done and Changed);
-// *file (Changed, Failed, NotCompleted) the path of the file it is about, when there is one.
+// *file (Changed, WriteFailed) the path of the file it is about, when there is one.
 // Kept copies that are not ours are said (Notify) and passed over, never acted on.
 UndoStatus UndoLastCopy(const std::string& tablesFolder, const UndoOptions& options, UndoRecord& record,
                         std::string* file, std::string* error);

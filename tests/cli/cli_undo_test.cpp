@@ -1,0 +1,166 @@
+// vellomar-cli undo and history over copies kept for undo: the report of what was undone, the dry
+// run, the JSON, the refusal (14) when a file changed since and nothing to undo (15), the history
+// with whether each copy can still be undone, --clear, and the undo folder left out of languages,
+// list and check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "cli_process.h"
+#include "cli_workspace.h"
+#include "cli/json_output.h"
+#include "tests/support/kept_copy.h"
+
+namespace cli_test {
+namespace {
+
+namespace fs = std::filesystem;
+using cli::Json;
+using testing_support::CommitKeepingUndo;
+
+class CliUndo : public ::testing::Test {
+protected:
+    std::string Tables() const { return target + "/String Tables/"; }
+
+    // The copy of IDS_NEW (appended as entry 3) and IDS_BYE (overwritten) into both files of the
+    // target, as a copy would leave it, kept for undo.
+    void KeepACopy()
+    {
+        const std::string defaultBytes = ReadBytes(DefaultFile(target)) + "\r\n[Data]\r\nEntry3=IDS_NEW\r\n";
+        const std::string valueBytes = ReadBytes(ValueFile(target, "0009-English")) + "IDS_NEW=new\r\n";
+        ASSERT_TRUE(CommitKeepingUndo(Tables(), {{"Default.shl", defaultBytes}, {"0009-English/value.shl", valueBytes}},
+                                      {{"IDS_NEW", UndoChange::Appended, 3, {"Default.shl", "0009-English/value.shl"}},
+                                       {"IDS_BYE", UndoChange::Overwritten, -1, {"0009-English/value.shl"}}},
+                                      source));
+    }
+
+    Workspace ws;
+    std::string source = ws.Fixture("alpha");
+    std::string target = ws.Fixture("beta");
+};
+
+// The undo says what it undid, as one line, and the target is byte for byte as before the copy;
+// after it, there is nothing to undo (15, saying why).
+TEST_F(CliUndo, UndoesAndSaysWhat)
+{
+    const Snapshot before = SnapshotOf(target);
+    KeepACopy();
+    ASSERT_NE(SnapshotOf(target), before);
+    Finished run = RunCli({"undo", target});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("undid the copy of 2 entries made "
+                                                     "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} from \"" +
+                                                     source +
+                                                     "\": IDS_NEW appended as entry 3, IDS_BYE overwritten; "
+                                                     "Default.shl and 0009-English/value.shl put back\n")))
+        << run.out;
+    Snapshot after = SnapshotOf(target);
+    after.erase("String Tables/.vellomar-undo/.gitignore");
+    EXPECT_EQ(after, before);
+
+    run = RunCli({"undo", target});
+    EXPECT_EQ(run.status, 15);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("nothing to undo in \"" + target + "\": no copy into it is kept"), std::string::npos)
+        << run.err;
+}
+
+// A dry run says the same and writes nothing; --json gives the copy, each entry and each file.
+TEST_F(CliUndo, ADryRunAndJson)
+{
+    KeepACopy();
+    const Snapshot kept = SnapshotOf(ws.root());
+    Finished run = RunCli({"undo", target, "--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Dry run, nothing written: would undo the copy of 2 entries made ")) << run.out;
+    EXPECT_TRUE(run.out.ends_with("Default.shl and 0009-English/value.shl would be put back\n")) << run.out;
+    run = RunCli({"undo", target, "--dry-run", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SnapshotOf(ws.root()), kept);
+    const Json document = Json::parse(run.out);
+    EXPECT_EQ(document["dryRun"], true);
+    EXPECT_EQ(document["copy"]["source"]["path"], source);
+    EXPECT_EQ(document["copy"]["appended"], 1);
+    EXPECT_EQ(document["entries"][0]["identifier"], "IDS_NEW");
+    EXPECT_EQ(document["entries"][0]["entry"], 3);
+    EXPECT_EQ(document["entries"][1]["change"], "overwritten");
+    EXPECT_EQ(document["entries"][1]["files"], Json::parse(R"(["0009-English/value.shl"])"));
+    EXPECT_EQ(document["files"][0]["action"], "put back");
+}
+
+// A file of the copy changed since refuses the undo with 14, naming it, and nothing is written;
+// the history says the copy cannot be undone, and why.
+TEST_F(CliUndo, AChangedFileRefusesTheUndo)
+{
+    KeepACopy();
+    WriteBytes(ValueFile(target, "0009-English"), ReadBytes(ValueFile(target, "0009-English")) + "IDS_MINE=x\r\n");
+    const Snapshot changed = SnapshotOf(ws.root());
+    const Finished run = RunCli({"undo", target});
+    EXPECT_EQ(run.status, 14);
+    EXPECT_NE(run.err.find("cannot undo the copy of 2 entries"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(ValueFile(target, "0009-English").string() + "\": it was changed after that copy"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+    EXPECT_EQ(SnapshotOf(ws.root()), changed);
+    const Finished history = RunCli({"history", target, "--json"});
+    EXPECT_EQ(history.status, 0) << history.err;
+    const Json document = Json::parse(history.out);
+    ASSERT_EQ(document["copies"].size(), 1u);
+    EXPECT_EQ(document["copies"][0]["undoable"], false);
+    EXPECT_EQ(document["copies"][0]["file"], ValueFile(target, "0009-English").string());
+}
+
+// The history lists the copies kept, newest first, each with what can be undone; --clear removes
+// them, and then there is nothing to undo.
+TEST_F(CliUndo, TheHistoryAndItsClearing)
+{
+    Finished run = RunCli({"history", target});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "No copy is kept for undo in \"" + Tables() + "\".\n");
+    KeepACopy();
+    KeepACopy();
+    run = RunCli({"history", target});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string line = "  tests  from \"" + source + "\"  0009-English  1 appended, 1 overwritten  ";
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("^2  [-0-9]{10} [0-9:]{5}" + line + "can be undone\n")))
+        << run.out;
+    EXPECT_NE(run.out.find(line + "can be undone once the newer are\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 copies kept for undo in \"" + Tables() + ".vellomar-undo/\""), std::string::npos)
+        << run.out;
+
+    const Snapshot files = [&] {
+        Snapshot snapshot = SnapshotOf(target);
+        std::erase_if(snapshot, [](const auto& file) { return file.first.find(".vellomar-undo") != std::string::npos; });
+        return snapshot;
+    }();
+    run = RunCli({"history", target, "--clear"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Removed 2 copies kept for undo from \"" + Tables() + "\"; nothing is left to undo.\n");
+    EXPECT_EQ(SnapshotOf(target), files);
+    EXPECT_FALSE(fs::exists(Tables() + ".vellomar-undo"));
+    EXPECT_EQ(RunCli({"undo", target}).status, 15);
+}
+
+// The undo folder is none of the project's languages, and nothing in it is a finding or an
+// identifier: each command says the same with it as without it.
+TEST_F(CliUndo, TheUndoFolderIsNoLanguage)
+{
+    KeepACopy();
+    ASSERT_TRUE(fs::exists(Tables() + ".vellomar-undo/1/record"));
+    const std::vector<std::vector<std::string>> commands{{"languages", target}, {"list", target}, {"check", target}};
+    std::vector<Finished> with;
+    for (const auto& command : commands)
+        with.push_back(RunCli(command));
+    fs::remove_all(Tables() + ".vellomar-undo");
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Finished without = RunCli(commands[i]);
+        EXPECT_EQ(with[i].out, without.out) << commands[i][0];
+        EXPECT_EQ(with[i].err, without.err) << commands[i][0];
+        EXPECT_EQ(with[i].status, without.status) << commands[i][0];
+    }
+}
+
+}  // namespace
+}  // namespace cli_test
