@@ -115,14 +115,14 @@ ExitCode RunHistory(const Arguments& args, Console& console)
         const KeptCopy& copy = history.copies[i];
         const UndoRecord& record = copy.record;
         kept += copy.keptBytes;
-        console.out << record.number << "  " << MadeAt(record.when) << "  "
-                    << platform::EscapeControls(record.program) << "  from " << SourceWords(record.source) << "  "
-                    << Joined(record.languages) << "  " << record.appended << " appended, " << record.overwritten
-                    << " overwritten  " << State(copy, i == 0) << '\n';
+        console.out << record.number << "  " << MadeAt(record.when) << "  " << platform::EscapeControls(record.program)
+                    << "  from " << SourceWords(record.source) << "  " << Joined(record.languages) << "  "
+                    << record.appended << " appended, " << record.overwritten << " overwritten  " << State(copy, i == 0)
+                    << '\n';
     }
     const std::size_t count = history.copies.size();
-    console.out << count << (count == 1 ? " copy" : " copies") << " kept for undo in " << Shown(history.folder)
-                << " (" << platform::ByteSizeText(kept) << " of the files they replaced; the last "
+    console.out << count << (count == 1 ? " copy" : " copies") << " kept for undo in " << Shown(history.folder) << " ("
+                << platform::ByteSizeText(kept) << " of the files they replaced; the last "
                 << CurrentUndoLimits().copies << " copies are kept, and no more than "
                 << platform::ByteSizeText(CurrentUndoLimits().bytes) << ")\n";
     return ExitCode::Ok;

@@ -93,8 +93,8 @@ ExitCode RunUndo(const Arguments& args, Console& console)
     case UndoStatus::Nothing:
         throw CliError(ExitCode::NothingToUndo, why);
     case UndoStatus::Changed:
-        throw CliError(ExitCode::UndoRefused, "cannot undo " + TheCopy(record) + ": " + Shown(file) + ": " + why +
-                                                  "; nothing was written");
+        throw CliError(ExitCode::UndoRefused,
+                       "cannot undo " + TheCopy(record) + ": " + Shown(file) + ": " + why + "; nothing was written");
     case UndoStatus::Unreadable:
         throw CliError(ExitCode::ReadFailed, "cannot undo the last copy into " + Shown(tables) + ": " + why);
     case UndoStatus::WriteFailed:
@@ -110,8 +110,8 @@ ExitCode RunUndo(const Arguments& args, Console& console)
         console.out << (args.dryRun ? "Dry run, nothing written: would undo " : "undid ") << TheCopy(record) << ": "
                     << EntriesText(record) << "; " << FilesText(record, args.dryRun) << '\n';
     }
-    RequireOutputWritten(console.out,
-                         args.dryRun ? "nothing was written (dry run)" : "the undo itself was done: the files are back");
+    RequireOutputWritten(console.out, args.dryRun ? "nothing was written (dry run)"
+                                                  : "the undo itself was done: the files are back");
     return ExitCode::Ok;
 }
 

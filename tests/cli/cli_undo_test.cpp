@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <regex>
 
+#include "cli/json_output.h"
 #include "cli_process.h"
 #include "cli_workspace.h"
-#include "cli/json_output.h"
+#include "tests/support/child_process.h"
 #include "tests/support/kept_copy.h"
 
 namespace cli_test {
@@ -132,7 +133,8 @@ TEST_F(CliUndo, TheHistoryAndItsClearing)
 
     const Snapshot files = [&] {
         Snapshot snapshot = SnapshotOf(target);
-        std::erase_if(snapshot, [](const auto& file) { return file.first.find(".vellomar-undo") != std::string::npos; });
+        std::erase_if(snapshot,
+                      [](const auto& file) { return file.first.find(".vellomar-undo") != std::string::npos; });
         return snapshot;
     }();
     run = RunCli({"history", target, "--clear"});
@@ -160,6 +162,32 @@ TEST_F(CliUndo, TheUndoFolderIsNoLanguage)
         EXPECT_EQ(with[i].err, without.err) << commands[i][0];
         EXPECT_EQ(with[i].status, without.status) << commands[i][0];
     }
+}
+
+// A copy killed right after its journal: "journal" shows that the copy keeps what it replaces, and
+// the next command completes the copy and keeps it, so that it can be undone.
+TEST_F(CliUndo, AKeepingCopyCompletedByTheNextCommandIsKept)
+{
+    const Snapshot before = SnapshotOf(target);
+    // The renames of the first keeping copy: the undo folder's .gitignore, the copy's record, its
+    // journal; the kill comes at the step after them.
+    int renames = 0;
+    testing_support::RunAndCrashWhen(
+        [&](platform::fs::WriteStep step) {
+            const bool crash = renames == 3;
+            renames += step == platform::fs::WriteStep::Rename;
+            return crash;
+        },
+        [&] { KeepACopy(); });
+    Finished run = RunCli({"journal", target});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("the files it replaces are kept for undo as \".vellomar-undo/1\""), std::string::npos)
+        << run.out;
+    run = RunCli({"undo", target});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Snapshot after = SnapshotOf(target);
+    after.erase("String Tables/.vellomar-undo/.gitignore");
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
