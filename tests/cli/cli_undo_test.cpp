@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "cli/json_output.h"
 #include "cli_process.h"
@@ -19,6 +18,23 @@ namespace {
 namespace fs = std::filesystem;
 using cli::Json;
 using testing_support::CommitKeepingUndo;
+
+// `text` with each date and time as a kept copy is named ("2026-12-26 14:03") written "<time>".
+std::string WithoutTime(std::string text)
+{
+    const auto digits = [&](std::size_t at, std::size_t count) {
+        for (std::size_t i = at; i < at + count; ++i)
+            if (i >= text.size() || text[i] < '0' || text[i] > '9')
+                return false;
+        return true;
+    };
+    for (std::size_t at = 0; at + 16 <= text.size(); ++at) {
+        if (digits(at, 4) && text[at + 4] == '-' && digits(at + 5, 2) && text[at + 7] == '-' && digits(at + 8, 2) &&
+            text[at + 10] == ' ' && digits(at + 11, 2) && text[at + 13] == ':' && digits(at + 14, 2))
+            text.replace(at, 16, "<time>");
+    }
+    return text;
+}
 
 class CliUndo : public ::testing::Test {
 protected:
@@ -50,12 +66,9 @@ TEST_F(CliUndo, UndoesAndSaysWhat)
     ASSERT_NE(SnapshotOf(target), before);
     Finished run = RunCli({"undo", target});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("undid the copy of 2 entries made "
-                                                     "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} from \"" +
-                                                     source +
-                                                     "\": IDS_NEW appended as entry 3, IDS_BYE overwritten; "
-                                                     "Default.shl and 0009-English/value.shl put back\n")))
-        << run.out;
+    EXPECT_EQ(WithoutTime(run.out), "undid the copy of 2 entries made <time> from \"" + source +
+                                        "\": IDS_NEW appended as entry 3, IDS_BYE overwritten; "
+                                        "Default.shl and 0009-English/value.shl put back\n");
     Snapshot after = SnapshotOf(target);
     after.erase("String Tables/.vellomar-undo/.gitignore");
     EXPECT_EQ(after, before);
@@ -124,11 +137,12 @@ TEST_F(CliUndo, TheHistoryAndItsClearing)
     KeepACopy();
     run = RunCli({"history", target});
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string line = "  tests  from \"" + source + "\"  0009-English  1 appended, 1 overwritten  ";
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("^2  [-0-9]{10} [0-9:]{5}" + line + "can be undone\n")))
-        << run.out;
-    EXPECT_NE(run.out.find(line + "can be undone once the newer are\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("2 copies kept for undo in \"" + Tables() + ".vellomar-undo/\""), std::string::npos)
+    const std::string line = "<time>  tests  from \"" + source + "\"  0009-English  1 appended, 1 overwritten  ";
+    const std::string listed = "2  " + line + "can be undone\n1  " + line + "can be undone once the newer are\n" +
+                               "2 copies kept for undo in \"" + Tables() + ".vellomar-undo/\" (";
+    EXPECT_TRUE(WithoutTime(run.out).starts_with(listed)) << run.out;
+    EXPECT_TRUE(
+        run.out.ends_with(" bytes of the files they replaced; the last 10 copies are kept, and no more than 1.0 GB)\n"))
         << run.out;
 
     const Snapshot files = [&] {
