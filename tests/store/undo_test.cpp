@@ -618,21 +618,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // The undo folder of a project shared by a group takes the group of "String Tables", and its
-// group-write, so that every member can prune it.
+// group-write, so that every member can prune it: a copy kept by one member is cleared by another.
 TEST_F(Kept, TheUndoFolderTakesTheGroupOfTheStringTables)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to give the folder another group";
+        GTEST_SKIP() << "needs root to make the users";
+    constexpr uid_t kOwner = 54321;
+    constexpr uid_t kMember = 54322;
     constexpr gid_t kTeam = 54320;
-    ASSERT_EQ(::chown(Tables().c_str(), static_cast<uid_t>(-1), kTeam), 0);
-    ASSERT_EQ(::chmod(Tables().c_str(), 0770), 0);
-    ASSERT_TRUE(Copy({"Default.shl"}, "IDS_NEW"));
+    for (const auto& entry : fs::recursive_directory_iterator(Project())) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kOwner, kTeam), 0);
+        ASSERT_EQ(::chmod(entry.path().c_str(), entry.is_directory() ? 0770 : 0660), 0);
+    }
+    ASSERT_EQ(::chown(Project().c_str(), kOwner, kTeam), 0);
+    ASSERT_EQ(::chmod(Project().c_str(), 0770), 0);
+    const int copied =
+        testing_support::RunAs(kOwner, kOwner, {kTeam}, [&] { return Copy({"Default.shl"}, "IDS_NEW") ? 0 : 1; });
+    if (copied == testing_support::kCannotDropPrivileges)
+        GTEST_SKIP() << "cannot run as another user here";
+    ASSERT_EQ(copied, 0);
     for (const std::string& folder : {UndoFolder(), UndoFolder() + "1"}) {
         struct stat st {};
         ASSERT_EQ(::stat(folder.c_str(), &st), 0);
         EXPECT_EQ(st.st_gid, kTeam) << folder;
         EXPECT_EQ(st.st_mode & 070, 070u) << folder;
     }
+    const int cleared = testing_support::RunAs(kMember, kMember, {kTeam}, [&] {
+        std::size_t removed = 0;
+        return ClearUndoHistory(Tables(), removed, nullptr) == ProjectAccess::Ready && removed == 1 ? 0 : 1;
+    });
+    EXPECT_EQ(cleared, 0) << "another member of the group could not remove the kept copy";
+    EXPECT_FALSE(fs::exists(UndoFolder()));
 }
 
 // A record reads back as it was written, any bytes in its names; a record cut short anywhere is
