@@ -1,5 +1,7 @@
 // check DIR: what is wrong in a project's string tables, one finding a line, then a summary.
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <ostream>
 
 #include "cli/cli_error.h"
@@ -33,6 +35,18 @@ std::array<std::size_t, kFindingKinds.size()> CountByKind(const std::vector<Find
     return counts;
 }
 
+// An entry number as a JSON number, or its digits as a string when no 64-bit number holds it.
+Json EntryMember(const std::string& digits)
+{
+    if (digits.empty())
+        return nullptr;
+    std::uint64_t n = 0;
+    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (err == std::errc() && end == digits.data() + digits.size())
+        return n;
+    return digits;
+}
+
 Json OrNull(const CString& text)
 {
     return text.IsEmpty() ? Json(nullptr) : JsonText(text.view());
@@ -47,7 +61,7 @@ void PrintJson(std::ostream& out, const std::string& directory, const std::vecto
                             {"identifier", OrNull(f.identifier)},
                             {"language", OrNull(f.language)},
                             {"detail", JsonText(f.detail)},
-                            {"entry", f.entry < 0 ? Json(nullptr) : Json(f.entry)},
+                            {"entry", EntryMember(f.entry)},
                             {"file", JsonText(f.file.view())}});
     Json checked = Json::array();
     for (const CString& language : languages)

@@ -19,7 +19,7 @@ ExitCode RunList(const Arguments& args, Console& console)
     std::string error;
     const auto listed = [&](const auto& each) {
         const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
-        if (!ForEachEntry(side.defaultFile, each, &error))
+        if (!ForEachListedEntry(side.defaultFile, each, &error))
             throw CliError(ExitCode::ReadFailed, "cannot read \"" + side.defaultFile.str() + "\": " + error);
     };
     if (args.json) {

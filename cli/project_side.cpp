@@ -142,7 +142,7 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
         ThrowUnlessPresent(side, role);
         std::string why;
         const bool keepAny = read == SideRead::IdentifiersOnly;
-        const bool listed = ForEachEntry(
+        const bool listed = ForEachListedEntry(
             side.defaultFile,
             [&](std::string_view identifier) {
                 if (keepAny && (!keep || keep(identifier)))

@@ -36,16 +36,17 @@ FileStamp StampOf(const std::string& path)
     return platform::fs::StampOf(platform::fs::ResolvePathCase(path));
 }
 
-bool ListNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
+bool ListedValuesInFile(const std::string& path, std::string_view section, std::string_view prefix,
                         std::vector<std::string>& values, std::string* error)
 {
     values.clear();
-    return ForEachNumberedInFile(
+    return ForEachListedValueInFile(
         path, section, prefix, [&](std::string_view value) { values.emplace_back(value); }, error);
 }
 
-bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                           const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp)
+bool ForEachListedValueInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                              const std::function<void(std::string_view)>& fn, std::string* error,
+                              FileStamp* stamp)
 {
     SectionEndFinder finder(section);
     size_t end = SectionEndFinder::npos;
@@ -66,7 +67,7 @@ bool ForEachNumberedInFile(const std::string& path, std::string_view section, st
         *stamp = content.stamp;
     if (end != SectionEndFinder::npos && end < content.bytes.size())
         content.bytes.resize(end);
-    Document::FromBytes(std::move(content.bytes)).ForEachNumbered(section, prefix, fn);
+    Document::FromBytes(std::move(content.bytes)).ForEachListedValue(section, prefix, fn);
     return true;
 }
 

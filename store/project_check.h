@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +33,8 @@ struct Finding {
     CString identifier;       // empty: the finding is about a whole file
     CString language;         // empty: about "Default.shl", which every language shares
     CString file;             // the file it is in, its path formed as the store forms it
-    std::int64_t entry = -1;  // the entry number the identifier stands under; -1: none
+    std::string entry;        // the entry number the identifier stands under, in decimal (as many
+                              // digits as its key has); empty: none
     std::string detail;       // where and what, for a person: "entry 7: after the gap at entry 5"
 };
 

@@ -63,15 +63,16 @@ bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std:
                  platform::fs::FileStamp* stamp)
 {
     entries.clear();
-    return ForEachEntry(
+    return ForEachListedEntry(
         defaultFile, [&](std::string_view identifier) { entries.emplace_back(identifier); }, error, stamp);
 }
 
-bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
+bool ForEachListedEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn,
+                        std::string* error,
                   platform::fs::FileStamp* stamp)
 {
     // Only the first [Data] section is read: the identifiers are all there.
-    return profile::ForEachNumberedInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp);
+    return profile::ForEachListedValueInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp);
 }
 
 CString ReadValue(const CString& valueFile, const CString& identifier)

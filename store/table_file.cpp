@@ -95,18 +95,18 @@ bool TableFile::Commit(std::string* error)
     return true;
 }
 
-std::vector<CString> TableFile::ListNumbered(const CString& section, const CString& prefix) const
+std::vector<CString> TableFile::ListedValues(const CString& section, const CString& prefix) const
 {
     std::vector<CString> out;
-    for (auto& value : m_loaded.document.ListNumbered(section.view(), prefix.view()))
+    for (auto& value : m_loaded.document.ListedValues(section.view(), prefix.view()))
         out.emplace_back(std::move(value));
     return out;
 }
 
-void TableFile::VisitNumbered(const CString& section, const CString& prefix,
-                              const std::function<void(size_t, std::string_view)>& visit) const
+void TableFile::ForEachNumberedValue(const CString& section, const CString& prefix,
+                                     const std::function<void(profile::EntryNumber, std::string_view)>& visit) const
 {
-    m_loaded.document.VisitNumbered(section.view(), prefix.view(), visit);
+    m_loaded.document.ForEachNumberedValue(section.view(), prefix.view(), visit);
 }
 
 namespace {
@@ -139,7 +139,7 @@ void TableFile::IndexKeys(const CString& section) const
 
 std::vector<CString> ListEntries(const TableFile& defaultFile)
 {
-    return defaultFile.ListNumbered(kDataSection, kEntryPrefix);
+    return defaultFile.ListedValues(kDataSection, kEntryPrefix);
 }
 
 CString ReadValue(const TableFile& valueFile, const CString& identifier)
@@ -152,9 +152,10 @@ CString ReadComment(const TableFile& defaultFile, const CString& identifier)
     return defaultFile.Read(identifier, kCommentKey);
 }
 
-void ForEachEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
+void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
 {
-    defaultFile.VisitNumbered(kDataSection, kEntryPrefix, [&visit](size_t, std::string_view value) { visit(value); });
+    defaultFile.ForEachNumberedValue(kDataSection, kEntryPrefix,
+                                     [&visit](profile::EntryNumber, std::string_view value) { visit(value); });
 }
 
 bool EntryNumberUsed(const TableFile& defaultFile, int n)

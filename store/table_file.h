@@ -56,9 +56,11 @@ public:
     // Bytes() in one ProjectTransaction instead.
     bool Commit(std::string* error = nullptr);
 
-    std::vector<CString> ListNumbered(const CString& section, const CString& prefix) const;
-    void VisitNumbered(const CString& section, const CString& prefix,
-                       const std::function<void(size_t, std::string_view)>& visit) const;
+    // The entry list of `section` by its two rules (see profile::Document::ListedValues and
+    // ForEachNumberedValue): up to the gap, or every numbered entry past it.
+    std::vector<CString> ListedValues(const CString& section, const CString& prefix) const;
+    void ForEachNumberedValue(const CString& section, const CString& prefix,
+                              const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
 
     // Announces lookups about to come, so that one pass over the file answers them all (see
     // profile::Document::ExpectSections). Answers do not change.
@@ -77,12 +79,13 @@ private:
 };
 
 // The store's operations over a file read once.
+// The listed entries: the identifiers of the entry list, up to the first gap in the numbers.
 std::vector<CString> ListEntries(const TableFile& defaultFile);
 CString ReadValue(const TableFile& valueFile, const CString& identifier);
 CString ReadComment(const TableFile& defaultFile, const CString& identifier);
-// Every identifier under an "Entry%d" key, by number, past any gap in the numbers (the list of
-// ListEntries ends at the first gap); the view is valid during the call only.
-void ForEachEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
+// Every numbered entry: each identifier under an "Entry%d" key, by number, past any gap in the
+// numbers (the list of ListEntries ends at the first gap); the view is valid during the call only.
+void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
 // "Entry%d" holds a value: one that reads empty but holds bytes (a NUL first) is in use too, so
 // that a new entry never overwrites it.
 bool EntryNumberUsed(const TableFile& defaultFile, int n);

@@ -173,7 +173,7 @@ void CTransferDlg::LoadSourceList()
     // Each identifier goes into the list as it is read, without a list of them made first, through
     // one CString.
     CString item;
-    ForEachEntry(
+    ForEachListedEntry(
         g_strSourceDefaultFile,
         [&](std::string_view identifier) {
             item.SetString(identifier);
@@ -214,7 +214,7 @@ bool CTransferDlg::ListTargetEntries()
     int listed = 0;
     profile::FileStamp defaultStamp;
     CString item;
-    ForEachEntry(
+    ForEachListedEntry(
         g_strTargetDefaultFile,
         [&](std::string_view identifier) {
             item.SetString(identifier);

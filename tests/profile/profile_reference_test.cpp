@@ -250,7 +250,7 @@ TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
             for (const char* key : {"Entry0", "entry1", "Entry2", "Comment", "IDS_A", "Entry", "Entry01", ";Entry1"})
                 ASSERT_EQ(doc.Get(section, key), RefGet(bytes, section, key))
                     << "file " << testing::PrintToString(bytes) << " [" << section << "] " << key;
-            ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, {}, section, "Entry"))
+            ASSERT_EQ(doc.ListedValues(section, "Entry"), RefList(bytes, {}, section, "Entry"))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
         }
     }
@@ -336,7 +336,7 @@ TEST(ProfileReference, FileListsReadOnlyTheSectionYetAgree)
             bytes = make.Pick(2) == 0 ? filler + bytes : bytes + "\r\n" + filler + make.File();
         testing_support::WriteBytes(path, bytes);
         std::vector<std::string> listed;
-        ASSERT_TRUE(profile::ListNumberedInFile(path, "Data", "Entry", listed));
+        ASSERT_TRUE(profile::ListedValuesInFile(path, "Data", "Entry", listed));
         ASSERT_EQ(listed, RefList(bytes, {}, "Data", "Entry")) << testing::PrintToString(bytes.substr(0, 400));
     }
 }
@@ -366,9 +366,9 @@ TEST(ProfileReference, EditsReadBackAndSurviveTheRewrite)
                 ASSERT_EQ(back.Get(section, key), RefRead(bytes, edits, section, key))
                     << testing::PrintToString(doc.ToBytes()) << " [" << section << "] " << key;
             }
-            ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"))
+            ASSERT_EQ(doc.ListedValues(section, "Entry"), RefList(bytes, edits, section, "Entry"))
                 << testing::PrintToString(bytes) << " [" << section << "]";
-            ASSERT_EQ(back.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"));
+            ASSERT_EQ(back.ListedValues(section, "Entry"), RefList(bytes, edits, section, "Entry"));
         }
     }
 }
