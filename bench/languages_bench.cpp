@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "transfer/multi_language.h"
+#include "transfer/transfer.h"
 
 namespace {
 
@@ -71,10 +71,10 @@ const Projects& TheProjects()
     return projects;
 }
 
-AllLanguagesRequest Request(const fs::path& source, const std::string& prefix, OverwriteMode mode)
+TransferRequest Request(const fs::path& source, const std::string& prefix, OverwriteMode mode)
 {
     const Projects& p = TheProjects();
-    AllLanguagesRequest request = AllLanguagesRequestFor(CString(source.string()), CString(p.target.string()));
+    TransferRequest request = EveryLanguageRequest(CString(source.string()), CString(p.target.string()));
     request.targetIdentifiers = p.targetIdentifiers;
     for (int i = 0; i < kSelected; ++i)
         request.selectedIdentifiers.emplace_back(Identifier(prefix, i * (kEntries / kSelected)));
@@ -83,13 +83,13 @@ AllLanguagesRequest Request(const fs::path& source, const std::string& prefix, O
     return request;
 }
 
-void RunCase(benchmark::State& state, const AllLanguagesRequest& request, EntryAction expected)
+void RunCase(benchmark::State& state, const TransferRequest& request, EntryAction expected)
 {
     const Projects& p = TheProjects();
     bench::Compare(
         state, [&] { p.PutTargetBack(); },
         [&] {
-            const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+            const TransferResult result = RunTransfer(request, {});
             return !result.failed && request.languages.size() == kLanguages.size() &&
                    result.entries.size() == static_cast<size_t>(kSelected) && result.entries.back().action == expected;
         },

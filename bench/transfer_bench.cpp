@@ -67,11 +67,10 @@ TransferRequest Request(const fs::path& source, const std::string& sourceLanguag
                         OverwriteMode mode)
 {
     const Projects& p = TheProjects();
-    TransferRequest request;
-    request.sourceDefaultFile = (source / "String Tables" / "Default.shl").string();
-    request.sourceValueFile = (source / "String Tables" / sourceLanguage / "value.shl").string();
-    request.targetDefaultFile = p.DefaultFile().string();
-    request.targetValueFile = p.ValueFile().string();
+    TransferRequest request = OneLanguageRequest(
+        (source / "String Tables" / "Default.shl").string(),
+        (source / "String Tables" / sourceLanguage / "value.shl").string(), p.DefaultFile().string(),
+        p.ValueFile().string(), {sourceLanguage, kLanguage});
     request.targetIdentifiers = p.targetIdentifiers;
     for (int i = 0; i < kSelected; ++i)
         request.selectedIdentifiers.emplace_back(Identifier(prefix, i * (kEntries / kSelected)));

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 
 namespace cli {
 
@@ -61,11 +62,6 @@ const std::string kSeeHelp = "; run \"vellomar-cli --help\" for usage";
 [[noreturn]] void UsageError(const std::string& message)
 {
     throw CliError(ExitCode::Usage, message);
-}
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
 }
 
 struct GivenOption {

@@ -7,6 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/quoted.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
 #include "platform/display_text.h"
@@ -116,7 +117,7 @@ ExitCode RunCheck(const Arguments& args, Console& console)
     const std::string& directory = args.operands.at(0);
     std::vector<CString> languages = ProjectLanguages(directory);
     if (args.language)
-        languages = {ChooseLanguage(languages, args.language, "\"" + directory + "/String Tables\"")};
+        languages = {ChooseLanguage(languages, args.language, Quoted(directory + "/String Tables"))};
 
     // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
     const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
@@ -124,8 +125,8 @@ ExitCode RunCheck(const Arguments& args, Console& console)
     if (!check.anyFile) {
         CString text;
         text.LoadString(IDS_SELECT_PROJECT_DIR);
-        throw CliError(ExitCode::Project, "\"" + directory + "\": " + text.str() + " (neither \"" +
-                                              DefaultFilePath(CString(directory)).str() + "\" nor a \"value.shl\"" +
+        throw CliError(ExitCode::Project, Quoted(directory) + ": " + text.str() + " (neither " +
+                                              Quoted(DefaultFilePath(CString(directory))) + " nor a \"value.shl\"" +
                                               (args.language ? "" : " in any language folder") + " exists)");
     }
     if (args.json)

@@ -4,6 +4,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/quoted.h"
 #include "cli/project_side.h"
 #include "cli/report.h"
 #include "store/project_transaction.h"
@@ -20,7 +21,7 @@ ExitCode RunList(const Arguments& args, Console& console)
     const auto listed = [&](const auto& each) {
         const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
         if (!ForEachListedEntry(side.defaultFile, each, &error))
-            throw CliError(ExitCode::ReadFailed, "cannot read \"" + side.defaultFile.str() + "\": " + error);
+            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(side.defaultFile) + ": " + error);
     };
     if (args.json) {
         Json document = Json::object();

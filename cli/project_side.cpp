@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 #include "platform/display_text.h"
 #include "platform/fs/path_case.h"
 #include "res/resource.h"
@@ -12,11 +13,6 @@
 namespace cli {
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
 
 std::string Named(const std::string& role, std::string_view path)
 {

@@ -139,4 +139,35 @@ std::string DisplayUtf8(std::string_view bytes)
     return out;
 }
 
+std::string DisplayEscaped(std::string_view bytes)
+{
+    const std::string shown = DisplayUtf8(bytes);
+    std::string out;
+    out.reserve(shown.size());
+    constexpr const char* kHex = "0123456789ABCDEF";
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(shown[i]);
+        if (b == '\t') {
+            out += "\\t";
+        } else if (b == '\n') {
+            out += "\\n";
+        } else if (b == '\r') {
+            out += "\\r";
+        } else if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else if (b == 0xC2 && i + 1 < shown.size() && static_cast<std::uint8_t>(shown[i + 1]) < 0xA0) {
+            // U+0080 to U+009F, as UTF-8 C2 80 to C2 9F.
+            const auto c = static_cast<std::uint8_t>(shown[++i]);
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += shown[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace platform

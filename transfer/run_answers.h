@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
 
 template <class Question>
 class RunAnswers {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
 
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
                                 const TableFile& targetDefault, std::vector<bool>* repeated)

@@ -1,6 +1,6 @@
-// What the file sets of both copies (in one language and across languages) share: the order in
-// which the two projects are opened and read, the first failure with its file and reason, and the
-// one commit of the edited target tables in the target's project transaction.
+// The projects' side of a transfer's files: the order in which the two projects are opened and
+// read, the first failure with its file and reason, and the one commit of the edited target
+// tables in the target's project transaction.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,7 @@
 #include "store/project_transaction.h"
 #include "store/table_file.h"
 #include "transfer/text_route.h"
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
 
 class TransferRun {
 public:
@@ -69,10 +69,10 @@ private:
     std::string m_reason;
 };
 
-// `result` (a TransferResult or AllLanguagesResult) marked failed as `files` failed, with the
-// entry number the next run starts from.
-template <class Result, class Files>
-Result& MarkFailed(Result& result, const Files& files, int nextEntry)
+// `result` marked failed as `files` (a TransferRun) failed, with the entry number the next run
+// starts from.
+template <class Files>
+TransferResult& MarkFailed(TransferResult& result, const Files& files, int nextEntry)
 {
     result.failed = true;
     result.failure = files.failure();

@@ -2,7 +2,7 @@
 // overwrite mode. The dialog's copy and the command-line copy both decide through this table.
 #pragma once
 
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
 
 enum class TransferStep {
     AddNewEntry,     // the target does not list it

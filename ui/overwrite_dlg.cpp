@@ -32,8 +32,9 @@ AskOverwrite AskWithOverwriteDialog(CWnd* parent)
     return [parent](const OverwriteQuestion& question) {
         COverwriteDlg dlg(parent);
         dlg.m_strIdentifier = question.identifier;
-        dlg.m_strSourceString = question.sourceText;
-        dlg.m_strTargetString = question.targetText;
+        // The copy of the chosen language asks about its one language.
+        dlg.m_strSourceString = question.differing.front().sourceText;
+        dlg.m_strTargetString = question.differing.front().targetText;
         return AnswerFromDialogResult(dlg.DoModal());
     };
 }

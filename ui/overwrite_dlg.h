@@ -3,7 +3,7 @@
 #pragma once
 
 #include "afx/afxwin.h"
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
 
 class COverwriteDlg : public CDialog {
 public:

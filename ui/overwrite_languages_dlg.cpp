@@ -53,9 +53,9 @@ void COverwriteLanguagesDlg::ShowLanguage(int index)
     UpdateData(FALSE);
 }
 
-AskLanguagesOverwrite AskWithLanguagesDialog(CWnd* parent)
+AskOverwrite AskWithLanguagesDialog(CWnd* parent)
 {
-    return [parent](const LanguagesQuestion& question) {
+    return [parent](const OverwriteQuestion& question) {
         COverwriteLanguagesDlg dlg(parent);
         dlg.m_strIdentifier = question.identifier;
         for (const LanguageTexts& language : question.differing)

@@ -4,7 +4,7 @@
 
 #include "afx/afxwin.h"
 #include "res/resource.h"
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
 #include "ui/value_cache.h"
 
 class CTransferDlg : public CDialog {
@@ -57,9 +57,6 @@ private:
     void ReportMissingFiles();
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();
-    // ">>" across every language both projects have, for the identifiers, mode and paths of
-    // `selection` (its value files unused).
-    void CopyAllLanguages(const TransferRequest& selection);
 
     // Each side's texts, kept between selections while its "value.shl" is unchanged on disk.
     CValueCache m_sourceValues;

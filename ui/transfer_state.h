@@ -6,7 +6,13 @@
 #include <optional>
 
 #include "platform/cstring.h"
-#include "transfer/transfer.h"
+#include "platform/fs/file_stamp.h"
+
+// The versions of the two target files that the target list was read from.
+struct TargetVersion {
+    platform::fs::FileStamp defaultFile;
+    platform::fs::FileStamp valueFile;
+};
 
 extern CString g_strSourceDefaultFile;
 extern CString g_strSourceValueFile;

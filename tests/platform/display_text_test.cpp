@@ -45,5 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
                     CensusCase{"\xC0\xAF", 0, 2, npos, 0}, CensusCase{"\xED\xA0\x80", 0, 3, npos, 0},
                     CensusCase{"\xF4\x90\x80\x80", 0, 4, npos, 0}, CensusCase{"\xF0\x9F\x98\x80\x80", 1, 1, 0, 4}));
 
+// A name in a one-line message: its controls written out, everything else as DisplayUtf8 shows it
+// (an 8-bit 0x81, undefined in Windows-1252, reads as the C1 control U+0081).
+TEST(DisplayEscaped, WritesOutControlsAndNothingElse)
+{
+    EXPECT_EQ(DisplayEscaped("plain/path name"), "plain/path name");
+    EXPECT_EQ(DisplayEscaped("a\tb\nc\rd"), "a\\tb\\nc\\rd");
+    EXPECT_EQ(DisplayEscaped(std::string_view("\x01\x1F\x7F\0", 4)), "\\x01\\x1F\\x7F\\x00");
+    EXPECT_EQ(DisplayEscaped("caf\xC3\xA9 \xC2\x85"), "caf\xC3\xA9 \\u0085");
+    EXPECT_EQ(DisplayEscaped("caf\xE9 \x81"), "caf\xC3\xA9 \\u0081");
+    EXPECT_EQ(DisplayEscaped("back\\slash \"quoted\""), "back\\slash \"quoted\"");
+}
+
 }  // namespace
 }  // namespace platform

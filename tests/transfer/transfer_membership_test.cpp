@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/project_fixture.h"
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
 
@@ -65,8 +65,8 @@ TEST_P(PastTheGap, IsInTheTarget)
     const AskOverwrite ask = [&](const OverwriteQuestion& question) {
         ++asked;
         EXPECT_EQ(question.identifier, "IDS_X");
-        EXPECT_EQ(question.sourceText, "Source text");
-        EXPECT_EQ(question.targetText, "Target text");
+        EXPECT_EQ(question.differing.at(0).sourceText, "Source text");
+        EXPECT_EQ(question.differing.at(0).targetText, "Target text");
         return c.answer;
     };
     const TransferResult result = RunTransfer(ws.Request({"IDS_X"}, c.mode, {"IDS_A"}), ask);

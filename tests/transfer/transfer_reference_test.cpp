@@ -11,7 +11,7 @@
 
 #include "store/table_file.h"
 #include "tests/support/project_fixture.h"
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
 #include "transfer/source_reads.h"
 #include "transfer/target_membership.h"
 #include "transfer/transfer.h"

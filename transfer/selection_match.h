@@ -1,5 +1,6 @@
-// The target's identifiers as the run found them, for membership tests that ignore ASCII letter
-// case, as the target list's exact-string search does.
+// Which of a selection of identifiers a list names, and which repeat one before them, letter case
+// aside (ASCII), as the target list's exact-string search compares: for the transfer's target
+// membership and for the passes that read a selection's texts.
 #pragma once
 
 #include <string_view>
@@ -36,13 +37,3 @@ std::vector<bool> RepeatedIdentifiers(const std::vector<CString>& identifiers);
 // SelectionMatcher::Repeated there, or left as it was when `listed` is empty.
 std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed,
                               std::vector<bool>* repeated = nullptr);
-
-// Refers to the given identifiers' text, which must outlive the set.
-class IdentifierSet {
-public:
-    explicit IdentifierSet(const std::vector<CString>& identifiers);
-    bool Contains(const CString& identifier) const { return m_index.Find(identifier.view()) != nullptr; }
-
-private:
-    profile::NoCaseIndex m_index;
-};
