@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/file_stamp.h"
 #include "store/table_file.h"
 #include "tests/support/project_fixture.h"
 #include "transfer/selection_match.h"
@@ -153,6 +154,85 @@ TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
             appendedRuns += outcome.action == EntryAction::Added ? 1 : 0;
     }
     EXPECT_GT(appendedRuns, 400);  // the rounds add entries, not only skip them
+}
+
+// The same across two languages, where a language whose source text is empty is left out: a new
+// entry gets no text there and a listed one keeps the target's. A language file no step changes
+// is not written at all (its inode stays).
+TEST(TransferReference, ARunAcrossLanguagesWritesWhatItsStepsWouldOneAtATime)
+{
+    Maker make(20261226);
+    const std::vector<std::string> languages{"0009-English", "0007-German"};
+    int leftOut = 0;
+    for (int round = 0; round < 300; ++round) {
+        Workspace ws;
+        const std::vector<std::string> sourceList = make.List(14);
+        const std::vector<std::string> targetList = make.List(5);
+        ws.source.Write(make.Default(sourceList, false), make.Value(sourceList));
+        ws.target.Write(make.Default(targetList, make.OneIn(5)), make.Value(targetList));
+        const auto german = [](const Project& project) {
+            return project.dir() / "String Tables" / "0007-German" / "value.shl";
+        };
+        WriteBytes(german(ws.source), make.Value(sourceList));
+        WriteBytes(german(ws.target), make.OneIn(4) ? make.Value(sourceList) : make.Value(targetList));
+
+        TransferRequest request =
+            EveryLanguageRequest(CString(ws.source.dir().string()), CString(ws.target.dir().string()));
+        ASSERT_EQ(request.languages.size(), 2u);
+        for (const std::string& name : sourceList)
+            if (!make.OneIn(3))
+                request.selectedIdentifiers.emplace_back(name);
+        if (request.selectedIdentifiers.empty())
+            request.selectedIdentifiers.emplace_back(sourceList.front());
+        request.mode = make.OneIn(2) ? OverwriteMode::Skip : OverwriteMode::Overwrite;
+
+        // The steps, one at a time, over the files as they are now.
+        TableFile sourceDefault;
+        TableFile targetDefault;
+        ASSERT_TRUE(TableFile::Open(request.sourceDefaultFile, sourceDefault));
+        ASSERT_TRUE(TableFile::Open(request.targetDefaultFile, targetDefault));
+        request.nextEntry = static_cast<int>(ListEntries(targetDefault).size());
+        std::vector<TableFile> sourceValues(2);
+        std::vector<TableFile> targetValues(2);
+        std::vector<std::uintmax_t> inodes;
+        for (size_t l = 0; l < 2; ++l) {
+            ASSERT_TRUE(TableFile::Open(request.languages[l].sourceValueFile, sourceValues[l]));
+            ASSERT_TRUE(TableFile::Open(request.languages[l].targetValueFile, targetValues[l]));
+            inodes.push_back(platform::fs::StampOf(request.languages[l].targetValueFile.str()).inode);
+        }
+        const std::vector<bool> listed = WhichInTarget(request.selectedIdentifiers, {}, targetDefault);
+        int next = request.nextEntry;
+        for (size_t i = 0; i < request.selectedIdentifiers.size(); ++i) {
+            const CString& identifier = request.selectedIdentifiers[i];
+            if (listed[i] && request.mode == OverwriteMode::Skip)
+                continue;
+            if (!listed[i]) {
+                while (EntryNumberUsed(targetDefault, next))
+                    ++next;
+                EXPECT_TRUE(WriteEntryName(targetDefault, next++, identifier));
+            }
+            EXPECT_TRUE(WriteComment(targetDefault, identifier, ReadComment(sourceDefault, identifier)));
+            for (size_t l = 0; l < 2; ++l) {
+                const CString text = ReadValue(sourceValues[l], identifier);
+                if (text.IsEmpty())
+                    ++leftOut;
+                else
+                    EXPECT_TRUE(WriteValue(targetValues[l], identifier, text));
+            }
+        }
+
+        const TransferResult result = RunTransfer(request, {});
+        ASSERT_FALSE(result.failed) << "round " << round << ": " << result.reason;
+        EXPECT_EQ(ReadBytes(request.targetDefaultFile.str()), targetDefault.Bytes()) << "round " << round;
+        for (size_t l = 0; l < 2; ++l) {
+            const std::string path = request.languages[l].targetValueFile.str();
+            EXPECT_EQ(ReadBytes(path), targetValues[l].Bytes()) << "round " << round << ", " << path;
+            if (!targetValues[l].Modified()) {
+                EXPECT_EQ(platform::fs::StampOf(path).inode, inodes[l]) << "round " << round << ", " << path;
+            }
+        }
+    }
+    EXPECT_GT(leftOut, 100);  // the rounds meet empty source texts, not only full ones
 }
 
 // Comments and texts read in a list's order by one pass are those the file's lookups give,
