@@ -1,7 +1,9 @@
 // Document: the text as read, a lazy index over it, and the pending edits. The entry list's
 // readers are in entry_list.cpp.
 #include <algorithm>
+#include <unordered_set>
 
+#include "platform/checked.h"
 #include "platform/cstring.h"
 #include "profile/document_edits.h"
 #include "profile/document_impl.h"
@@ -60,11 +62,58 @@ std::string Document::ToBytes() const
     return EncodeFile(d.encoding, ApplyEdits(d.text, d.edits, d.lineBreak), d.oddByte);
 }
 
+namespace {
+
+// In checked builds, what WriteWith's caller promised of the appended lines, looked at as they are
+// written: each key new to its section, each section new, each name once in any letter case, and
+// every line one the format takes. A line that broke one would be written as no edit makes it.
+class AppendedChecks {
+public:
+    explicit AppendedChecks(const Document& document) : m_document(document) {}
+
+    void Key(std::string_view section, std::string_view name, std::string_view value)
+    {
+        platform::Require(m_document.IsNewKey(section, name), "an appended key is a new key of its section");
+        platform::Require(m_keys.insert(Folded(name)).second, "an appended key is given once");
+        platform::Require(m_document.WhyNotWritable(section, name, value).empty(), "an appended key can be written");
+    }
+    void Section(std::string_view name, std::string_view key, std::string_view value)
+    {
+        platform::Require(m_document.IsNewSection(name), "an appended section is a new section");
+        platform::Require(m_sections.insert(Folded(name)).second, "an appended section is given once");
+        platform::Require(m_document.WhyNotWritable(name, key, value).empty(), "an appended section can be written");
+    }
+
+private:
+    static std::string Folded(std::string_view name)
+    {
+        std::string folded;
+        for (const char c : name)
+            folded += AsciiLower(c);
+        return folded;
+    }
+
+    const Document& m_document;
+    std::unordered_set<std::string> m_keys;
+    std::unordered_set<std::string> m_sections;
+};
+
+}  // namespace
+
 bool Document::WriteWith(const AppendedLines& appended, const std::function<bool(std::string_view)>& write) const
 {
     const Impl& d = *m_impl;
     AppendedText text;
     text.sections = appended.sections;
+    AppendedChecks checks(*this);
+    if (platform::kChecked && appended.sections) {
+        text.sections = [&](const auto& section) {
+            appended.sections([&](std::string_view name, std::string_view key, std::string_view value) {
+                checks.Section(name, key, value);
+                section(name, key, value);
+            });
+        };
+    }
     if (!appended.keysSection.empty()) {
         const size_t s = d.index.FindSection(appended.keysSection);
         if (s == TextIndex::npos)
@@ -73,6 +122,14 @@ bool Document::WriteWith(const AppendedLines& appended, const std::function<bool
         text.keysAt = at.offset;
         text.keysNeedBreak = at.needsBreak;
         text.keys = appended.keys;
+        if (platform::kChecked && appended.keys) {
+            text.keys = [&](const auto& key) {
+                appended.keys([&](std::string_view name, std::string_view value) {
+                    checks.Key(appended.keysSection, name, value);
+                    key(name, value);
+                });
+            };
+        }
     }
     switch (d.encoding) {
     case Encoding::Bytes:

@@ -51,8 +51,10 @@ public:
     // appended's keys and then Set(name, key, value) for each of its sections, after every edit
     // held; handed to `write` in pieces, in order. The caller sees to it that keysSection is in
     // the text (HasSectionInText), that each key is new to it (IsNewKey) and each section new
-    // (IsNewSection), each given once in any letter case, and that WhyNotWritable accepts each.
-    // False as soon as `write` returns false; the document is unchanged either way.
+    // (IsNewSection), each given once in any letter case, and that WhyNotWritable accepts each;
+    // debug and sanitizer builds check each as it is written (see platform/checked.h). False as
+    // soon as `write` returns false, or when keysSection is not in the text; the document is
+    // unchanged either way.
     bool WriteWith(const AppendedLines& appended, const std::function<bool(std::string_view)>& write) const;
     // The bytes the document was made from, byte for byte, whatever edits it holds.
     std::string OriginalBytes() const;

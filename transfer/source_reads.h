@@ -29,7 +29,8 @@ public:
         std::string_view value;
         bool fromPass = false;  // a view into the file's text; else valid until the next read
     };
-    // The comment or text of identifiers[position], each position asked for at most once.
+    // The comment or text of identifiers[position], each position asked for at most once (debug
+    // and sanitizer builds stop at a second ask, see platform/checked.h).
     Read At(size_t position);
     // The same for an identifier the selection does not hold, by the file's own lookups.
     Read LookedUp(const CString& identifier);
@@ -43,4 +44,5 @@ private:
     std::optional<profile::SectionsInOrder> m_comments;
     std::optional<profile::KeysInOrder> m_texts;
     CString m_looked;  // what the lookups gave last
+    std::vector<bool> m_asked;  // by position, in checked builds (see platform/checked.h)
 };

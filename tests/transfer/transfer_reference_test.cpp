@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/checked.h"
 #include "platform/fs/file_stamp.h"
 #include "store/table_file.h"
 #include "tests/support/project_fixture.h"
@@ -263,6 +264,28 @@ TEST(TransferReference, SourceReadsAreTheLookupsValues)
                 << "round " << round << ": " << names[i].str();
         }
     }
+}
+
+// A pass answers each position once: asked again, debug and sanitizer builds stop (a second ask
+// would read the name past where it stands, as missing).
+TEST(TransferReference, APassIsAskedEachPositionOnce)
+{
+    if (!platform::kChecked)
+        GTEST_SKIP() << "preconditions are checked in debug and sanitizer builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Workspace ws;
+    ws.source.Write(DefaultShl({{"IDS_A", "one"}}), ValueShl({{"IDS_A", "a"}}));
+    TableFile values;
+    ASSERT_TRUE(TableFile::Open(CString(ws.source.ValuePath().string()), values));
+    const std::vector<CString> names{"IDS_A"};
+    const std::vector<bool> repeated{false};
+    EXPECT_DEATH(
+        {
+            SourceReads texts(values, SourceReads::Part::Text, names, repeated);
+            texts.At(0);
+            texts.At(0);
+        },
+        "a source pass is asked a position once");
 }
 
 }  // namespace
