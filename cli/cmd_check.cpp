@@ -115,12 +115,12 @@ void PrintText(std::ostream& out, const std::vector<CString>& languages, const P
 ExitCode RunCheck(const Arguments& args, Console& console)
 {
     const std::string& directory = args.operands.at(0);
-    std::vector<CString> languages = ProjectLanguages(directory);
+    std::vector<CString> languages = ProjectLanguages(directory, LockWaitOf(args));
     if (args.language)
         languages = {ChooseLanguage(languages, args.language, Quoted(directory + "/String Tables"))};
 
     // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
-    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
+    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))), LockWaitOf(args));
     const ProjectCheck check = CheckProject(CString(directory), languages);
     if (!check.anyFile) {
         CString text;

@@ -109,7 +109,8 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     // The run reads the files itself, under the target's lock: here only what decides the request
     // is read, each file once in all.
     auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                     args.targetLanguage, SideRead::IdentifiersOnly, SideRead::CountOnly, named);
+                                     args.targetLanguage, LockWaitOf(args), SideRead::IdentifiersOnly, SideRead::CountOnly,
+                                     named);
     TransferRequest request = RequestFor(sides, args.allLanguages);
     // No target list and no version: the run decides from the target as it reads it under the
     // target's exclusive lock, so that a change made meanwhile (by another copy, or while the
@@ -118,6 +119,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     request.selectedIdentifiers = SelectedIdentifiers(names, sides.source);
     request.mode = ModeFrom(args.mode);
     request.nextEntry = static_cast<int>(sides.target.listedCount);
+    request.lockWait = LockWaitOf(args);
     // Across languages the report shows every text read, in JSON.
     request.keepsEveryText = args.json && args.allLanguages;
     // The lists have said what they had to; the run reads the target's again under its lock, and

@@ -48,11 +48,13 @@ struct Comparison {
     std::array<std::size_t, 3> counts{};
 };
 
-// The value files of `languages` on one side, read under its project's shared lock; with
+// The value files of `languages` on one side, read under its project's shared lock (waiting up to
+// `wait` for it); with
 // `mustExist`, a file that does not exist is refused as the copy refuses it.
-std::vector<TableFile> ReadValueTables(const ProjectSide& side, const std::vector<CString>& files, bool mustExist)
+std::vector<TableFile> ReadValueTables(const ProjectSide& side, const std::vector<CString>& files, bool mustExist,
+                                       LockWait wait)
 {
-    const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
+    const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile), wait);
     std::vector<TableFile> tables(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string why;
@@ -208,7 +210,7 @@ void PrintText(std::ostream& out, const TransferRequest& request, bool allLangua
 ExitCode RunDiff(const Arguments& args, Console& console)
 {
     const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                           args.targetLanguage);
+                                           args.targetLanguage, LockWaitOf(args));
     const TransferRequest request =
         args.allLanguages ? SharedLanguagesRequest(sides)
                           : OneLanguageRequest(sides.source.defaultFile, sides.source.valueFile,
@@ -236,8 +238,8 @@ ExitCode RunDiff(const Arguments& args, Console& console)
         if (!sides.source.defaultTable.existed())
             throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(sides.source.defaultFile) + ": " +
                                                      MissingFileReason(sides.source.defaultFile));
-        sourceValues = ReadValueTables(sides.source, sourceFiles, true);
-        targetValues = ReadValueTables(sides.target, targetFiles, false);
+        sourceValues = ReadValueTables(sides.source, sourceFiles, true, LockWaitOf(args));
+        targetValues = ReadValueTables(sides.target, targetFiles, false, LockWaitOf(args));
         for (std::size_t l = 0; l < request.languages.size(); ++l)
             languages.push_back({request.languages[l].language.target, &sourceValues[l], &targetValues[l],
                                  TextRoute::Between(sourceValues[l], targetValues[l])});

@@ -12,7 +12,7 @@ namespace cli {
 ExitCode RunLanguages(const Arguments& args, Console& console)
 {
     const std::string& directory = args.operands.at(0);
-    const auto languages = ProjectLanguages(directory);
+    const auto languages = ProjectLanguages(directory, LockWaitOf(args));
     const int defaultIndex = DefaultLanguageIndex(languages);
 
     if (args.json) {

@@ -14,12 +14,12 @@ namespace cli {
 
 ExitCode RunList(const Arguments& args, Console& console)
 {
-    const ProjectSide side = OpenProjectSide(args.operands.at(0), args.language, {}, SideRead::ChecksOnly);
+    const ProjectSide side = OpenProjectSide(args.operands.at(0), args.language, LockWaitOf(args), {}, SideRead::ChecksOnly);
     // The identifiers go out as they are read, one view at a time: a list of a million makes no
     // string for each.
     std::string error;
     const auto listed = [&](const auto& each) {
-        const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
+        const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile), LockWaitOf(args));
         if (!ForEachListedEntry(side.defaultFile, each, &error))
             throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(side.defaultFile) + ": " + error);
     };

@@ -11,7 +11,7 @@ namespace cli {
 
 ExitCode RunShow(const Arguments& args, Console& console)
 {
-    const ProjectSide side = OpenProjectSide(args.operands.at(0), args.language);
+    const ProjectSide side = OpenProjectSide(args.operands.at(0), args.language, LockWaitOf(args));
     const std::vector<std::string> names(args.operands.begin() + 1, args.operands.end());
     const auto selected = SelectInListOrder(side.identifiers, names, side.defaultTable.path().str());
 

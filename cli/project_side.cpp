@@ -83,11 +83,16 @@ CString ChooseLanguage(const std::vector<CString>& languages, const std::optiona
                                           JoinedNames(languages));
 }
 
-ProjectLock LockForReading(const std::string& tablesFolder)
+LockWait LockWaitOf(const Arguments& args)
+{
+    return args.lockWait.value_or(kProjectLockTimeout);
+}
+
+ProjectLock LockForReading(const std::string& tablesFolder, LockWait wait)
 {
     ProjectLock lock;
     std::string why;
-    switch (lock.Open(tablesFolder, platform::fs::LockMode::Shared, &why)) {
+    switch (lock.Open(tablesFolder, platform::fs::LockMode::Shared, &why, wait)) {
     case ProjectAccess::Ready:
         return lock;
     case ProjectAccess::Busy:
@@ -107,29 +112,29 @@ void ThrowBusy(const std::string& tablesFolder)
     throw CliError(ExitCode::Busy, message.str());
 }
 
-std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role)
+std::vector<CString> ProjectLanguages(const std::string& directory, LockWait wait, const std::string& role)
 {
     const std::string whatToGive = "; give the project folder that holds the .ipr file";
     if (!IsFolder(directory))
         throw CliError(ExitCode::Project, (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) +
                                               " does not exist" + whatToGive);
-    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
+    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))), wait);
     auto languages = ListLanguages(CString(directory));
     if (languages.empty() && !IsFolder(directory + "/String Tables"))
         throw CliError(ExitCode::Project, Named(role, directory) + " has no \"String Tables\" folder" + whatToGive);
     return languages;
 }
 
-ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
+ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language, LockWait wait,
                             const std::string& role, SideRead read, const IdentifierFilter& keep)
 {
     ProjectSide side;
     side.directory = directory;
-    const auto languages = ProjectLanguages(directory, role);
+    const auto languages = ProjectLanguages(directory, wait, role);
     side.language = ChooseLanguage(languages, language, Named(role, directory + "/String Tables"));
     side.defaultFile = DefaultFilePath(side.directory);
     side.valueFile = ValueFilePath(side.directory, side.language);
-    const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
+    const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile), wait);
     if (read == SideRead::ChecksOnly) {
         ThrowUnlessPresent(side, role);
         return side;
@@ -162,12 +167,12 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
 SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
-                                    const std::optional<std::string>& targetLanguage, SideRead read,
+                                    const std::optional<std::string>& targetLanguage, LockWait wait, SideRead read,
                                     std::optional<SideRead> targetRead, const IdentifierFilter& sourceKeep)
 {
-    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read,
+    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, wait, "source", read,
                             sourceKeep),
-            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target",
+            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, wait, "target",
                             targetRead.value_or(read))};
 }
 

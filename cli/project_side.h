@@ -3,12 +3,14 @@
 // before listing a side is made here, and each failure names the folder or file.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
 #include "store/project_transaction.h"
@@ -16,17 +18,23 @@
 
 namespace cli {
 
+// How long a command waits for a project another copy is changing: --wait, else the project's
+// own kProjectLockTimeout.
+using LockWait = std::chrono::milliseconds;
+LockWait LockWaitOf(const Arguments& args);
+
 // Opens the project whose "String Tables" is `tablesFolder` for reading (its shared lock, held by
 // the result, after completing any interrupted copy found there). Throws CliError: Busy when
-// another copy holds it for the whole wait, ReadFailed when an interrupted copy cannot be completed.
-ProjectLock LockForReading(const std::string& tablesFolder);
+// another copy holds it for the whole `wait`, ReadFailed when an interrupted copy cannot be
+// completed.
+ProjectLock LockForReading(const std::string& tablesFolder, LockWait wait);
 // Throws the CliError (Busy) that says the project is being changed by another copy.
 [[noreturn]] void ThrowBusy(const std::string& tablesFolder);
 
 // The language folders of `directory`; throws CliError (Project) when the folder or its
 // "String Tables" folder is missing. An empty list is no error here. `role` ("source", "target"
 // or empty) starts the messages.
-std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role = {});
+std::vector<CString> ProjectLanguages(const std::string& directory, LockWait wait, const std::string& role = {});
 
 // The language folder that `given` names among `languages` (exactly, or else in other letter case
 // when only one folder matches so), or with no `given` the default language. Throws CliError
@@ -66,7 +74,7 @@ using IdentifierFilter = std::function<bool(std::string_view identifier)>;
 // language. Throws CliError: Project for a missing folder, language or both files (where the
 // dialog says "You must select the directory where the .ipr file is located."), ReadFailed for a
 // file that exists but cannot be read.
-ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
+ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language, LockWait wait,
                             const std::string& role = {}, SideRead read = SideRead::Everything,
                             const IdentifierFilter& keep = {});
 
@@ -80,7 +88,7 @@ struct SourceAndTarget {
 SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
-                                    const std::optional<std::string>& targetLanguage,
+                                    const std::optional<std::string>& targetLanguage, LockWait wait,
                                     SideRead read = SideRead::Everything, std::optional<SideRead> targetRead = {},
                                     const IdentifierFilter& sourceKeep = {});
 

@@ -22,7 +22,7 @@ _vellomar_cli()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-        --language | --source-language | --target-language | --mode | --ids-from)
+        --language | --source-language | --target-language | --mode | --ids-from | --wait)
             ((i++))
             continue ;;
         -*) continue ;;
@@ -48,6 +48,8 @@ _vellomar_cli()
     --ids-from)
         COMPREPLY=($(compgen -f -- "$cur"))
         return ;;
+    --wait)
+        return ;;  # a number of seconds: nothing to offer
     esac
 
     if [[ -z $command ]]; then
@@ -57,10 +59,10 @@ _vellomar_cli()
 
     local options
     case $command in
-    languages) options=$'--json' ;;
-    list | show | check) options=$'--language\n--json' ;;
-    diff) options=$'--language\n--source-language\n--target-language\n--all-languages\n--json' ;;
-    copy) options=$'--language\n--source-language\n--target-language\n--all-languages\n--mode\n--dry-run\n--yes\n--all\n--ids-from\n--json' ;;
+    languages) options=$'--json\n--wait' ;;
+    list | show | check) options=$'--language\n--json\n--wait' ;;
+    diff) options=$'--language\n--source-language\n--target-language\n--all-languages\n--json\n--wait' ;;
+    copy) options=$'--language\n--source-language\n--target-language\n--all-languages\n--mode\n--dry-run\n--yes\n--all\n--ids-from\n--json\n--wait' ;;
     *) return ;;
     esac
     if [[ $cur == -* ]]; then

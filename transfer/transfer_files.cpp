@@ -24,7 +24,8 @@ TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWritin
             sources.push_back(&language.source);
         return files.SourcesExist(sources);
     };
-    if (!files.OpenProjects(request.sourceDefaultFile, request.targetDefaultFile, forWriting, readSource) ||
+    if (!files.OpenProjects(request.sourceDefaultFile, request.targetDefaultFile, forWriting, request.lockWait,
+                            readSource) ||
         !files.OpenTable(request.targetDefaultFile, files.m_targetDefault))
         return files;
     for (size_t i = 0; i < request.languages.size(); ++i)

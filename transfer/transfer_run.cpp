@@ -42,7 +42,7 @@ std::string Quoted(const CString& text)
 }
 
 bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& targetDefaultFile, bool forWriting,
-                               const std::function<bool()>& readSource)
+                               std::chrono::milliseconds wait, const std::function<bool()>& readSource)
 {
     const std::string sourceTables = TablesFolderOf(sourceDefaultFile);
     const std::string targetTables = TablesFolderOf(targetDefaultFile);
@@ -50,12 +50,12 @@ bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& 
     std::string why;
     if (!oneProject) {
         ProjectLock sourceLock;
-        if (!Opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why), sourceDefaultFile, why) ||
+        if (!Opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why, wait), sourceDefaultFile, why) ||
             !readSource())
             return false;
     }
-    const ProjectAccess access = forWriting ? m_transaction.Begin(targetTables, &why)
-                                            : m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why);
+    const ProjectAccess access = forWriting ? m_transaction.Begin(targetTables, &why, wait)
+                                            : m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why, wait);
     return Opened(access, targetDefaultFile, why) && (!oneProject || readSource());
 }
 

@@ -26,9 +26,10 @@ protected:
     // right one: the source's shared lock, let go before the target's is taken, so that two runs
     // copying each into the other's project never hold each a lock the other waits for; or, when
     // both are one project, the target's own. The target is then held (a transaction when
-    // `forWriting`, else its shared lock) for the caller to read it. false when the run has failed.
+    // `forWriting`, else its shared lock) for the caller to read it. Each lock is waited for up to
+    // `wait` while another run holds it. false when the run has failed.
     bool OpenProjects(const CString& sourceDefaultFile, const CString& targetDefaultFile, bool forWriting,
-                      const std::function<bool()>& readSource);
+                      std::chrono::milliseconds wait, const std::function<bool()>& readSource);
 
     // Reads `path` into `table`; false, with the run failed (Read), when it cannot be read.
     bool OpenTable(const CString& path, TableFile& table);

@@ -4,6 +4,7 @@
 // texts. Both copies, of the chosen language and of every language, are one run over these.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
+#include "store/project_transaction.h"
 #include "transfer/language_match.h"
 
 // The three states of the check box "&Overwrite Target Strings  (Grayed=Prompt)", by their values.
@@ -55,6 +57,8 @@ struct TransferRequest {
     std::vector<CString> selectedIdentifiers;  // the selected source items, ascending list order
     OverwriteMode mode = OverwriteMode::Skip;
     int nextEntry = 0;  // g_nNextEntry
+    // How long the run waits for a project another run is changing before it gives up (Busy).
+    std::chrono::milliseconds lockWait = kProjectLockTimeout;
     // Keep every text read, for a report that shows them all: the source's texts of an added
     // entry and both texts of an unchanged one too (otherwise only those an overwrite or a
     // question compared).
