@@ -181,6 +181,19 @@ bool EntryRun::Ask(size_t i)
     return !overwrite || m_files.OverwriteEntry(Identifier(i), m_written);
 }
 
+// The request's observer, or one that watches nothing and always goes on.
+class Watch {
+public:
+    explicit Watch(TransferObserver* observer) : m_observer(observer ? *observer : m_none) {}
+    void PhaseStarts(TransferPhase phase) { m_observer.PhaseStarts(phase); }
+    void EntriesDone(size_t done, size_t total) { m_observer.EntriesDone(done, total); }
+    bool GoOn() { return m_observer.GoOn(); }
+
+private:
+    TransferObserver m_none;
+    TransferObserver& m_observer;
+};
+
 TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
 {
     TransferResult result;
@@ -190,6 +203,8 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         result.noSharedLanguage = true;
         return result;
     }
+    Watch watch(request.observer);
+    watch.PhaseStarts(TransferPhase::Reading);
     TransferFiles files = TransferFiles::Open(request, ask != nullptr);
     if (!files.ok())
         return MarkFailed(result, files, request.nextEntry);
@@ -206,14 +221,28 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     result.entries.reserve(selected.size());
     result.languageActions.reserve(selected.size() * request.languages.size());
 
+    // A stop, like a quit, leaves the files unwritten: the transaction goes with them.
+    const auto stopped = [&] {
+        result.stopped = true;
+        return result;
+    };
     EntryRun run(request, files, result, ask);
+    watch.PhaseStarts(TransferPhase::Deciding);
     for (size_t i = 0; i < selected.size(); ++i) {
-        if (run.Decide(i, listed[i]))
-            continue;
-        return result.quit ? result : MarkFailed(result, files, request.nextEntry);
+        if (!watch.GoOn())
+            return stopped();
+        if (!run.Decide(i, listed[i]))
+            return result.quit ? result : MarkFailed(result, files, request.nextEntry);
+        watch.EntriesDone(i + 1, selected.size());
     }
-    if (ask && !files.Commit())
-        return MarkFailed(result, files, request.nextEntry);
+    // A plan writes nothing; a run is asked once more before its commit starts.
+    if (ask) {
+        if (!watch.GoOn())
+            return stopped();
+        watch.PhaseStarts(TransferPhase::Writing);
+        if (!files.Commit())
+            return MarkFailed(result, files, request.nextEntry);
+    }
     result.nextEntry = run.next();
     return result;
 }

@@ -16,6 +16,7 @@
 #include "platform/fs/file_stamp.h"
 #include "store/project_transaction.h"
 #include "transfer/language_match.h"
+#include "transfer/transfer_observer.h"
 
 // The three states of the check box "&Overwrite Target Strings  (Grayed=Prompt)", by their values.
 enum class OverwriteMode { Skip = 0, Overwrite = 1, Prompt = 2 };
@@ -63,6 +64,8 @@ struct TransferRequest {
     // entry and both texts of an unchanged one too (otherwise only those an overwrite or a
     // question compared).
     bool keepsEveryText = false;
+    // Told the run's progress and asked whether to go on (see TransferObserver); may be null.
+    TransferObserver* observer = nullptr;
 };
 
 enum class EntryAction {
@@ -129,6 +132,7 @@ struct TransferResult {
     std::vector<LanguageAction> languageActions;
     size_t languageCount = 0;
     bool quit = false;              // an answer was Quit: nothing written
+    bool stopped = false;           // the observer stopped the run: nothing written
     bool noSharedLanguage = false;  // the request had no language: nothing read or written
     bool failed = false;            // failedFile could not be read or written; see failure
     TransferFailure failure = TransferFailure::None;
