@@ -26,7 +26,6 @@ public:
     const profile::FileStamp& stamp() const { return m_loaded.stamp; }
 
     CString Read(const CString& section, const CString& key) const;  // empty on a miss
-    bool Has(const CString& section, const CString& key) const;      // reads non-empty
     // Holds bytes after its '=', even ones that read empty (see profile::Document::HoldsValue).
     bool HoldsValue(const CString& section, const CString& key) const;
     // In memory; false (*error says why) when the format cannot hold it, the file unchanged.

@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "afx/controls.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/folder_lock.h"
 #include "platform/fs/fs_fault.h"
 #include "res/resource.h"
 #include "store/project_journal.h"
@@ -506,6 +508,40 @@ INSTANTIATE_TEST_SUITE_P(Changes, CopyDialogTargetChanged,
                              }
                              return std::string("RemovesTheLanguageFolder");
                          });
+
+// ">>" into a target whose lock another copy holds for the whole wait: one message saying so,
+// nothing written, and the target list and the selection as they were, so that ">>" pressed again
+// once the other copy is done copies that selection.
+TEST_F(CopyDialog, ABusyTargetIsSaidOnceAndItsListStays)
+{
+    ws.source.Write(kSourceDefault, kSourceValue);
+    const std::string def = DefaultShl({{"T0", "c0"}});
+    const std::string val = ValueShl({{"T0", "zero"}});
+    ws.target.Write(def, val);
+    const std::string tables = ws.target.DefaultPath().parent_path().string() + "/";
+    platform::fs::FolderLock otherCopy;
+    Run([&] {
+        LoadBoth();
+        ASSERT_EQ(otherCopy.Acquire(tables, platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
+                  platform::fs::LockResult::Locked);
+        ClickItem(SourceList(), 0);
+        Press(IDC_COPY);
+        EXPECT_EQ(TargetItems(), std::vector<std::string>{"T0"});
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 1);
+        EXPECT_EQ(g_nNextEntry, 1);
+        EXPECT_EQ(ws.target.DefaultBytes(), def);
+        EXPECT_EQ(ws.target.ValueBytes(), val);
+
+        otherCopy.Release();
+        Press(IDC_COPY);
+        EXPECT_EQ(TargetItems(), (std::vector<std::string>{"T0", "IDS_NEW1"}));
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
+    });
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text,
+              "The project \"" + tables + "\" is being changed by another copy; nothing was done. Please try again.");
+    EXPECT_EQ(script.messages[0].type, MB_OK | MB_ICONERROR);
+}
 
 // Loading a side completes a copy that a crash interrupted before it lists anything: here one
 // killed after its journal was written, so the list shows the copy's entries and nothing of ours
