@@ -260,8 +260,8 @@ int main(int argc, char** argv)
              kMillion},
             {"BM_CopyAll", "peak memory over the four files' bytes", 2.0, "x_memory", "x", kMillion},
             // The same copies across three languages, by the same bounds.
-            {"BM_CopyNew1000AllLanguages", "read the sources + read and atomically rewrite the four target files",
-             2.0, "x_baseline", "x", kMillion},
+            {"BM_CopyNew1000AllLanguages", "read the sources + read and atomically rewrite the four target files", 2.0,
+             "x_baseline", "x", kMillion},
             {"BM_CopyNew1000AllLanguages", "peak memory over the eight files' bytes", 1.5, "x_memory", "x", kMillion},
             {"BM_CopyAllAllLanguages", "read the sources + atomically write files of the result's size", 3.0,
              "x_baseline", "x", kMillion},

@@ -12,6 +12,8 @@
 #include "bench/bench_support.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace {
 
 namespace fs = std::filesystem;

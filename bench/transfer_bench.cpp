@@ -10,6 +10,8 @@
 #include "bench/bench_support.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,10 +69,10 @@ TransferRequest Request(const fs::path& source, const std::string& sourceLanguag
                         OverwriteMode mode)
 {
     const Projects& p = TheProjects();
-    TransferRequest request = OneLanguageRequest(
-        (source / "String Tables" / "Default.shl").string(),
-        (source / "String Tables" / sourceLanguage / "value.shl").string(), p.DefaultFile().string(),
-        p.ValueFile().string(), {sourceLanguage, kLanguage});
+    TransferRequest request =
+        OneLanguageRequest((source / "String Tables" / "Default.shl").string(),
+                           (source / "String Tables" / sourceLanguage / "value.shl").string(), p.DefaultFile().string(),
+                           p.ValueFile().string(), {sourceLanguage, kLanguage});
     request.targetIdentifiers = p.targetIdentifiers;
     for (int i = 0; i < kSelected; ++i)
         request.selectedIdentifiers.emplace_back(Identifier(prefix, i * (kEntries / kSelected)));

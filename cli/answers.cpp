@@ -8,6 +8,8 @@
 #include "cli/cli_error.h"
 #include "platform/display_text.h"
 
+using namespace transfer;
+
 namespace cli {
 
 namespace {
@@ -130,9 +132,9 @@ OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& qu
                         std::to_string(question.differing.size()) +
                         (question.differing.size() == 1 ? " language" : " languages") + ".\n";
     for (const LanguageTexts& language : question.differing)
-        lines += "  " + DisplayUtf8(language.language.view()) + "\n    source: " +
-                 DisplayUtf8(language.sourceText.view()) + "\n    target: " + DisplayUtf8(language.targetText.view()) +
-                 "\n";
+        lines += "  " + DisplayUtf8(language.language.view()) +
+                 "\n    source: " + DisplayUtf8(language.sourceText.view()) +
+                 "\n    target: " + DisplayUtf8(language.targetText.view()) + "\n";
     return AskOverwriteAbout(console, lines);
 }
 

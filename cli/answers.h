@@ -13,7 +13,7 @@ namespace cli {
 // y/yes (overwrite this one), n/no (keep it), a/all (overwrite it and the rest), d/none (keep
 // it and the rest), q/quit, and the older o/overwrite and k/keep; any letter case, blanks
 // around ignored; nullopt for anything else.
-std::optional<OverwriteAnswer> ParseOverwriteAnswer(std::string_view text);
+std::optional<transfer::OverwriteAnswer> ParseOverwriteAnswer(std::string_view text);
 // "yes", "no", "y" or "n" the same way.
 std::optional<bool> ParseYesNo(std::string_view text);
 
@@ -22,9 +22,10 @@ std::optional<bool> ParseYesNo(std::string_view text);
 // answers wrongly has lost its place. "?" lists the answers and asks again. The end of input is
 // Quit. `byLanguage`: the question of the copy across languages, which names each differing
 // language with its texts; else the texts of the one language.
-OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question, bool byLanguage);
+transfer::OverwriteAnswer AskOverwriteAnswer(Console& console, const transfer::OverwriteQuestion& question,
+                                             bool byLanguage);
 // The same question after `whatDiffers` (whole lines, each ending in a line break).
-OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers);
+transfer::OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers);
 // The languages question ("The Source and Target languages are different!  Proceed?"). The end
 // of input is no.
 bool AskProceed(Console& console, std::string_view question);

@@ -20,6 +20,8 @@
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace cli {
 
 namespace {
@@ -60,9 +62,9 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
     case TransferFailure::Read:
         throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
     case TransferFailure::WriteNotUndone:
-        throw CliError(ExitCode::WriteNotUndone, "cannot write " + file + ": " + result.reason +
-                                                     (allLanguages ? "; check every target file"
-                                                                   : "; check both target files"));
+        throw CliError(ExitCode::WriteNotUndone,
+                       "cannot write " + file + ": " + result.reason +
+                           (allLanguages ? "; check every target file" : "; check both target files"));
     case TransferFailure::None:
     case TransferFailure::Write:
         break;
@@ -109,8 +111,8 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     // The run reads the files itself, under the target's lock: here only what decides the request
     // is read, each file once in all.
     auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                     args.targetLanguage, LockWaitOf(args), SideRead::IdentifiersOnly, SideRead::CountOnly,
-                                     named);
+                                     args.targetLanguage, LockWaitOf(args), SideRead::IdentifiersOnly,
+                                     SideRead::CountOnly, named);
     TransferRequest request = RequestFor(sides, args.allLanguages);
     // No target list and no version: the run decides from the target as it reads it under the
     // target's exclusive lock, so that a change made meanwhile (by another copy, or while the

@@ -24,6 +24,8 @@
 #include "transfer/text_route.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace cli {
 
 namespace {
@@ -61,7 +63,8 @@ std::vector<TableFile> ReadValueTables(const ProjectSide& side, const std::vecto
         if (!TableFile::Open(files[i], tables[i], &why))
             throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(files[i]) + ": " + why);
         if (mustExist && !tables[i].existed())
-            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(files[i]) + ": " + MissingFileReason(files[i]));
+            throw CliError(ExitCode::ReadFailed,
+                           "cannot read " + Quoted(files[i]) + ": " + MissingFileReason(files[i]));
     }
     return tables;
 }
@@ -212,10 +215,10 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
                                            args.targetLanguage, LockWaitOf(args));
     const TransferRequest request =
-        args.allLanguages ? SharedLanguagesRequest(sides)
-                          : OneLanguageRequest(sides.source.defaultFile, sides.source.valueFile,
-                                               sides.target.defaultFile, sides.target.valueFile,
-                                               {sides.source.language, sides.target.language});
+        args.allLanguages
+            ? SharedLanguagesRequest(sides)
+            : OneLanguageRequest(sides.source.defaultFile, sides.source.valueFile, sides.target.defaultFile,
+                                 sides.target.valueFile, {sides.source.language, sides.target.language});
     const std::vector<std::string> names(args.operands.begin() + 2, args.operands.end());
     // Every identifier is compared in place, without a copy of a million of them.
     std::vector<CString> named;

@@ -4,8 +4,8 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
-#include "cli/quoted.h"
 #include "cli/project_side.h"
+#include "cli/quoted.h"
 #include "cli/report.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
@@ -14,7 +14,8 @@ namespace cli {
 
 ExitCode RunList(const Arguments& args, Console& console)
 {
-    const ProjectSide side = OpenProjectSide(args.operands.at(0), args.language, LockWaitOf(args), {}, SideRead::ChecksOnly);
+    const ProjectSide side =
+        OpenProjectSide(args.operands.at(0), args.language, LockWaitOf(args), {}, SideRead::ChecksOnly);
     // The identifiers go out as they are read, one view at a time: a list of a million makes no
     // string for each.
     std::string error;

@@ -11,6 +11,8 @@
 #include "cli/number_ranges.h"
 #include "cli/report.h"
 
+using namespace transfer;
+
 namespace cli {
 
 namespace {
@@ -111,8 +113,8 @@ std::size_t LabelWidth(bool dryRun, const EntryOutcome& entry)
 
 void AppendTexts(std::string& out, const char* indent, const CString& source, const CString& target)
 {
-    for (const auto& [name, text] :
-         {std::pair<const char*, const CString&>{"source", source}, std::pair<const char*, const CString&>{"target", target}}) {
+    for (const auto& [name, text] : {std::pair<const char*, const CString&>{"source", source},
+                                     std::pair<const char*, const CString&>{"target", target}}) {
         out += indent;
         out += name;
         out += ": ";

@@ -14,10 +14,10 @@ namespace cli {
 struct CopyReport {
     const ProjectSide& source;
     const ProjectSide& target;
-    const TransferRequest& request;  // its selection is what the result is about, entry by entry
-    bool allLanguages;               // the copy across every language: a line for each language
+    const transfer::TransferRequest& request;  // its selection is what the result is about, entry by entry
+    bool allLanguages;                         // the copy across every language: a line for each language
     bool dryRun;
-    const TransferResult& result;
+    const transfer::TransferResult& result;
 };
 
 void PrintCopyText(std::ostream& out, const CopyReport& report);
@@ -26,7 +26,7 @@ void PrintCopyJson(std::ostream& out, const CopyReport& report);
 // The languages one project has and the other lacks, as text lines (none when both lists are
 // empty); and the members "languages" (the pairs), "onlySource" and "onlyTarget" of `document`.
 // For the reports of copy and diff across languages.
-void PrintOneSidedLanguages(std::ostream& out, const TransferRequest& request);
-void AddLanguageMembers(Json& document, const TransferRequest& request);
+void PrintOneSidedLanguages(std::ostream& out, const transfer::TransferRequest& request);
+void AddLanguageMembers(Json& document, const transfer::TransferRequest& request);
 
 }  // namespace cli

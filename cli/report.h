@@ -17,7 +17,6 @@ std::string Display(const CString& fileText);
 // Display(fileText) appended to `out`, without a string made when the text is UTF-8 already.
 void AppendDisplay(std::string& out, std::string_view fileText);
 
-
 // Adds the members "folder" and "language" of a side to the JSON object `object`.
 void AddSideMembers(Json& object, const ProjectSide& side);
 

@@ -4,6 +4,8 @@
 #include "cli/quoted.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace cli {
 
 TransferRequest SharedLanguagesRequest(const SourceAndTarget& sides)

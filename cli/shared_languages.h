@@ -10,6 +10,6 @@ namespace cli {
 // The request's paths and language pairs for the two sides (see EveryLanguageRequest); throws
 // CliError (Project) when the projects have no language in common. Identifiers, mode and
 // nextEntry are left to the caller.
-TransferRequest SharedLanguagesRequest(const SourceAndTarget& sides);
+transfer::TransferRequest SharedLanguagesRequest(const SourceAndTarget& sides);
 
 }  // namespace cli

@@ -222,7 +222,7 @@ void ScanListed(std::string_view text, TextIndex& index, std::string_view sectio
             continue;
         const std::optional<size_t> n = ListableNumber(parsed.name, prefix);
         listed.KeyLine(n, parsed.equals == std::string_view::npos ? std::string_view(text.data() + line.start, 0)
-                                                                   : ReadValue(text, line, parsed.equals));
+                                                                  : ReadValue(text, line, parsed.equals));
         if (n)
             expected.Expect(listed.next());
     }

@@ -45,8 +45,7 @@ bool ListedValuesInFile(const std::string& path, std::string_view section, std::
 }
 
 bool ForEachListedValueInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                              const std::function<void(std::string_view)>& fn, std::string* error,
-                              FileStamp* stamp)
+                              const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp)
 {
     SectionEndFinder finder(section);
     size_t end = SectionEndFinder::npos;

@@ -30,12 +30,12 @@ std::string_view FindingKindName(FindingKind kind);
 
 struct Finding {
     FindingKind kind;
-    CString identifier;       // empty: the finding is about a whole file
-    CString language;         // empty: about "Default.shl", which every language shares
-    CString file;             // the file it is in, its path formed as the store forms it
-    std::string entry;        // the entry number the identifier stands under, in decimal (as many
-                              // digits as its key has); empty: none
-    std::string detail;       // where and what, for a person: "entry 7: after the gap at entry 5"
+    CString identifier;  // empty: the finding is about a whole file
+    CString language;    // empty: about "Default.shl", which every language shares
+    CString file;        // the file it is in, its path formed as the store forms it
+    std::string entry;   // the entry number the identifier stands under, in decimal (as many
+                         // digits as its key has); empty: none
+    std::string detail;  // where and what, for a person: "entry 7: after the gap at entry 5"
 };
 
 struct ProjectCheck {

@@ -67,9 +67,8 @@ bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std:
         defaultFile, [&](std::string_view identifier) { entries.emplace_back(identifier); }, error, stamp);
 }
 
-bool ForEachListedEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn,
-                        std::string* error,
-                  platform::fs::FileStamp* stamp)
+bool ForEachListedEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
+                        platform::fs::FileStamp* stamp)
 {
     // Only the first [Data] section is read: the identifiers are all there.
     return profile::ForEachListedValueInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp);

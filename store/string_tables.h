@@ -33,8 +33,8 @@ bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std:
                  platform::fs::FileStamp* stamp = nullptr);
 // The same identifiers handed to `fn` one by one, each view valid during its call only.
 // *stamp (when given) is the version of the file read.
-bool ForEachListedEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn,
-                        std::string* error, platform::fs::FileStamp* stamp = nullptr);
+bool ForEachListedEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
+                        platform::fs::FileStamp* stamp = nullptr);
 CString ReadValue(const CString& valueFile, const CString& identifier);
 CString ReadComment(const CString& defaultFile, const CString& identifier);
 

@@ -25,6 +25,9 @@
 #include "ui/overwrite_languages_dlg.h"
 #include "ui/transfer_dlg.h"
 
+using namespace transfer;
+using namespace ui;
+
 namespace {
 
 QImage WithTitleBar(QWidget* window)

@@ -7,6 +7,8 @@
 
 #include "transfer/transfer_types.h"
 
+namespace transfer {
+
 template <class Question>
 class RunAnswers {
 public:
@@ -35,3 +37,5 @@ private:
     const Ask* m_ask;
     std::optional<OverwriteAnswer> m_rest;
 };
+
+}  // namespace transfer

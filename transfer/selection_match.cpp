@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace transfer {
+
 SelectionMatcher::SelectionMatcher(const std::vector<CString>& identifiers)
     : m_identifiers(identifiers), m_filter(identifiers.size()), m_seen(identifiers.size(), false)
 {
@@ -102,3 +104,5 @@ std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std
         *repeated = matcher.Repeated();
     return matcher.Seen();
 }
+
+}  // namespace transfer

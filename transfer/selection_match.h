@@ -9,6 +9,8 @@
 #include "platform/cstring.h"
 #include "profile/nocase_index.h"
 
+namespace transfer {
+
 // A selection of identifiers told which of them a list names, one listed name at a time, so
 // that only the selection (usually far shorter than the list) is indexed and the list may be
 // read straight from a file. Refers to the identifiers' text, which must outlive it.
@@ -37,3 +39,5 @@ std::vector<bool> RepeatedIdentifiers(const std::vector<CString>& identifiers);
 // SelectionMatcher::Repeated there, or left as it was when `listed` is empty.
 std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed,
                               std::vector<bool>* repeated = nullptr);
+
+}  // namespace transfer

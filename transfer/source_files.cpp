@@ -6,6 +6,8 @@
 
 #include "platform/fs/path_case.h"
 
+namespace transfer {
+
 std::string MissingFileReason(const CString& file)
 {
     const std::filesystem::path path = platform::fs::ResolvePathCase(file.str());
@@ -37,3 +39,5 @@ TransferResult CheckSourceFiles(const TransferRequest& request)
     }
     return result;
 }
+
+}  // namespace transfer

@@ -8,6 +8,8 @@
 #include "platform/cstring.h"
 #include "transfer/transfer_types.h"
 
+namespace transfer {
+
 // Why `file`, found missing, is not there: "it does not exist", or for a symbolic link, that
 // the file it points to does not.
 std::string MissingFileReason(const CString& file);
@@ -16,3 +18,5 @@ std::string MissingFileReason(const CString& file);
 // `request` ("Default.shl", then each language's "value.shl") does not exist; else one that has not. Reads neither file, writes nothing, so a
 // caller can check before it asks anything.
 TransferResult CheckSourceFiles(const TransferRequest& request);
+
+}  // namespace transfer

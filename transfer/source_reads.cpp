@@ -5,6 +5,8 @@
 #include "platform/checked.h"
 #include "store/table_names.h"
 
+namespace transfer {
+
 SourceReads::SourceReads(const TableFile& file, Part part, const std::vector<CString>& identifiers,
                          const std::vector<bool>& repeated, profile::MayBeAsked mayBeAsked)
     : m_file(file), m_part(part), m_identifiers(identifiers), m_repeated(repeated), m_mayBeAsked(std::move(mayBeAsked))
@@ -51,3 +53,5 @@ SourceReads::Read SourceReads::LookedUp(const CString& identifier)
     m_looked = m_part == Part::Comment ? ReadComment(m_file, identifier) : ReadValue(m_file, identifier);
     return {m_looked.view(), false};
 }
+
+}  // namespace transfer

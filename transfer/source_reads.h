@@ -13,6 +13,8 @@
 #include "profile/in_order_reader.h"
 #include "store/table_file.h"
 
+namespace transfer {
+
 class SourceReads {
 public:
     enum class Part {
@@ -43,6 +45,8 @@ private:
     profile::MayBeAsked m_mayBeAsked;
     std::optional<profile::SectionsInOrder> m_comments;
     std::optional<profile::KeysInOrder> m_texts;
-    CString m_looked;  // what the lookups gave last
+    CString m_looked;           // what the lookups gave last
     std::vector<bool> m_asked;  // by position, in checked builds (see platform/checked.h)
 };
+
+}  // namespace transfer

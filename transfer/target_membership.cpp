@@ -4,6 +4,8 @@
 
 #include "transfer/selection_match.h"
 
+namespace transfer {
+
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
                                 const TableFile& targetDefault, std::vector<bool>* repeated)
 {
@@ -15,7 +17,8 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
         // copy of it.
         if (targetDefault.textAsRead().size() / 16 < selected.size()) {
             std::vector<std::string_view> entries;
-            ForEachNumberedEntry(targetDefault, [&entries](std::string_view identifier) { entries.push_back(identifier); });
+            ForEachNumberedEntry(targetDefault,
+                                 [&entries](std::string_view identifier) { entries.push_back(identifier); });
             profile::NoCaseIndex index;
             index.Reserve(entries.size());
             for (size_t i = 0; i < entries.size(); ++i)
@@ -52,3 +55,5 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
         listed[restAt[j]] = pastGap[j];
     return listed;
 }
+
+}  // namespace transfer

@@ -11,6 +11,8 @@
 #include "profile/code_page.h"
 #include "store/table_file.h"
 
+namespace transfer {
+
 class TextRoute {
 public:
     TextRoute() = default;  // bytes as they are
@@ -38,3 +40,5 @@ private:
 // failure that names the file beside it.
 std::string UnstorableReason(const TextRoute& route, const char* what, const CString& identifier,
                              const profile::RefusedCharacter& refused);
+
+}  // namespace transfer

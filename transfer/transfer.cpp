@@ -13,6 +13,8 @@
 #include "transfer/transfer_run.h"
 #include "transfer/transfer_step.h"
 
+namespace transfer {
+
 namespace {
 
 // One run's decisions, entry by entry, over files already open. `ask` null: a plan, which edits
@@ -20,8 +22,8 @@ namespace {
 class EntryRun {
 public:
     EntryRun(const TransferRequest& request, TransferFiles& files, TransferResult& result, const AskOverwrite* ask)
-        : m_request(request), m_files(files), m_result(result), m_answers(ask),
-          m_languages(request.languages.size()), m_written(m_languages), m_next(request.nextEntry)
+        : m_request(request), m_files(files), m_result(result), m_answers(ask), m_languages(request.languages.size()),
+          m_written(m_languages), m_next(request.nextEntry)
     {}
 
     // Decides request.selectedIdentifiers[i]; false when the run stops there (a quit or a failure).
@@ -30,10 +32,7 @@ public:
 
 private:
     const CString& Identifier(size_t i) const { return m_request.selectedIdentifiers[i]; }
-    LanguageAction& Action(size_t i, size_t language)
-    {
-        return m_result.languageActions[i * m_languages + language];
-    }
+    LanguageAction& Action(size_t i, size_t language) { return m_result.languageActions[i * m_languages + language]; }
     // Whether a language is written when its source text is `sourceText`.
     bool Writes(const CString& sourceText) const
     {
@@ -46,7 +45,10 @@ private:
     // Both texts of each language into m_texts; false when a target cannot hold a source text.
     bool ReadTexts(size_t i);
     // The texts read kept with the outcome.
-    void KeepTexts(EntryOutcome& outcome) { outcome.texts = std::make_shared<const std::vector<ComparedTexts>>(m_texts); }
+    void KeepTexts(EntryOutcome& outcome)
+    {
+        outcome.texts = std::make_shared<const std::vector<ComparedTexts>>(m_texts);
+    }
     // The question about the languages marked Ask.
     OverwriteQuestion QuestionFor(size_t i);
 
@@ -55,7 +57,7 @@ private:
     TransferResult& m_result;
     RunAnswers<OverwriteQuestion> m_answers;
     const size_t m_languages;
-    std::vector<bool> m_written;        // scratch: which languages an edit writes
+    std::vector<bool> m_written;         // scratch: which languages an edit writes
     std::vector<ComparedTexts> m_texts;  // scratch: the texts of the entry at hand
     int m_next;
 };
@@ -135,8 +137,7 @@ OverwriteQuestion EntryRun::QuestionFor(size_t i)
     const std::vector<ComparedTexts>& texts = *m_result.entries.back().texts;
     for (size_t l = 0; l < m_languages; ++l)
         if (Action(i, l) == LanguageAction::Ask)
-            question.differing.push_back(
-                {m_request.languages[l].language.target, texts[l].source, texts[l].target});
+            question.differing.push_back({m_request.languages[l].language.target, texts[l].source, texts[l].target});
     return question;
 }
 
@@ -214,9 +215,9 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     // Without the caller's list the file's every entry decides, so no list of them is made.
     const std::vector<CString>& selected = request.selectedIdentifiers;
     std::vector<bool> repeated;
-    const std::vector<bool> listed = WhichInTarget(
-        selected, request.targetDefaultVersion ? request.targetIdentifiers : std::vector<CString>(),
-        files.TargetDefault(), &repeated);
+    const std::vector<bool> listed =
+        WhichInTarget(selected, request.targetDefaultVersion ? request.targetIdentifiers : std::vector<CString>(),
+                      files.TargetDefault(), &repeated);
     files.Expect(selected, std::move(repeated), request.nextEntry);
     result.entries.reserve(selected.size());
     result.languageActions.reserve(selected.size() * request.languages.size());
@@ -298,3 +299,5 @@ TransferResult PlanTransfer(const TransferRequest& request)
 {
     return Execute(request, nullptr);
 }
+
+}  // namespace transfer

@@ -6,6 +6,8 @@
 
 #include "transfer/transfer_types.h"
 
+namespace transfer {
+
 // The request for the copy of the chosen language: the two sides' files and language folders
 // (which may differ). Identifiers, mode and nextEntry are left for the caller.
 TransferRequest OneLanguageRequest(const CString& sourceDefaultFile, const CString& sourceValueFile,
@@ -36,3 +38,5 @@ TransferResult RunTransfer(const TransferRequest& request, const AskOverwrite& a
 // An unreadable file or an identifier the format cannot hold fails the plan as it would the run;
 // a file that cannot be written shows only when the run writes.
 TransferResult PlanTransfer(const TransferRequest& request);
+
+}  // namespace transfer

@@ -7,6 +7,8 @@
 
 #include "profile/nocase_index.h"
 
+namespace transfer {
+
 TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWriting)
 {
     TransferFiles files;
@@ -175,10 +177,10 @@ bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceReads:
         const Language& language = m_languages[l];
         std::optional<Kept> textAt = kNoLine;
         if (written[l]) {
-            textAt = texts[l].fromPass && language.route.KeepsBytes() &&
-                             CanAppendText(language.target, identifier.view())
-                         ? KeptPlace(language.source.textAsRead(), texts[l].value)
-                         : std::nullopt;
+            textAt =
+                texts[l].fromPass && language.route.KeepsBytes() && CanAppendText(language.target, identifier.view())
+                    ? KeptPlace(language.source.textAsRead(), texts[l].value)
+                    : std::nullopt;
         }
         if (!textAt) {
             m_appendedTexts.resize(textsAt);
@@ -216,8 +218,10 @@ void TransferFiles::VisitAppended(std::optional<size_t> language,
     const size_t languages = m_languages.size();
     for (size_t i = 0; i < m_appended.size(); ++i) {
         const Appended& appended = m_appended[i];
-        AppendedEntry entry{appended.number, (*m_selection)[appended.position].view(),
-                            comments.substr(appended.comment.at, appended.comment.size), {}};
+        AppendedEntry entry{appended.number,
+                            (*m_selection)[appended.position].view(),
+                            comments.substr(appended.comment.at, appended.comment.size),
+                            {}};
         if (language) {
             const Kept text = m_appendedTexts[i * languages + *language];
             if (text.at == kNoLine.at)
@@ -355,7 +359,9 @@ bool TransferFiles::Commit()
             continue;
         }
         contents.push_back({&language.target, [this, l](const platform::fs::ContentWriter& write) {
-                                const AppendedEntries entries = [this, l](const auto& visit) { VisitAppended(l, visit); };
+                                const AppendedEntries entries = [this, l](const auto& visit) {
+                                    VisitAppended(l, visit);
+                                };
                                 return WriteValueWith(m_languages[l].target, entries, write);
                             }});
     }
@@ -367,3 +373,5 @@ bool TransferFiles::Commit()
                         }});
     return CommitContents(contents);
 }
+
+}  // namespace transfer

@@ -21,6 +21,8 @@
 #include "transfer/transfer_run.h"
 #include "transfer/transfer_types.h"
 
+namespace transfer {
+
 class TransferFiles : private TransferRun {
 public:
     // Reads every file of `request`; a file that exists but cannot be read fails (see ok()), and
@@ -136,7 +138,7 @@ private:
     SourcePass m_comments;
     std::vector<Language> m_languages;
 
-    std::vector<bool> m_repeated;  // by selection position: a name given before, in any case
+    std::vector<bool> m_repeated;                  // by selection position: a name given before, in any case
     std::optional<profile::NameFilter> m_askable;  // the selection's names (see MayBeAsked)
     size_t m_passedUnfiltered = 0;
     // Scratch of one entry, kept so that a million entries make no vectors each.
@@ -159,3 +161,5 @@ private:
     std::vector<Appended> m_appended;
     std::vector<Kept> m_appendedTexts;  // languageCount() for each appended entry, in its order
 };
+
+}  // namespace transfer

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace transfer {
+
 enum class TransferPhase {
     Reading,   // the projects opened and their files read
     Deciding,  // each selected identifier decided (asked about, where the mode says)
@@ -22,3 +24,5 @@ public:
     // with nothing written (TransferResult::stopped).
     virtual bool GoOn() { return true; }
 };
+
+}  // namespace transfer

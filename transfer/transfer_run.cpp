@@ -5,6 +5,8 @@
 #include "platform/fs/file_stamp.h"
 #include "transfer/source_files.h"
 
+namespace transfer {
+
 namespace {
 
 // The reason given for a Busy project.
@@ -50,7 +52,8 @@ bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& 
     std::string why;
     if (!oneProject) {
         ProjectLock sourceLock;
-        if (!Opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why, wait), sourceDefaultFile, why) ||
+        if (!Opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why, wait), sourceDefaultFile,
+                    why) ||
             !readSource())
             return false;
     }
@@ -140,3 +143,5 @@ bool TransferRun::CommitContents(const std::vector<TableContent>& edited)
     return Fail(failure.undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, failed,
                 std::move(failure.reason));
 }
+
+}  // namespace transfer

@@ -13,6 +13,8 @@
 #include "transfer/text_route.h"
 #include "transfer/transfer_types.h"
 
+namespace transfer {
+
 class TransferRun {
 public:
     // false once a file could not be read, an edit was refused or the commit failed.
@@ -85,3 +87,5 @@ TransferResult& MarkFailed(TransferResult& result, const Files& files, int nextE
 
 // `text` in double quotes, as reasons quote names.
 std::string Quoted(const CString& text);
+
+}  // namespace transfer

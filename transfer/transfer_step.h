@@ -4,6 +4,8 @@
 
 #include "transfer/transfer_types.h"
 
+namespace transfer {
+
 enum class TransferStep {
     AddNewEntry,     // the target does not list it
     Skip,            // listed, mode Skip: nothing written, nothing said
@@ -13,3 +15,5 @@ enum class TransferStep {
 
 // A mode outside the three states leaves listed identifiers alone: no write is ever guessed.
 TransferStep StepFor(bool listedInTarget, OverwriteMode mode);
+
+}  // namespace transfer

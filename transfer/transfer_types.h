@@ -18,6 +18,8 @@
 #include "transfer/language_match.h"
 #include "transfer/transfer_observer.h"
 
+namespace transfer {
+
 // The three states of the check box "&Overwrite Target Strings  (Grayed=Prompt)", by their values.
 enum class OverwriteMode { Skip = 0, Overwrite = 1, Prompt = 2 };
 
@@ -160,3 +162,5 @@ struct OverwriteQuestion {
 };
 enum class OverwriteAnswer { Overwrite, Keep, OverwriteAll, KeepAll, Quit };
 using AskOverwrite = std::function<OverwriteAnswer(const OverwriteQuestion&)>;
+
+}  // namespace transfer

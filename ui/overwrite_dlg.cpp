@@ -2,6 +2,10 @@
 
 #include "res/resource.h"
 
+namespace ui {
+
+using namespace transfer;
+
 COverwriteDlg::COverwriteDlg(CWnd* pParent) : CDialog(IDD_OVERWRITE_CONFIRM, pParent)
 {}
 
@@ -38,3 +42,5 @@ AskOverwrite AskWithOverwriteDialog(CWnd* parent)
         return AnswerFromDialogResult(dlg.DoModal());
     };
 }
+
+}  // namespace ui

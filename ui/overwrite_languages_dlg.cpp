@@ -5,6 +5,10 @@
 #include "res/resource.h"
 #include "ui/overwrite_dlg.h"
 
+namespace ui {
+
+using namespace transfer;
+
 COverwriteLanguagesDlg::COverwriteLanguagesDlg(CWnd* pParent) : CDialog(IDD_OVERWRITE_LANGUAGES, pParent)
 {}
 
@@ -63,3 +67,5 @@ AskOverwrite AskWithLanguagesDialog(CWnd* parent)
         return AnswerFromDialogResult(dlg.DoModal());
     };
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "afx/afxwin.h"
 #include "transfer/transfer_types.h"
 
+namespace ui {
+
 class COverwriteLanguagesDlg : public CDialog {
 public:
     struct Language {
@@ -38,4 +40,6 @@ private:
 
 // Asks each question with a COverwriteLanguagesDlg owned by `parent`, one dialog per question.
 // Only "&Overwrite" overwrites, as in the one-language confirmation.
-AskOverwrite AskWithLanguagesDialog(CWnd* parent);
+transfer::AskOverwrite AskWithLanguagesDialog(CWnd* parent);
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include "ui/about_dlg.h"
 #include "ui/transfer_state.h"
 
+namespace ui {
+
 namespace {
 
 // Opens a side's project for reading its list: the shared lock, after completing any copy into it
@@ -283,3 +285,5 @@ void CTransferDlg::OnAbout()
     CAboutDlg about(this);
     about.DoModal();
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "transfer/transfer_types.h"
 #include "ui/value_cache.h"
 
+namespace ui {
+
 class CTransferDlg : public CDialog {
 public:
     explicit CTransferDlg(CWnd* pParent = nullptr);
@@ -62,3 +64,5 @@ private:
     CValueCache m_sourceValues;
     CValueCache m_targetValues;
 };
+
+}  // namespace ui

@@ -14,6 +14,10 @@
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
 
+namespace ui {
+
+using namespace transfer;
+
 namespace {
 
 CString LoadText(UINT id)
@@ -202,8 +206,8 @@ void CTransferDlg::OnCopy()
 
 void CTransferDlg::AddNewEntry(CString& identifier)
 {
-    TransferFiles files = TransferFiles::Open(OneLanguageRequest(
-        g_strSourceDefaultFile, g_strSourceValueFile, g_strTargetDefaultFile, g_strTargetValueFile, {}));
+    TransferFiles files = TransferFiles::Open(OneLanguageRequest(g_strSourceDefaultFile, g_strSourceValueFile,
+                                                                 g_strTargetDefaultFile, g_strTargetValueFile, {}));
     const int n = files.AddNewEntry(identifier, g_nNextEntry, {true});
     if (n >= 0 && files.Commit())
         g_nNextEntry = n + 1;
@@ -213,8 +217,10 @@ void CTransferDlg::AddNewEntry(CString& identifier)
 
 void CTransferDlg::OverwriteEntry(CString& identifier)
 {
-    TransferFiles files = TransferFiles::Open(OneLanguageRequest(
-        g_strSourceDefaultFile, g_strSourceValueFile, g_strTargetDefaultFile, g_strTargetValueFile, {}));
+    TransferFiles files = TransferFiles::Open(OneLanguageRequest(g_strSourceDefaultFile, g_strSourceValueFile,
+                                                                 g_strTargetDefaultFile, g_strTargetValueFile, {}));
     if (!files.OverwriteEntry(identifier, {true}) || !files.Commit())
         ReportTransferFailure(*this, files.failure(), files.failedFile(), files.reason(), false);
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "platform/cstring.h"
 #include "store/table_file.h"
 
+namespace ui {
+
 class CValueCache {
 public:
     // The text of `identifier` in `valueFile`, as ReadValue(valueFile, identifier) reads it.
@@ -19,3 +21,5 @@ public:
 private:
     std::optional<TableFile> m_table;
 };
+
+}  // namespace ui

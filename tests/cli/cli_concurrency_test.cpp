@@ -173,13 +173,19 @@ TEST_F(CliConcurrency, ABusyTargetFailsWithItsOwnStatus)
 TEST_F(CliConcurrency, TheWaitForABusyProjectIsTheCommands)
 {
     auto held = std::make_unique<platform::fs::FolderLock>();
-    ASSERT_EQ(held->Acquire(target + "/String Tables/", platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
-              platform::fs::LockResult::Locked);
+    ASSERT_EQ(
+        held->Acquire(target + "/String Tables/", platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
+        platform::fs::LockResult::Locked);
     const Snapshot before = SnapshotOf(ws.root());
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"languages", target}, {"list", target}, {"show", target, "IDS_T_0"}, {"check", target},
-             {"diff", source, target}, {"diff", source, target, "--all-languages"},
-             {"copy", source, target, "--dry-run", "--all"}, {"copy", source, target, "--all", "--all-languages"}}) {
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"languages", target},
+                                               {"list", target},
+                                               {"show", target, "IDS_T_0"},
+                                               {"check", target},
+                                               {"diff", source, target},
+                                               {"diff", source, target, "--all-languages"},
+                                               {"copy", source, target, "--dry-run", "--all"},
+                                               {"copy", source, target, "--all", "--all-languages"}}) {
         std::vector<std::string> args = words;
         args.insert(args.end(), {"--wait", "0"});
         const Finished run = RunCli(args);

@@ -123,9 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"D", Read::NoEntry},
                        {"E", Read::NoEntry},
                        {"F", Read::NoEntry}}},
-        EntryListCase{"GapOfAnEmptyValue",
-                      {"Entry0=A", "Entry1=", "Entry2=C"},
-                      {{"A", Read::Listed}, {"C", Read::AfterGap}}},
+        EntryListCase{
+            "GapOfAnEmptyValue", {"Entry0=A", "Entry1=", "Entry2=C"}, {{"A", Read::Listed}, {"C", Read::AfterGap}}},
         // The first line of a number decides it: one without '=' reads empty and hides the next.
         EntryListCase{"FirstLineOfANumberCounts",
                       {"Entry0=A", "Entry1", "Entry1=B", "Entry2=C", "Entry0=D"},

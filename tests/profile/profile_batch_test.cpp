@@ -203,9 +203,8 @@ TEST(ProfileBatch, NumberedValuesSeePastGapsAndPendingEdits)
                                        "Entry05=D\nEntry3=\nEntry4=\0x\nEntry1=Y\n[Data]\nEntry7=W\n"s);
     const auto visited = [&doc] {
         std::vector<std::pair<size_t, std::string>> seen;
-        doc.ForEachNumberedValue("DATA", "Entry", [&seen](profile::EntryNumber n, std::string_view v) {
-            seen.emplace_back(*n.Value(), v);
-        });
+        doc.ForEachNumberedValue(
+            "DATA", "Entry", [&seen](profile::EntryNumber n, std::string_view v) { seen.emplace_back(*n.Value(), v); });
         return seen;
     };
     using Seen = std::vector<std::pair<size_t, std::string>>;
@@ -226,14 +225,13 @@ TEST(ProfileBatch, NumberedValuesOfAnyLengthComeByValue)
     Document doc = Document::FromBytes("[Data]\nEntry100000000000000000000=D\nEntry18446744073709551615=C\n"
                                        "Entry0=A\nEntry99999999999999999999=E\nEntry9=B\n");
     std::vector<std::pair<std::string, std::string>> seen;
-    doc.ForEachNumberedValue("Data", "Entry", [&seen](profile::EntryNumber n, std::string_view v) {
-        seen.emplace_back(n.digits(), v);
-    });
+    doc.ForEachNumberedValue("Data", "Entry",
+                             [&seen](profile::EntryNumber n, std::string_view v) { seen.emplace_back(n.digits(), v); });
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"0", "A"},
-                                                                       {"9", "B"},
-                                                                       {"18446744073709551615", "C"},
-                                                                       {"99999999999999999999", "E"},
-                                                                       {"100000000000000000000", "D"}}));
+                                                                      {"9", "B"},
+                                                                      {"18446744073709551615", "C"},
+                                                                      {"99999999999999999999", "E"},
+                                                                      {"100000000000000000000", "D"}}));
     EXPECT_EQ(doc.ListedValues("Data", "Entry"), (std::vector<std::string>{"A"}));
     EXPECT_EQ(profile::EntryNumber("18446744073709551615").Value(), std::optional<size_t>(18446744073709551615u));
     EXPECT_EQ(profile::EntryNumber("18446744073709551616").Value(), std::nullopt);

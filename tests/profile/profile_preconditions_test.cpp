@@ -48,9 +48,7 @@ TEST_F(Preconditions, AnInOrderReaderIsAskedANameOnce)
 TEST_F(Preconditions, AppendedLinesAreNewOnceAndWritable)
 {
     const Document doc = Document::FromBytes(kText);
-    const auto write = [&doc](AppendedLines lines) {
-        doc.WriteWith(lines, [](std::string_view) { return true; });
-    };
+    const auto write = [&doc](AppendedLines lines) { doc.WriteWith(lines, [](std::string_view) { return true; }); };
     const auto keys = [](std::vector<std::pair<std::string, std::string>> pairs) {
         return [pairs](const auto& key) {
             for (const auto& [name, value] : pairs)

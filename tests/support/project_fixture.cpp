@@ -2,6 +2,8 @@
 
 #include <random>
 
+using namespace transfer;
+
 namespace transfer_test {
 
 namespace fs = std::filesystem;

@@ -19,6 +19,8 @@
 #include "transfer/language_match.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -309,8 +311,7 @@ TEST(AcrossLanguagesPrompt, QuitWritesNothing)
     Projects projects;
     const auto before = Files(projects.Tables("duo"));
     Asker asker{{OverwriteAnswer::Overwrite, OverwriteAnswer::Quit}, {}};
-    const TransferResult result =
-        RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
     EXPECT_TRUE(result.quit);
     EXPECT_EQ(asker.asked, (std::vector<std::string>{kAskedOne, kAskedAll}));
     EXPECT_EQ(Files(projects.Tables("duo")), before);
@@ -363,8 +364,7 @@ TEST_P(OneFileFails, NothingIsWrittenAnywhere)
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const auto before = Files(projects.Tables("duo"));
 
-    const TransferResult result =
-        RunTransfer(projects.Request("trio", "duo", OverwriteMode::Overwrite), {});
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Overwrite), {});
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, TransferFailure::Write);
     EXPECT_EQ(fs::path(result.failedFile.str()), readOnly);
@@ -467,8 +467,7 @@ TEST(AcrossLanguagesMissingSource, SharedLanguageWithoutSourceTextsIsRefused)
     fs::remove(missing);
     const auto before = Files(projects.Tables("duo"));
     Asker asker{{OverwriteAnswer::OverwriteAll}, {}};
-    const TransferResult result =
-        RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, TransferFailure::Read);
     EXPECT_EQ(fs::path(result.failedFile.str()), missing);
@@ -557,8 +556,7 @@ TEST(AcrossLanguagesEncodings, EachLanguageCarriesCharacters)
     testing_support::WriteBytes(target, Join({"[Data]", "T_OWN=Eigen", "IDS_SAME=Gr\xFC\xDF", "IDS_DIFF_ONE=Eins alt",
                                               "ids_diff_all=Alle alt"}));
     Asker asker{{OverwriteAnswer::OverwriteAll}, {}};
-    const TransferResult result =
-        RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     for (const std::string& question : asker.asked)
         EXPECT_EQ(question.find("IDS_SAME"), std::string::npos) << question;
@@ -570,8 +568,7 @@ TEST(AcrossLanguagesEncodings, EachLanguageCarriesCharacters)
     const fs::path source2 = again.Tables("trio") / "0007-German" / "value.shl";
     testing_support::WriteBytes(source2, utf16(Join({"[Data]", "IDS_NEW=\xE6\x97\xA5"})));
     const auto before = Files(again.Tables("duo"));
-    const TransferResult refused =
-        RunTransfer(again.Request("trio", "duo", OverwriteMode::Overwrite), {});
+    const TransferResult refused = RunTransfer(again.Request("trio", "duo", OverwriteMode::Overwrite), {});
     EXPECT_TRUE(refused.failed);
     EXPECT_EQ(refused.failure, TransferFailure::Write);
     EXPECT_EQ(fs::path(refused.failedFile.str()), again.Tables("duo") / "0007-German" / "value.shl");

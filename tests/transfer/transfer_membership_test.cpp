@@ -12,6 +12,8 @@
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace {
 
 using namespace transfer_test;
@@ -205,7 +207,6 @@ TEST(SourceFiles, PresentFilesPass)
     ws.source.Write(kSourceDefault, kSourceValue);
     EXPECT_FALSE(CheckSourceFiles(ws.Request({"IDS_X"}, OverwriteMode::Skip, {})).failed);
 }
-
 
 // Which of a selection a list holds, and which repeat an earlier one, against a plain search:
 // lists that agree place by place, that share a few names, and that differ in letter case only.

@@ -8,6 +8,8 @@
 #include "tests/support/project_fixture.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace {
 
 using namespace transfer_test;

@@ -18,6 +18,8 @@
 #include "transfer/target_membership.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace {
 
 using namespace transfer_test;

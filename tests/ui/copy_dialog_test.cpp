@@ -22,6 +22,9 @@
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
 
+using namespace transfer;
+using namespace ui;
+
 namespace {
 
 using namespace transfer_test;
