@@ -95,9 +95,13 @@ TransferRequest RequestFor(const SourceAndTarget& sides, bool allLanguages)
                               sides.target.valueFile, {sides.source.language, sides.target.language});
 }
 
-}  // namespace
+// What a copy decides from before its run: both sides as opened and the request for them.
+struct CopyPlan {
+    SourceAndTarget sides;
+    TransferRequest request;
+};
 
-ExitCode RunCopy(const Arguments& args, Console& console)
+CopyPlan PrepareCopy(const Arguments& args, Console& console)
 {
     // The names come first, before any project is locked (they may be typed on standard input),
     // so that the source's list keeps only the identifiers they name.
@@ -110,28 +114,42 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     }
     // The run reads the files itself, under the target's lock: here only what decides the request
     // is read, each file once in all.
-    auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                     args.targetLanguage, LockWaitOf(args), SideRead::IdentifiersOnly,
-                                     SideRead::CountOnly, named);
-    TransferRequest request = RequestFor(sides, args.allLanguages);
+    CopyPlan plan{OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
+                                      args.targetLanguage, LockWaitOf(args), SideRead::IdentifiersOnly,
+                                      SideRead::CountOnly, named),
+                  {}};
+    TransferRequest& request = plan.request;
+    request = RequestFor(plan.sides, args.allLanguages);
     // No target list and no version: the run decides from the target as it reads it under the
     // target's exclusive lock, so that a change made meanwhile (by another copy, or while the
     // languages question waited) is decided on, never lost, and concurrent copies both land.
     // Entry numbers are probed from here on, past any taken since.
-    request.selectedIdentifiers = SelectedIdentifiers(names, sides.source);
+    request.selectedIdentifiers = SelectedIdentifiers(names, plan.sides.source);
     request.mode = ModeFrom(args.mode);
-    request.nextEntry = static_cast<int>(sides.target.listedCount);
+    request.nextEntry = static_cast<int>(plan.sides.target.listedCount);
     request.lockWait = LockWaitOf(args);
     // Across languages the report shows every text read, in JSON.
     request.keepsEveryText = args.json && args.allLanguages;
     // The lists have said what they had to; the run reads the target's again under its lock, and
     // a million identifiers need not wait beside it.
-    std::vector<CString>().swap(sides.source.identifiers);
+    std::vector<CString>().swap(plan.sides.source.identifiers);
     if (request.selectedIdentifiers.empty())
         throw CliError(ExitCode::Usage, LoadText(IDS_SELECT_ITEM).str() + ": no identifier was selected");
-    // Before any question: a source without its texts must not get as far as being confirmed.
-    if (const TransferResult missing = CheckSourceFiles(request); missing.failed)
-        ThrowRunFailure(missing, sides, args.allLanguages);
+    return plan;
+}
+
+}  // namespace
+
+ExitCode RunCopy(const Arguments& args, Console& console)
+{
+    const CopyPlan prepared = PrepareCopy(args, console);
+    const SourceAndTarget& sides = prepared.sides;
+    const TransferRequest& request = prepared.request;
+    // In the copy of the chosen language, before any question: a source without its texts must not
+    // get as far as being confirmed. Across languages the run refuses it, asking nothing.
+    if (!args.allLanguages)
+        if (const TransferResult missing = CheckSourceFiles(request); missing.failed)
+            ThrowRunFailure(missing, sides, false);
 
     const auto report = [&](const TransferResult& result) {
         const CopyReport copyReport{sides.source, sides.target, request, args.allLanguages, args.dryRun, result};

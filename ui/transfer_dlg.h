@@ -2,6 +2,8 @@
 // shows the text of the one identifier selected, keeps the overwrite mode and runs ">>".
 #pragma once
 
+#include <optional>
+
 #include "afx/afxwin.h"
 #include "res/resource.h"
 #include "transfer/transfer_types.h"
@@ -59,6 +61,13 @@ private:
     void ReportMissingFiles();
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();
+    // ">>"'s request for the `count` selected source items, in the `chosen` languages or across
+    // every language both projects have; nullopt, after saying so, when they share none.
+    std::optional<transfer::TransferRequest> CopyRequest(int count, bool allLanguages,
+                                                         const transfer::LanguagePair& chosen);
+    // What follows a run of ">>": its failure said, or the next entry number kept and the
+    // languages left out said; the target list reloaded and the selection cleared after a copy.
+    void AfterCopy(const transfer::TransferRequest& request, const transfer::TransferResult& result, bool allLanguages);
 
     // Each side's texts, kept between selections while its "value.shl" is unchanged on disk.
     CValueCache m_sourceValues;

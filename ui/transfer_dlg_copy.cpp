@@ -3,6 +3,7 @@
 // language both projects have, asking through the overwrite confirmation where the mode says.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "store/project_transaction.h"
@@ -141,20 +142,43 @@ void CTransferDlg::OnCopy()
     if (!SelectedText(m_cbSourceLanguage, sourceLanguage) || !SelectedText(m_cbTargetLanguage, targetLanguage))
         return;
     const bool allLanguages = m_nAllLanguages == BST_CHECKED;
+    const std::optional<TransferRequest> request = CopyRequest(count, allLanguages, {sourceLanguage, targetLanguage});
+    if (!request)
+        return;
 
+    // In the copy of the chosen language a source language without its texts fails before
+    // anything is asked, and different languages are confirmed. Across every language no language
+    // is preferred, so there is nothing to confirm, and the run itself refuses a missing source.
+    if (!allLanguages) {
+        if (const TransferResult missing = CheckSourceFiles(*request); missing.failed) {
+            ReportTransferFailure(*this, missing.failure, missing.failedFile, missing.reason, false);
+            return;
+        }
+        if (sourceLanguage.Compare(targetLanguage) != 0 &&
+            MessageBox(LoadText(IDS_LANGUAGES_DIFFER).GetString(), caption.GetString(), MB_YESNO) != IDYES)
+            return;
+    }
+    const TransferResult result =
+        RunTransfer(*request, allLanguages ? AskWithLanguagesDialog(this) : AskWithOverwriteDialog(this));
+    AfterCopy(*request, result, allLanguages);
+}
+
+std::optional<TransferRequest> CTransferDlg::CopyRequest(int count, bool allLanguages, const LanguagePair& chosen)
+{
     // The paths are those the last loads formed, which the lists shown were read from.
     TransferRequest request;
     if (allLanguages) {
         request = EveryLanguageRequest(m_strSourceDir, m_strTargetDir);
         if (request.languages.empty()) {
-            MessageBox(LoadText(IDS_NO_SHARED_LANGUAGE).GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
-            return;
+            MessageBox(LoadText(IDS_NO_SHARED_LANGUAGE).GetString(), LoadText(IDS_APP_CAPTION).GetString(),
+                       MB_OK | MB_ICONERROR);
+            return std::nullopt;
         }
         request.sourceDefaultFile = g_strSourceDefaultFile;
         request.targetDefaultFile = g_strTargetDefaultFile;
     } else {
         request = OneLanguageRequest(g_strSourceDefaultFile, g_strSourceValueFile, g_strTargetDefaultFile,
-                                     g_strTargetValueFile, {sourceLanguage, targetLanguage});
+                                     g_strTargetValueFile, chosen);
         if (g_targetVersion)
             request.languages.front().targetVersion = g_targetVersion->valueFile;
     }
@@ -166,22 +190,11 @@ void CTransferDlg::OnCopy()
     // loaded from; the run checks that under the target's lock.
     if (g_targetVersion)
         request.targetDefaultVersion = g_targetVersion->defaultFile;
+    return request;
+}
 
-    // In the copy of the chosen language a source language without its texts fails before
-    // anything is asked, and different languages are confirmed. Across every language no language
-    // is preferred, so there is nothing to confirm, and the run itself refuses a missing source.
-    if (!allLanguages) {
-        if (const TransferResult missing = CheckSourceFiles(request); missing.failed) {
-            ReportTransferFailure(*this, missing.failure, missing.failedFile, missing.reason, false);
-            return;
-        }
-        if (sourceLanguage.Compare(targetLanguage) != 0 &&
-            MessageBox(LoadText(IDS_LANGUAGES_DIFFER).GetString(), caption.GetString(), MB_YESNO) != IDYES)
-            return;
-    }
-
-    const TransferResult result =
-        RunTransfer(request, allLanguages ? AskWithLanguagesDialog(this) : AskWithOverwriteDialog(this));
+void CTransferDlg::AfterCopy(const TransferRequest& request, const TransferResult& result, bool allLanguages)
+{
     if (result.failed) {
         ReportTransferFailure(*this, result.failure, result.failedFile, result.reason, allLanguages);
     } else {
@@ -189,7 +202,7 @@ void CTransferDlg::OnCopy()
         // A language left out is said, so that a missing translation never passes for copied.
         if (const std::string oneSided = allLanguages ? OneSidedLanguages(request) : std::string();
             !oneSided.empty() && !result.quit)
-            MessageBox(oneSided.c_str(), caption.GetString(), MB_OK | MB_ICONINFORMATION);
+            MessageBox(oneSided.c_str(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONINFORMATION);
     }
 
     // Nothing was done when another copy held the target; after a change on disk the reloaded
