@@ -1,7 +1,7 @@
-// vellomar-cli at scale, as whole processes: list, diff and copy on projects of 1,000 to
-// 1,000,000 entries, each run against a baseline of the unavoidable file work in the same
-// iteration. Peak memory is the child's own (ru_maxrss from wait4), against the bytes of the
-// four files. Projects are generated once and kept between runs (see CachedProject).
+// vellomar-cli at scale, as whole processes: list, diff, show, check and copy on projects of
+// 1,000 to 1,000,000 entries, in one language and in three, each run against a baseline of the
+// unavoidable file work in the same iteration. Peak memory is the child's own (ru_maxrss from
+// wait4), against the bytes of the files the command reads. Projects are generated once and kept between runs (see CachedProject).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -141,14 +141,73 @@ void BM_List(benchmark::State& state)
     });
 }
 
+// diff of every identifier, the same on both sides but one text in a hundred: in the chosen
+// language, or with --all-languages in each of three.
+void Diff(benchmark::State& state, const std::vector<std::string>& languages)
+{
+    const int n = static_cast<int>(state.range(0));
+    const fs::path source = bench::CachedProject("changed-source", languages, n, "IDS_STRING_", 100);
+    const fs::path target = bench::CachedProject("target", languages, n);
+    std::vector<std::string> argv{kCli, "diff", source.string(), target.string()};
+    if (languages.size() > 1)
+        argv.emplace_back("--all-languages");
+    CompareProcess(
+        state, Nothing, argv, [&] { return ReadProject(source, languages) && ReadProject(target, languages); },
+        ProjectBytes(source, languages) + ProjectBytes(target, languages));
+}
+
 void BM_Diff(benchmark::State& state)
 {
-    // The same identifiers on both sides, one text in a hundred changed.
+    Diff(state, kOneLanguage);
+}
+void BM_DiffAllLanguages(benchmark::State& state)
+{
+    Diff(state, kThreeLanguages);
+}
+
+// show of three identifiers, the first, the middle and the last, of a project in one language or
+// in three (shown in its default language): its memory against the two files it reads.
+void Show(benchmark::State& state, const std::vector<std::string>& languages)
+{
     const int n = static_cast<int>(state.range(0));
-    const fs::path source = bench::CachedProject("changed-source", kLanguage, n, "IDS_STRING_", 100);
-    const fs::path target = bench::CachedProject("target", kLanguage, n);
-    CompareProcess(state, Nothing, {kCli, "diff", source.string(), target.string()},
-                   [&] { return ReadProject(source) && ReadProject(target); });
+    const fs::path project = bench::CachedProject("target", languages, n);
+    char first[32];
+    char middle[32];
+    char last[32];
+    std::snprintf(first, sizeof first, "IDS_STRING_%05d", 0);
+    std::snprintf(middle, sizeof middle, "IDS_STRING_%05d", n / 2);
+    std::snprintf(last, sizeof last, "IDS_STRING_%05d", n - 1);
+    CompareProcess(
+        state, Nothing, {kCli, "show", project.string(), first, middle, last}, [&] { return ReadProject(project); },
+        ProjectBytes(project));
+}
+
+void BM_Show(benchmark::State& state)
+{
+    Show(state, kOneLanguage);
+}
+void BM_ShowOfThreeLanguages(benchmark::State& state)
+{
+    Show(state, kThreeLanguages);
+}
+
+// check of a project in one language or in three, which finds nothing: against reading its files.
+void Check(benchmark::State& state, const std::vector<std::string>& languages)
+{
+    const int n = static_cast<int>(state.range(0));
+    const fs::path project = bench::CachedProject("target", languages, n);
+    CompareProcess(
+        state, Nothing, {kCli, "check", project.string()}, [&] { return ReadProject(project, languages); },
+        ProjectBytes(project, languages));
+}
+
+void BM_Check(benchmark::State& state)
+{
+    Check(state, kOneLanguage);
+}
+void BM_CheckThreeLanguages(benchmark::State& state)
+{
+    Check(state, kThreeLanguages);
 }
 
 // A thousand new identifiers, spread over the source, into a target of the source's size: in the
@@ -238,6 +297,11 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_List)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Diff)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_DiffAllLanguages)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Show)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ShowOfThreeLanguages)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Check)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CheckThreeLanguages)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_CopyNew1000)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_CopyAll)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_CopyNew1000AllLanguages)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -253,6 +317,17 @@ int main(int argc, char** argv)
             // The bounds are for a million entries; smaller runs show how each cost grows.
             {"BM_List", "wc -l of Default.shl", 5.0, "x_baseline", "x", kMillion},
             {"BM_Diff", "read the four files", 5.0, "x_baseline", "x", kMillion},
+            {"BM_Diff", "peak memory over the four files' bytes", 1.5, "x_memory", "x", kMillion},
+            {"BM_DiffAllLanguages", "read the eight files", 5.0, "x_baseline", "x", kMillion},
+            {"BM_DiffAllLanguages", "peak memory over the eight files' bytes", 1.5, "x_memory", "x", kMillion},
+            {"BM_Show", "read the two files", 0, "x_baseline", "x", kMillion},
+            {"BM_Show", "peak memory over the two files' bytes", 1.5, "x_memory", "x", kMillion},
+            {"BM_ShowOfThreeLanguages", "read the two files", 0, "x_baseline", "x", kMillion},
+            {"BM_ShowOfThreeLanguages", "peak memory over the two files' bytes", 1.5, "x_memory", "x", kMillion},
+            {"BM_Check", "read the two files", 3.0, "x_baseline", "x", kMillion},
+            {"BM_Check", "peak memory over the two files' bytes", 1.5, "x_memory", "x", kMillion},
+            {"BM_CheckThreeLanguages", "read the four files", 3.0, "x_baseline", "x", kMillion},
+            {"BM_CheckThreeLanguages", "peak memory over the four files' bytes", 1.5, "x_memory", "x", kMillion},
             {"BM_CopyNew1000", "read the sources + read and atomically rewrite both target files", 2.0, "x_baseline",
              "x", kMillion},
             {"BM_CopyNew1000", "peak memory over the four files' bytes", 1.5, "x_memory", "x", kMillion},

@@ -212,8 +212,12 @@ void PrintText(std::ostream& out, const TransferRequest& request, bool allLangua
 
 ExitCode RunDiff(const Arguments& args, Console& console)
 {
+    // Of "Default.shl" diff reads only the entry list: the source's to compare, the target's to
+    // know what it holds, before or past a gap. Across languages each language's texts are read
+    // below, the default language's among them.
     const auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                           args.targetLanguage, LockWaitOf(args));
+                                           args.targetLanguage, LockWaitOf(args),
+                                           args.allLanguages ? SideRead::ListOnly : SideRead::ListAndTexts);
     const TransferRequest request =
         args.allLanguages
             ? SharedLanguagesRequest(sides)

@@ -42,6 +42,14 @@ void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& 
     stamp = table.stamp();
 }
 
+void OpenEntryList(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
+{
+    std::string why;
+    if (!TableFile::OpenEntryList(path, table, &why))
+        throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(table.path().view()) + ": " + why);
+    stamp = table.stamp();
+}
+
 void ThrowUnlessPresent(const ProjectSide& side, const std::string& role)
 {
     std::string why;
@@ -156,11 +164,20 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
         side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
         return side;
     }
-    OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile);
-    OpenTable(side.valueTable, side.valueStamp, side.valueFile);
+    if (read == SideRead::Everything)
+        OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile);
+    else
+        OpenEntryList(side.defaultTable, side.defaultStamp, side.defaultFile);
+    if (read == SideRead::ListOnly)
+        side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
+    else
+        OpenTable(side.valueTable, side.valueStamp, side.valueFile);
     ThrowUnlessPresent(side, role);
-    side.identifiers = ListEntries(side.defaultTable);
-    side.listedCount = side.identifiers.size();
+    ForEachListedEntry(side.defaultTable, [&](std::string_view identifier) {
+        if (!keep || keep(identifier))
+            side.identifiers.emplace_back(identifier);
+        ++side.listedCount;
+    });
     return side;
 }
 

@@ -60,14 +60,17 @@ struct ProjectSide {
     bool ChangedOnDisk(const CString& file) const;
 };
 
-// What a side reads when it is opened: both files whole and the identifiers; only the identifiers
-// (the first [Data] section of "Default.shl", the tables left unopened, the stamps those of the
-// versions on disk), for a command whose run reads the files itself; or nothing beyond the checks
-// (the stamps and identifiers unset either), for a command that reads what it needs itself; or,
-// as IdentifiersOnly, the number of identifiers listed without the identifiers.
-enum class SideRead { Everything, IdentifiersOnly, CountOnly, ChecksOnly };
+// What a side reads when it is opened: both files whole and the identifiers; the entry list and
+// the texts (defaultTable only through the first [Data] section of "Default.shl", which is what
+// the entry list by either rule is read from, and valueTable whole); the entry list alone (the
+// same defaultTable, the value table left unopened); only the identifiers (that
+// first [Data] section, the tables left unopened, the stamps those of the versions on disk), for a
+// command whose run reads the files itself; or nothing beyond the checks (the stamps and
+// identifiers unset either), for a command that reads what it needs itself; or, as
+// IdentifiersOnly, the number of identifiers listed without the identifiers.
+enum class SideRead { Everything, ListAndTexts, ListOnly, IdentifiersOnly, CountOnly, ChecksOnly };
 
-// For IdentifiersOnly: whether a listed identifier is kept in `identifiers` (all are counted).
+// Whether a listed identifier is kept in `identifiers` (all are counted).
 using IdentifierFilter = std::function<bool(std::string_view identifier)>;
 
 // `language` empty: the default

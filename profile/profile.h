@@ -164,6 +164,12 @@ bool RemoveCreatedFile(const std::string& path, const FileStamp& expected, std::
 
 FileStamp StampOf(const std::string& path);
 
+// Reads `path` as LoadFile does, but only as far as the end of its first `section`: the document
+// holds that section and what stands before it, enough for every read of that section (its listed
+// and numbered values, its keys) and for no other. A UTF-16 file is read whole.
+bool LoadFirstSection(const std::string& path, std::string_view section, LoadedFile& loaded,
+                      std::string* error = nullptr);
+
 // The values Document::ListedValues(section, prefix) gives for the file at `path` (letter case of
 // missing components resolved), reading the file only up to the end of its first `section`.
 // A missing file gives none. False when the file exists but cannot be read: `values` are then

@@ -44,9 +44,10 @@ bool ListedValuesInFile(const std::string& path, std::string_view section, std::
         path, section, prefix, [&](std::string_view value) { values.emplace_back(value); }, error);
 }
 
-bool ForEachListedValueInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                              const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp)
+bool LoadFirstSection(const std::string& path, std::string_view section, LoadedFile& loaded, std::string* error)
 {
+    loaded = {};
+    loaded.path = platform::fs::ResolvePathCase(path);
     SectionEndFinder finder(section);
     size_t end = SectionEndFinder::npos;
     const auto enough = [&](std::string_view bytes) {
@@ -60,13 +61,24 @@ bool ForEachListedValueInFile(const std::string& path, std::string_view section,
         return end != SectionEndFinder::npos;
     };
     platform::fs::FileContent content;
-    if (!platform::fs::ReadFileUntil(platform::fs::ResolvePathCase(path), enough, content, error))
+    if (!platform::fs::ReadFileUntil(loaded.path, enough, content, error))
         return false;
-    if (stamp)
-        *stamp = content.stamp;
+    loaded.stamp = content.stamp;
     if (end != SectionEndFinder::npos && end < content.bytes.size())
         content.bytes.resize(end);
-    Document::FromBytes(std::move(content.bytes)).ForEachListedValue(section, prefix, fn);
+    loaded.document = Document::FromBytes(std::move(content.bytes));
+    return true;
+}
+
+bool ForEachListedValueInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                              const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp)
+{
+    LoadedFile loaded;
+    if (!LoadFirstSection(path, section, loaded, error))
+        return false;
+    if (stamp)
+        *stamp = loaded.stamp;
+    loaded.document.ForEachListedValue(section, prefix, fn);
     return true;
 }
 

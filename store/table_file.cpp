@@ -19,6 +19,15 @@ bool TableFile::Open(const CString& path, TableFile& file, std::string* error)
     return !file.m_unreadable;
 }
 
+bool TableFile::OpenEntryList(const CString& path, TableFile& file, std::string* error)
+{
+    file = TableFile();
+    file.m_path = path;
+    file.m_partial = true;
+    file.m_unreadable = !profile::LoadFirstSection(path.str(), kDataSection, file.m_loaded, error);
+    return !file.m_unreadable;
+}
+
 CString TableFile::Read(const CString& section, const CString& key) const
 {
     return CString(m_loaded.document.Get(section.view(), key.view()).value_or(std::string()));
@@ -39,19 +48,22 @@ bool Refused(std::string* error, const char* why)
 }
 
 constexpr const char* kUnreadable = "the file could not be read, so it is not written";
+constexpr const char* kPartial = "only its entry list was read, so it is not written";
 
 }  // namespace
 
 bool TableFile::Write(const CString& section, const CString& key, const CString& value, std::string* error)
 {
-    if (m_unreadable)
-        return Refused(error, kUnreadable);
+    if (m_unreadable || m_partial)
+        return Refused(error, m_unreadable ? kUnreadable : kPartial);
     return m_loaded.document.Set(section.view(), key.view(), value.view(), error);
 }
 
 std::string TableFile::WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const
 {
-    return m_unreadable ? std::string(kUnreadable) : m_loaded.document.WhyNotWritable(section, key, value);
+    if (m_unreadable || m_partial)
+        return m_unreadable ? kUnreadable : kPartial;
+    return m_loaded.document.WhyNotWritable(section, key, value);
 }
 
 bool TableFile::IsNewKey(std::string_view section, std::string_view key) const
@@ -72,13 +84,13 @@ bool TableFile::IsNewSection(std::string_view section) const
 bool TableFile::WriteWith(const profile::AppendedLines& appended,
                           const std::function<bool(std::string_view)>& write) const
 {
-    return !m_unreadable && m_loaded.document.WriteWith(appended, write);
+    return !m_unreadable && !m_partial && m_loaded.document.WriteWith(appended, write);
 }
 
 bool TableFile::Commit(std::string* error)
 {
-    if (m_unreadable)
-        return Refused(error, kUnreadable);  // writing would replace content we never saw
+    if (m_unreadable || m_partial)
+        return Refused(error, m_unreadable ? kUnreadable : kPartial);  // writing would replace content we never saw
     if (!Modified())
         return true;
     std::string bytes = Bytes();
@@ -96,6 +108,12 @@ std::vector<CString> TableFile::ListedValues(const CString& section, const CStri
     for (auto& value : m_loaded.document.ListedValues(section.view(), prefix.view()))
         out.emplace_back(std::move(value));
     return out;
+}
+
+void TableFile::ForEachListedValue(const CString& section, const CString& prefix,
+                                   const std::function<void(std::string_view)>& visit) const
+{
+    m_loaded.document.ForEachListedValue(section.view(), prefix.view(), visit);
 }
 
 void TableFile::ForEachNumberedValue(const CString& section, const CString& prefix,
@@ -145,6 +163,11 @@ CString ReadValue(const TableFile& valueFile, const CString& identifier)
 CString ReadComment(const TableFile& defaultFile, const CString& identifier)
 {
     return defaultFile.Read(identifier, kCommentKey);
+}
+
+void ForEachListedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
+{
+    defaultFile.ForEachListedValue(kDataSection, kEntryPrefix, visit);
 }
 
 void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)

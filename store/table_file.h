@@ -17,6 +17,10 @@ public:
     // as empty. False when the file exists but cannot be read (*error, when given, says why); the
     // TableFile then reads as empty and refuses every edit and commit.
     static bool Open(const CString& path, TableFile& file, std::string* error = nullptr);
+    // The same, reading "Default.shl" (or any file) only as far as the end of its first "Data"
+    // section: what the entry list is read from, by both its rules, and nothing more. Such a file
+    // answers only reads of that section and refuses every edit and commit.
+    static bool OpenEntryList(const CString& path, TableFile& file, std::string* error = nullptr);
 
     bool readable() const { return !m_unreadable; }
     const CString& path() const { return m_path; }
@@ -58,6 +62,8 @@ public:
     // The entry list of `section` by its two rules (see profile::Document::ListedValues and
     // ForEachNumberedValue): up to the gap, or every numbered entry past it.
     std::vector<CString> ListedValues(const CString& section, const CString& prefix) const;
+    void ForEachListedValue(const CString& section, const CString& prefix,
+                            const std::function<void(std::string_view)>& visit) const;
     void ForEachNumberedValue(const CString& section, const CString& prefix,
                               const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
 
@@ -75,11 +81,14 @@ private:
     CString m_path;
     profile::LoadedFile m_loaded;  // as read at Open, then as last committed
     bool m_unreadable = false;     // Open found the file but could not read it
+    bool m_partial = false;        // OpenEntryList read only its first "Data" section
 };
 
 // The store's operations over a file read once.
 // The listed entries: the identifiers of the entry list, up to the first gap in the numbers.
 std::vector<CString> ListEntries(const TableFile& defaultFile);
+// The same identifiers handed to `visit` one by one; the view is valid during the call only.
+void ForEachListedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
 CString ReadValue(const TableFile& valueFile, const CString& identifier);
 CString ReadComment(const TableFile& defaultFile, const CString& identifier);
 // Every numbered entry: each identifier under an "Entry%d" key, by number, past any gap in the
