@@ -1,8 +1,11 @@
 // vellomar-cli at scale, as whole processes: list, diff, show, check and copy on projects of
 // 1,000 to 1,000,000 entries, in one language and in three, each run against a baseline of the
-// unavoidable file work in the same iteration. Peak memory is the child's own (ru_maxrss from
-// wait4), against the bytes of the files the command reads. Projects are generated once and kept between runs (see CachedProject).
+// unavoidable file work in the same iteration, both after the project written to (or read) was
+// rewritten and synced as a real copy leaves it. Peak memory is the child's own (ru_maxrss from
+// wait4), against the bytes of the files the command reads. Projects are generated once and kept
+// between runs (see CachedProject).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -81,11 +84,15 @@ public:
             bytes += file.size();
         return bytes;
     }
-    // Flushed, so that no timed flush pays for writing back what the reset left dirty.
+    // As a copy leaves them, and then synced: each file replaced by a new one renamed over it,
+    // and everything written flushed to disk. A round then meets the page cache a real copy and
+    // its sync leave behind (where memory for large pages is to be had only by compacting), and no
+    // timed flush pays for writing back what the reset left dirty.
     void PutBack() const
     {
         for (size_t i = 0; i < m_files.size(); ++i)
-            bench::WriteAllFlushed(m_files[i], m_bytes[i]);
+            bench::AtomicRewrite(m_files[i], m_bytes[i]);
+        ::sync();
     }
 
 private:
@@ -128,17 +135,16 @@ void CompareProcess(benchmark::State& state, Prepare prepare, const std::vector<
         state.counters["x_memory"] = static_cast<double>(peak) / static_cast<double>(bytes);
 }
 
-void Nothing()
-{}
-
 void BM_List(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const fs::path target = bench::CachedProject("target", kLanguage, n);
-    const std::string def = DefaultFile(target).string();
-    CompareProcess(state, Nothing, {kCli, "list", target.string()}, [&] {
-        return bench::RunProcess({"/usr/bin/wc", "-l", def}).status == 0;
-    });
+    const WorkingTarget target(bench::CachedProject("target", kLanguage, n), "list");
+    const std::string def = DefaultFile(target.dir()).string();
+    CompareProcess(
+        state, [&] { target.PutBack(); }, {kCli, "list", target.dir().string()},
+        [&] {
+            return bench::RunProcess({"/usr/bin/wc", "-l", def}).status == 0;
+        });
 }
 
 // diff of every identifier, the same on both sides but one text in a hundred: in the chosen
@@ -147,13 +153,14 @@ void Diff(benchmark::State& state, const std::vector<std::string>& languages)
 {
     const int n = static_cast<int>(state.range(0));
     const fs::path source = bench::CachedProject("changed-source", languages, n, "IDS_STRING_", 100);
-    const fs::path target = bench::CachedProject("target", languages, n);
-    std::vector<std::string> argv{kCli, "diff", source.string(), target.string()};
+    const WorkingTarget target(bench::CachedProject("target", languages, n), "diff", languages);
+    std::vector<std::string> argv{kCli, "diff", source.string(), target.dir().string()};
     if (languages.size() > 1)
         argv.emplace_back("--all-languages");
     CompareProcess(
-        state, Nothing, argv, [&] { return ReadProject(source, languages) && ReadProject(target, languages); },
-        ProjectBytes(source, languages) + ProjectBytes(target, languages));
+        state, [&] { target.PutBack(); }, argv,
+        [&] { return ReadProject(source, languages) && ReadProject(target.dir(), languages); },
+        ProjectBytes(source, languages) + target.PristineBytes());
 }
 
 void BM_Diff(benchmark::State& state)
@@ -170,7 +177,7 @@ void BM_DiffAllLanguages(benchmark::State& state)
 void Show(benchmark::State& state, const std::vector<std::string>& languages)
 {
     const int n = static_cast<int>(state.range(0));
-    const fs::path project = bench::CachedProject("target", languages, n);
+    const WorkingTarget project(bench::CachedProject("target", languages, n), "show", languages);
     char first[32];
     char middle[32];
     char last[32];
@@ -178,8 +185,8 @@ void Show(benchmark::State& state, const std::vector<std::string>& languages)
     std::snprintf(middle, sizeof middle, "IDS_STRING_%05d", n / 2);
     std::snprintf(last, sizeof last, "IDS_STRING_%05d", n - 1);
     CompareProcess(
-        state, Nothing, {kCli, "show", project.string(), first, middle, last}, [&] { return ReadProject(project); },
-        ProjectBytes(project));
+        state, [&] { project.PutBack(); }, {kCli, "show", project.dir().string(), first, middle, last},
+        [&] { return ReadProject(project.dir()); }, ProjectBytes(project.dir()));
 }
 
 void BM_Show(benchmark::State& state)
@@ -195,10 +202,10 @@ void BM_ShowOfThreeLanguages(benchmark::State& state)
 void Check(benchmark::State& state, const std::vector<std::string>& languages)
 {
     const int n = static_cast<int>(state.range(0));
-    const fs::path project = bench::CachedProject("target", languages, n);
+    const WorkingTarget project(bench::CachedProject("target", languages, n), "check", languages);
     CompareProcess(
-        state, Nothing, {kCli, "check", project.string()}, [&] { return ReadProject(project, languages); },
-        ProjectBytes(project, languages));
+        state, [&] { project.PutBack(); }, {kCli, "check", project.dir().string()},
+        [&] { return ReadProject(project.dir(), languages); }, project.PristineBytes());
 }
 
 void BM_Check(benchmark::State& state)

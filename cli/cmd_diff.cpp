@@ -61,7 +61,9 @@ std::vector<TableFile> ReadValueTables(const ProjectSide& side, const std::vecto
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string why;
         if (!TableFile::Open(files[i], tables[i], &why))
-            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(files[i]) + ": " + why);
+            throw CliError(ExitCode::ReadFailed, tables[i].outOfMemory()
+                                                     ? OutOfMemoryMessage(files[i])
+                                                     : "cannot read " + Quoted(files[i]) + ": " + why);
         if (mustExist && !tables[i].existed())
             throw CliError(ExitCode::ReadFailed,
                            "cannot read " + Quoted(files[i]) + ": " + MissingFileReason(files[i]));

@@ -241,17 +241,18 @@ _vellomar_cli()
     esac
 
     if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check --help --version
+        _vellomar_cli_offer_fixed languages list show diff copy check journal --help --version
         return
     fi
 
     local -a options
     case $command in
     languages) options=(--json --wait) ;;
+    journal) options=(--discard --follow-links --wait) ;;
     list | show | check) options=(--language --json --wait) ;;
     diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
-        --ids-from --json --wait) ;;
+        --ids-from --follow-links --json --wait) ;;
     *) return ;;
     esac
     if ((!ended)) && [[ $cur == -* ]]; then

@@ -2,6 +2,8 @@
 // readers are in entry_list.cpp.
 #include <algorithm>
 #include <unordered_set>
+#include <charconv>
+#include <new>
 
 #include "platform/checked.h"
 #include "platform/cstring.h"
@@ -40,6 +42,16 @@ Document Document::FromBytes(std::string bytes)
     Document doc;
     doc.m_impl = std::make_unique<Impl>(DecodeFile(std::move(bytes)));
     return doc;
+}
+
+bool Document::FromFileBytes(std::string bytes, Document& document)
+{
+    try {
+        document = FromBytes(std::move(bytes));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 Document::Document(Document&&) noexcept = default;

@@ -1,5 +1,7 @@
 // The engine's file side: every read and write of a profile file by path goes through here,
 // with the letter case of missing path components resolved first.
+#include <cstdint>
+
 #include "platform/fs/atomic_write.h"
 #include "platform/fs/file_read.h"
 #include "platform/fs/path_case.h"
@@ -8,15 +10,35 @@
 
 namespace profile {
 
+namespace {
+
+// The bytes of a file read, its size on disk, as a document; false (*error says so) when the
+// text does not fit in memory.
+bool Parse(std::string bytes, std::uint64_t size, Document& document, std::string* error)
+{
+    if (Document::FromFileBytes(std::move(bytes), document))
+        return true;
+    if (error)
+        *error = platform::fs::OutOfMemoryReason(size);
+    return false;
+}
+
+}  // namespace
+
 bool LoadFile(const std::string& path, LoadedFile& loaded, std::string* error)
 {
     loaded = {};
     loaded.path = platform::fs::ResolvePathCase(path);
     platform::fs::FileContent content;
-    if (!platform::fs::ReadWholeFile(loaded.path, content, error))
+    if (!platform::fs::ReadWholeFile(loaded.path, content, error)) {
+        loaded.outOfMemory = content.outOfMemory;
         return false;
+    }
+    if (!Parse(std::move(content.bytes), content.stamp.size, loaded.document, error)) {
+        loaded.outOfMemory = true;
+        return false;
+    }
     loaded.stamp = content.stamp;
-    loaded.document = Document::FromBytes(std::move(content.bytes));
     return true;
 }
 
@@ -61,20 +83,29 @@ bool LoadFirstSection(const std::string& path, std::string_view section, LoadedF
         return end != SectionEndFinder::npos;
     };
     platform::fs::FileContent content;
-    if (!platform::fs::ReadFileUntil(loaded.path, enough, content, error))
+    if (!platform::fs::ReadFileUntil(loaded.path, enough, content, error)) {
+        loaded.outOfMemory = content.outOfMemory;
         return false;
-    loaded.stamp = content.stamp;
+    }
     if (end != SectionEndFinder::npos && end < content.bytes.size())
         content.bytes.resize(end);
-    loaded.document = Document::FromBytes(std::move(content.bytes));
+    if (!Parse(std::move(content.bytes), content.stamp.size, loaded.document, error)) {
+        loaded.outOfMemory = true;
+        return false;
+    }
+    loaded.stamp = content.stamp;
     return true;
 }
 
 bool ForEachListedValueInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                              const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp)
+                              const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp,
+                              bool* outOfMemory)
 {
     LoadedFile loaded;
-    if (!LoadFirstSection(path, section, loaded, error))
+    const bool read = LoadFirstSection(path, section, loaded, error);
+    if (outOfMemory)
+        *outOfMemory = loaded.outOfMemory;
+    if (!read)
         return false;
     if (stamp)
         *stamp = loaded.stamp;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
@@ -67,6 +69,7 @@ struct FailureTexts {
 };
 constexpr std::array kFailureTexts{
     FailureTexts{TransferFailure::Read, IDS_READ_FAILED, IDS_LANGUAGES_READ_FAILED},
+    FailureTexts{TransferFailure::OutOfMemory, IDS_READ_NO_MEMORY, IDS_LANGUAGES_READ_NO_MEMORY},
     FailureTexts{TransferFailure::Write, IDS_WRITE_FAILED, IDS_LANGUAGES_WRITE_FAILED},
     FailureTexts{TransferFailure::WriteNotUndone, IDS_WRITE_NOT_UNDONE, IDS_LANGUAGES_WRITE_NOT_UNDONE},
     FailureTexts{TransferFailure::Busy, IDS_PROJECT_BUSY, IDS_PROJECT_BUSY},
@@ -88,8 +91,9 @@ void ReportTransferFailure(CWnd& owner, TransferFailure failure, const CString& 
     const CString format = LoadText(FailureText(failure, allLanguages));
     // The lock belongs to the project's "String Tables" folder, which is what the message names.
     const std::string named = failure == TransferFailure::Busy ? TablesFolderOf(file) : file.str();
+    const std::string why = failure == TransferFailure::OutOfMemory ? platform::fs::SizeTextOf(file.str()) : reason;
     CString text;
-    text.Format(format.GetString(), named.c_str(), reason.c_str());
+    text.Format(format.GetString(), platform::EscapeControls(named).c_str(), platform::EscapeControls(why).c_str());
     owner.MessageBox(text.GetString(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONERROR);
 }
 

@@ -36,13 +36,14 @@ using testing_support::WriteBytes;
 const std::vector<std::string> kFiles = {"Default.shl", "0009-English/value.shl", "0007-German/value.shl"};
 
 // A project whose "String Tables" holds three files, each with an old and a new content; a
-// fourth file is created by the commit.
+// fourth file, the string table of a language folder that has none yet, is created by the commit.
 class Project {
 public:
     Project()
     {
         fs::create_directories(m_dir.path() / "String Tables/0009-English");
         fs::create_directories(m_dir.path() / "String Tables/0007-German");
+        fs::create_directories(m_dir.path() / "String Tables/000C-French");
         for (const auto& file : kFiles)
             WriteBytes(Path(file), Old(file));
     }
@@ -53,7 +54,7 @@ public:
     {
         return "[Data]\r\nnew=" + file + "\r\n" + std::string(5000, 'x');
     }
-    static std::string Created() { return "0007-German/extra.shl"; }
+    static std::string Created() { return "000C-French/value.shl"; }
 
     // Begins, stages every file (the created one at `createdAt` among them, last by default) and
     // commits; the transaction's result.
@@ -298,7 +299,7 @@ TEST(ProjectTransaction, AnInterruptionAtEachStepOfAnOpenIsRetried)
         SetWriteFault({});
         EXPECT_TRUE(ok) << "EINTR at step " << interruptAt;
         EXPECT_EQ(bytes, Project::New("Default.shl")) << interruptAt;
-        EXPECT_EQ(listed, 3u) << interruptAt;  // Default.shl and two language folders: no journal
+        EXPECT_EQ(listed, 4u) << interruptAt;  // Default.shl and three language folders: no journal
         EXPECT_EQ(project.State(), "new") << interruptAt;
     }
 }
