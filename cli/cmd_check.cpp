@@ -15,6 +15,8 @@
 #include "store/project_check.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli {
 
 namespace {

@@ -12,6 +12,8 @@
 #include "platform/fs/path_case.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli {
 
 namespace {

@@ -20,6 +20,8 @@
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
 
+using namespace store;
+
 using namespace transfer;
 
 namespace cli {

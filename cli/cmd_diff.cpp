@@ -24,6 +24,8 @@
 #include "transfer/text_route.h"
 #include "transfer/transfer.h"
 
+using namespace store;
+
 using namespace transfer;
 
 namespace cli {

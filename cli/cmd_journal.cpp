@@ -13,6 +13,8 @@
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "cli/report.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli {
 
 ExitCode RunLanguages(const Arguments& args, Console& console)

@@ -10,6 +10,8 @@
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli {
 
 ExitCode RunList(const Arguments& args, Console& console)

@@ -27,7 +27,7 @@ LockWait LockWaitOf(const Arguments& args);
 // the result, after completing any interrupted copy found there). Throws CliError: Busy when
 // another copy holds it for the whole `wait`, ReadFailed when an interrupted copy cannot be
 // completed.
-ProjectLock LockForReading(const std::string& tablesFolder, LockWait wait);
+store::ProjectLock LockForReading(const std::string& tablesFolder, LockWait wait);
 // Throws the CliError (Busy) that says the project is being changed by another copy.
 [[noreturn]] void ThrowBusy(const std::string& tablesFolder);
 // The message for a read of `file` that failed because the file does not fit in memory:
@@ -54,8 +54,8 @@ struct ProjectSide {
     CString language;
     CString defaultFile;
     CString valueFile;
-    TableFile defaultTable;
-    TableFile valueTable;
+    store::TableFile defaultTable;
+    store::TableFile valueTable;
     platform::fs::FileStamp defaultStamp;  // the versions read, under the project's shared lock
     platform::fs::FileStamp valueStamp;
     std::vector<CString> identifiers;  // the entry list of "Default.shl"

@@ -10,6 +10,8 @@
 #include "platform/display_text.h"
 #include "store/project_host.h"
 
+using namespace store;
+
 namespace cli {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "profile/line_syntax.h"
 #include "store/table_names.h"
 
+namespace store {
+
 using table_names::kCommentKey;
 using table_names::kDataSection;
 using table_names::kEntryPrefix;
@@ -94,3 +96,5 @@ bool WriteValueWith(const TableFile& valueFile, const AppendedEntries& entries,
     };
     return valueFile.WriteWith(lines, write);
 }
+
+}  // namespace store

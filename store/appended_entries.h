@@ -9,6 +9,8 @@
 
 #include "store/table_file.h"
 
+namespace store {
+
 struct AppendedEntry {
     int number = 0;  // its "Entry%d"
     std::string_view identifier;
@@ -39,3 +41,5 @@ bool WriteDefaultWith(const TableFile& defaultFile, const AppendedEntries& entri
                       const std::function<bool(std::string_view)>& write);
 bool WriteValueWith(const TableFile& valueFile, const AppendedEntries& entries,
                     const std::function<bool(std::string_view)>& write);
+
+}  // namespace store

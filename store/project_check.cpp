@@ -15,6 +15,8 @@
 #include "profile/profile.h"
 #include "store/string_tables.h"
 
+namespace store {
+
 namespace {
 
 constexpr std::string_view kDataSection = "Data";
@@ -298,3 +300,5 @@ ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& 
     }
     return checker.Finish();
 }
+
+}  // namespace store

@@ -10,6 +10,8 @@
 
 #include "platform/cstring.h"
 
+namespace store {
+
 enum class FindingKind {
     Unreadable,     // a file that exists but cannot be read
     MixedEncoding,  // a file whose non-ASCII bytes are partly UTF-8 and partly not
@@ -53,3 +55,5 @@ struct ProjectCheck {
 // nothing, a missing "value.shl" holds no text. A file that does not fit in memory stops the
 // check (ProjectCheck::outOfMemory).
 ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& languages);
+
+}  // namespace store

@@ -11,6 +11,8 @@
 #include "platform/fs/path_case.h"
 #include "profile/profile.h"
 
+namespace store {
+
 namespace {
 
 constexpr const char* kDataSection = "Data";
@@ -118,3 +120,5 @@ bool WriteValue(const CString& valueFile, const CString& identifier, const CStri
 {
     return profile::WriteString(kDataSection, identifier.view(), value.view(), valueFile.str(), error);
 }
+
+}  // namespace store

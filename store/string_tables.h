@@ -10,6 +10,8 @@
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
 
+namespace store {
+
 inline constexpr const char* kDefaultLanguage = "0009-English";
 
 std::vector<CString> ListLanguages(const CString& directory);
@@ -54,3 +56,5 @@ bool WriteValue(const CString& valueFile, const CString& identifier, const CStri
 
 // The key of entry n in section "Data": "Entry%d".
 CString EntryKey(int n);
+
+}  // namespace store

@@ -7,6 +7,8 @@
 #include "store/string_tables.h"
 #include "store/table_names.h"
 
+namespace store {
+
 using table_names::kCommentKey;
 using table_names::kDataSection;
 using table_names::kEntryPrefix;
@@ -231,3 +233,5 @@ void IndexValues(const TableFile& valueFile)
 {
     valueFile.IndexKeys(kDataSection);
 }
+
+}  // namespace store

@@ -11,6 +11,8 @@
 #include "platform/cstring.h"
 #include "profile/profile.h"
 
+namespace store {
+
 class TableFile {
 public:
     // Reads `path` (letter case of missing components resolved) into `file`. A missing file reads
@@ -117,3 +119,5 @@ void ExpectValues(const TableFile& valueFile, const std::vector<CString>& identi
 void ExpectEntryNumbers(const TableFile& defaultFile, int first, int count);
 // Prepares `valueFile` for reads of texts one at a time in any order (see TableFile::IndexKeys).
 void IndexValues(const TableFile& valueFile);
+
+}  // namespace store

@@ -5,6 +5,8 @@
 #include "platform/checked.h"
 #include "store/table_names.h"
 
+using namespace store;
+
 namespace transfer {
 
 SourceReads::SourceReads(const TableFile& file, Part part, const std::vector<CString>& identifiers,

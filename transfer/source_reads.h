@@ -24,7 +24,7 @@ public:
     // `file` (holding no edits), `identifiers` and `repeated` must outlive the reader; `repeated`
     // tells for each identifier whether one before it is the same, letter case aside (see
     // RepeatedIdentifiers). With `mayBeAsked` the pass keeps only the names it may say yes to.
-    SourceReads(const TableFile& file, Part part, const std::vector<CString>& identifiers,
+    SourceReads(const store::TableFile& file, Part part, const std::vector<CString>& identifiers,
                 const std::vector<bool>& repeated, profile::MayBeAsked mayBeAsked = {});
 
     struct Read {
@@ -38,7 +38,7 @@ public:
     Read LookedUp(const CString& identifier);
 
 private:
-    const TableFile& m_file;
+    const store::TableFile& m_file;
     Part m_part;
     const std::vector<CString>& m_identifiers;
     const std::vector<bool>& m_repeated;

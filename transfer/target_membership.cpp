@@ -4,6 +4,8 @@
 
 #include "transfer/selection_match.h"
 
+using namespace store;
+
 namespace transfer {
 
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,

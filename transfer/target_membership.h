@@ -15,6 +15,6 @@ namespace transfer {
 // The file is read only when the list lacks one of `selected`. With `repeated`, also whether
 // each of `selected` is the same as one before it, letter case aside (from the same index).
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
-                                const TableFile& targetDefault, std::vector<bool>* repeated = nullptr);
+                                const store::TableFile& targetDefault, std::vector<bool>* repeated = nullptr);
 
 }  // namespace transfer

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+using namespace store;
+
 namespace transfer {
 
 TextRoute TextRoute::Between(const TableFile& source, const TableFile& target)

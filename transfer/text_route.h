@@ -17,7 +17,7 @@ class TextRoute {
 public:
     TextRoute() = default;  // bytes as they are
     // The route from `source` into `target`, as both were read.
-    static TextRoute Between(const TableFile& source, const TableFile& target);
+    static TextRoute Between(const store::TableFile& source, const store::TableFile& target);
 
     // `text`, as read from the source, as it must stand in the target to read as the same
     // characters. false when the target cannot hold one of them: *refused says which, *out is

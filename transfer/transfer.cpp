@@ -13,6 +13,8 @@
 #include "transfer/transfer_run.h"
 #include "transfer/transfer_step.h"
 
+using namespace store;
+
 namespace transfer {
 
 namespace {

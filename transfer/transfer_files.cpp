@@ -7,6 +7,8 @@
 
 #include "profile/nocase_index.h"
 
+using namespace store;
+
 namespace transfer {
 
 TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWriting)

@@ -45,7 +45,7 @@ public:
     void Expect(const std::vector<CString>& identifiers, std::vector<bool> repeated, int firstEntry);
 
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
-    const TableFile& TargetDefault() const { return m_targetDefault; }
+    const store::TableFile& TargetDefault() const { return m_targetDefault; }
     size_t languageCount() const { return m_languages.size(); }
 
     // Whether the source has a text (one that reads non-empty) for `identifier` in `language`.
@@ -96,8 +96,8 @@ private:
         }
     };
     struct Language {
-        TableFile source;
-        TableFile target;
+        store::TableFile source;
+        store::TableFile target;
         TextRoute route;  // source "value.shl" -> target "value.shl"
         SourcePass texts;
         size_t appendedTexts = 0;  // appended entries that take a text line here
@@ -105,7 +105,7 @@ private:
 
     SourceReads::Read SourceComment(const CString& identifier);
     SourceReads::Read SourceValue(size_t language, const CString& identifier);
-    SourceReads::Read SourceFrom(const TableFile& file, SourceReads::Part part, SourcePass& pass,
+    SourceReads::Read SourceFrom(const store::TableFile& file, SourceReads::Part part, SourcePass& pass,
                                  const CString& identifier);
     // For the passes: whether a name may be one of the selection's (a filter made of it, once the
     // passes have gone by more than a few names unasked). The selection's names are the only ones
@@ -124,7 +124,8 @@ private:
     bool EditAppended();
     // Visits the appended entries with their comments (and, for `language`, their texts) where
     // the sources hold them; for a language, only those that take a text line there.
-    void VisitAppended(std::optional<size_t> language, const std::function<void(const AppendedEntry&)>& visit) const;
+    void VisitAppended(std::optional<size_t> language,
+                       const std::function<void(const store::AppendedEntry&)>& visit) const;
     // The carried comment and texts of `identifier` (of the languages `written` says), into
     // m_comment and m_texts; false with the run failed when a target cannot hold one.
     bool CarryAll(const CString& identifier, SourceReads::Read comment, const std::vector<SourceReads::Read>& texts,
@@ -132,8 +133,8 @@ private:
     // Writes m_comment (and with `entry` >= 0 the entry key first) and m_texts as edits.
     bool EditEntry(const CString& identifier, int entry, const std::vector<bool>& written);
 
-    TableFile m_sourceDefault;
-    TableFile m_targetDefault;
+    store::TableFile m_sourceDefault;
+    store::TableFile m_targetDefault;
     TextRoute m_commentRoute;  // source "Default.shl" -> target "Default.shl"
     SourcePass m_comments;
     std::vector<Language> m_languages;

@@ -5,6 +5,8 @@
 #include "platform/fs/file_stamp.h"
 #include "transfer/source_files.h"
 
+using namespace store;
+
 namespace transfer {
 
 namespace {

@@ -61,7 +61,7 @@ struct TransferRequest {
     OverwriteMode mode = OverwriteMode::Skip;
     int nextEntry = 0;  // g_nNextEntry
     // How long the run waits for a project another run is changing before it gives up (Busy).
-    std::chrono::milliseconds lockWait = kProjectLockTimeout;
+    std::chrono::milliseconds lockWait = store::kProjectLockTimeout;
     // Keep every text read, for a report that shows them all: the source's texts of an added
     // entry and both texts of an unchanged one too (otherwise only those an overwrite or a
     // question compared).

@@ -11,6 +11,8 @@
 #include "ui/about_dlg.h"
 #include "ui/transfer_state.h"
 
+using namespace store;
+
 namespace ui {
 
 namespace {

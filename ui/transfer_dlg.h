@@ -64,7 +64,7 @@ private:
     void ReportMissingFiles();
     // The store's question whether a copy may write through links out of its project, asked with
     // Yes and No; and its notices, each shown once.
-    bool AskOutsideLinks(const std::vector<OutsideLink>& links);
+    bool AskOutsideLinks(const std::vector<store::OutsideLink>& links);
     void ShowNotice(const std::string& notice);
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();

@@ -17,6 +17,8 @@
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
 
+using namespace store;
+
 namespace ui {
 
 using namespace transfer;

@@ -2,6 +2,8 @@
 
 #include "profile/profile.h"
 
+using namespace store;
+
 namespace ui {
 
 CString CValueCache::Read(const CString& valueFile, const CString& identifier)

@@ -19,7 +19,7 @@ public:
     void Forget() { m_table.reset(); }
 
 private:
-    std::optional<TableFile> m_table;
+    std::optional<store::TableFile> m_table;
 };
 
 }  // namespace ui

@@ -19,6 +19,8 @@
 #include "store/project_transaction.h"
 #include "tests/support/child_process.h"
 
+using namespace store;
+
 namespace cli_test {
 namespace {
 

@@ -15,6 +15,8 @@
 #include "tests/support/memory_limit.h"
 #include "tests/support/temp_dir.h"
 
+using namespace store;
+
 namespace {
 
 using testing_support::MakeSparseFile;

@@ -23,6 +23,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
+using namespace store;
+
 namespace {
 
 namespace fs = std::filesystem;

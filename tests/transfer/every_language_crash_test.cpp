@@ -15,6 +15,8 @@
 #include "tests/support/temp_dir.h"
 #include "transfer/transfer.h"
 
+using namespace store;
+
 using namespace transfer;
 
 namespace {

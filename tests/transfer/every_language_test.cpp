@@ -19,6 +19,8 @@
 #include "transfer/language_match.h"
 #include "transfer/transfer.h"
 
+using namespace store;
+
 using namespace transfer;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "tests/support/project_fixture.h"
 #include "transfer/transfer.h"
 
+using namespace store;
+
 using namespace transfer;
 
 namespace {

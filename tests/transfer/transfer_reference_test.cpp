@@ -18,6 +18,8 @@
 #include "transfer/target_membership.h"
 #include "transfer/transfer.h"
 
+using namespace store;
+
 using namespace transfer;
 
 namespace {

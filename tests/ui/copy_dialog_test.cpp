@@ -25,6 +25,8 @@
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
 
+using namespace store;
+
 using namespace transfer;
 using namespace ui;
 
