@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 #include "tests/support/file_bytes.h"

@@ -15,7 +15,7 @@
 #include "afx/controls.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folder_lock.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "res/resource.h"
 #include "store/project_journal.h"
 #include "tests/support/gui_support.h"
