@@ -42,24 +42,16 @@ std::string JoinedNames(const std::vector<CString>& names)
     return joined;
 }
 
-void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
+// Reads `path` into `table` (with `entryListOnly`, only as far as its entry list: see
+// TableFile::OpenEntryList); throws CliError (ReadFailed) when it cannot be read.
+void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path, bool entryListOnly = false)
 {
     std::string why;
-    if (!TableFile::Open(path, table, &why))
+    if (!(entryListOnly ? TableFile::OpenEntryList(path, table, &why) : TableFile::Open(path, table, &why)))
         throw CliError(ExitCode::ReadFailed, table.outOfMemory()
                                                  ? OutOfMemoryMessage(table.path())
                                                  : "cannot read " + Quoted(table.path().view()) + ": " + why);
     // Read under the project's lock: the version read is the version the list comes from.
-    stamp = table.stamp();
-}
-
-void OpenEntryList(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
-{
-    std::string why;
-    if (!TableFile::OpenEntryList(path, table, &why))
-        throw CliError(ExitCode::ReadFailed, table.outOfMemory()
-                                                 ? OutOfMemoryMessage(table.path())
-                                                 : "cannot read " + Quoted(table.path().view()) + ": " + why);
     stamp = table.stamp();
 }
 
@@ -215,10 +207,7 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
         side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
         return side;
     }
-    if (read == SideRead::Everything)
-        OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile);
-    else
-        OpenEntryList(side.defaultTable, side.defaultStamp, side.defaultFile);
+    OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile, read != SideRead::Everything);
     if (read == SideRead::ListOnly)
         side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
     else

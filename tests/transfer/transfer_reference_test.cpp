@@ -87,17 +87,30 @@ private:
     std::mt19937 m_random;
 };
 
-// The run taken one step at a time with the store's edits, over the files as they are now.
-std::pair<std::string, std::string> StepByStep(const Workspace& ws, const TransferRequest& request)
+// The run of `request` taken one step at a time with the store's edits, over the files as they are
+// now: what the target's "Default.shl" and each language's "value.shl" then hold, whether an edit
+// changed that "value.shl", and how many texts the rule for empty ones left out.
+struct Steps {
+    std::string defaultBytes;
+    std::vector<std::string> valueBytes;
+    std::vector<bool> valueEdited;
+    int leftOut = 0;
+};
+
+Steps StepByStep(const TransferRequest& request)
 {
     TableFile sourceDefault;
-    TableFile sourceValue;
     TableFile targetDefault;
-    TableFile targetValue;
-    EXPECT_TRUE(TableFile::Open(CString(ws.source.DefaultPath().string()), sourceDefault));
-    EXPECT_TRUE(TableFile::Open(CString(ws.source.ValuePath().string()), sourceValue));
-    EXPECT_TRUE(TableFile::Open(CString(ws.target.DefaultPath().string()), targetDefault));
-    EXPECT_TRUE(TableFile::Open(CString(ws.target.ValuePath().string()), targetValue));
+    EXPECT_TRUE(TableFile::Open(request.sourceDefaultFile, sourceDefault));
+    EXPECT_TRUE(TableFile::Open(request.targetDefaultFile, targetDefault));
+    const size_t languages = request.languages.size();
+    std::vector<TableFile> sourceValues(languages);
+    std::vector<TableFile> targetValues(languages);
+    for (size_t l = 0; l < languages; ++l) {
+        EXPECT_TRUE(TableFile::Open(request.languages[l].sourceValueFile, sourceValues[l]));
+        EXPECT_TRUE(TableFile::Open(request.languages[l].targetValueFile, targetValues[l]));
+    }
+    Steps steps;
     const std::vector<bool> listed = WhichInTarget(request.selectedIdentifiers, {}, targetDefault);
     int next = request.nextEntry;
     for (size_t i = 0; i < request.selectedIdentifiers.size(); ++i) {
@@ -111,9 +124,20 @@ std::pair<std::string, std::string> StepByStep(const Workspace& ws, const Transf
             ++next;
         }
         EXPECT_TRUE(WriteComment(targetDefault, identifier, ReadComment(sourceDefault, identifier)));
-        EXPECT_TRUE(WriteValue(targetValue, identifier, ReadValue(sourceValue, identifier)));
+        for (size_t l = 0; l < languages; ++l) {
+            const CString text = ReadValue(sourceValues[l], identifier);
+            if (text.IsEmpty() && request.emptySourceText == EmptySourceText::LeftOut)
+                ++steps.leftOut;
+            else
+                EXPECT_TRUE(WriteValue(targetValues[l], identifier, text));
+        }
     }
-    return {targetDefault.Bytes(), targetValue.Bytes()};
+    steps.defaultBytes = targetDefault.Bytes();
+    for (const TableFile& value : targetValues) {
+        steps.valueBytes.push_back(value.Bytes());
+        steps.valueEdited.push_back(value.Modified());
+    }
+    return steps;
 }
 
 TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
@@ -147,14 +171,14 @@ TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
             request.nextEntry = static_cast<int>(ListEntries(target).size());
         }
 
-        const auto [expectedDefault, expectedValue] = StepByStep(ws, request);
+        const Steps expected = StepByStep(request);
         const TransferResult result = RunTransfer(request, [](const OverwriteQuestion&) {
             ADD_FAILURE() << "asked in a mode that never asks";
             return OverwriteAnswer::Quit;
         });
         ASSERT_FALSE(result.failed) << "round " << round << ": " << result.reason;
-        EXPECT_EQ(ws.target.DefaultBytes(), expectedDefault) << "round " << round;
-        EXPECT_EQ(ws.target.ValueBytes(), expectedValue) << "round " << round;
+        EXPECT_EQ(ws.target.DefaultBytes(), expected.defaultBytes) << "round " << round;
+        EXPECT_EQ(ws.target.ValueBytes(), expected.valueBytes.at(0)) << "round " << round;
         for (const EntryOutcome& outcome : result.entries)
             appendedRuns += outcome.action == EntryAction::Added ? 1 : 0;
     }
@@ -167,7 +191,6 @@ TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
 TEST(TransferReference, ARunAcrossLanguagesWritesWhatItsStepsWouldOneAtATime)
 {
     Maker make(20261226);
-    const std::vector<std::string> languages{"0009-English", "0007-German"};
     int leftOut = 0;
     for (int round = 0; round < 300; ++round) {
         Workspace ws;
@@ -191,48 +214,24 @@ TEST(TransferReference, ARunAcrossLanguagesWritesWhatItsStepsWouldOneAtATime)
             request.selectedIdentifiers.emplace_back(sourceList.front());
         request.mode = make.OneIn(2) ? OverwriteMode::Skip : OverwriteMode::Overwrite;
 
-        // The steps, one at a time, over the files as they are now.
-        TableFile sourceDefault;
-        TableFile targetDefault;
-        ASSERT_TRUE(TableFile::Open(request.sourceDefaultFile, sourceDefault));
-        ASSERT_TRUE(TableFile::Open(request.targetDefaultFile, targetDefault));
-        request.nextEntry = static_cast<int>(ListEntries(targetDefault).size());
-        std::vector<TableFile> sourceValues(2);
-        std::vector<TableFile> targetValues(2);
+        {
+            TableFile target;
+            ASSERT_TRUE(TableFile::Open(request.targetDefaultFile, target));
+            request.nextEntry = static_cast<int>(ListEntries(target).size());
+        }
         std::vector<std::uintmax_t> inodes;
-        for (size_t l = 0; l < 2; ++l) {
-            ASSERT_TRUE(TableFile::Open(request.languages[l].sourceValueFile, sourceValues[l]));
-            ASSERT_TRUE(TableFile::Open(request.languages[l].targetValueFile, targetValues[l]));
-            inodes.push_back(platform::fs::StampOf(request.languages[l].targetValueFile.str()).inode);
-        }
-        const std::vector<bool> listed = WhichInTarget(request.selectedIdentifiers, {}, targetDefault);
-        int next = request.nextEntry;
-        for (size_t i = 0; i < request.selectedIdentifiers.size(); ++i) {
-            const CString& identifier = request.selectedIdentifiers[i];
-            if (listed[i] && request.mode == OverwriteMode::Skip)
-                continue;
-            if (!listed[i]) {
-                while (EntryNumberUsed(targetDefault, next))
-                    ++next;
-                EXPECT_TRUE(WriteEntryName(targetDefault, next++, identifier));
-            }
-            EXPECT_TRUE(WriteComment(targetDefault, identifier, ReadComment(sourceDefault, identifier)));
-            for (size_t l = 0; l < 2; ++l) {
-                const CString text = ReadValue(sourceValues[l], identifier);
-                if (text.IsEmpty())
-                    ++leftOut;
-                else
-                    EXPECT_TRUE(WriteValue(targetValues[l], identifier, text));
-            }
-        }
+        for (const LanguageFiles& language : request.languages)
+            inodes.push_back(platform::fs::StampOf(language.targetValueFile.str()).inode);
+        const Steps expected = StepByStep(request);
+        leftOut += expected.leftOut;
 
         const TransferResult result = RunTransfer(request, {});
         ASSERT_FALSE(result.failed) << "round " << round << ": " << result.reason;
-        EXPECT_EQ(ReadBytes(request.targetDefaultFile.str()), targetDefault.Bytes()) << "round " << round;
+        EXPECT_EQ(ReadBytes(request.targetDefaultFile.str()), expected.defaultBytes) << "round " << round;
         for (size_t l = 0; l < 2; ++l) {
             const std::string path = request.languages[l].targetValueFile.str();
-            EXPECT_EQ(ReadBytes(path), targetValues[l].Bytes()) << "round " << round << ", " << path;
-            if (!targetValues[l].Modified()) {
+            EXPECT_EQ(ReadBytes(path), expected.valueBytes[l]) << "round " << round << ", " << path;
+            if (!expected.valueEdited[l]) {
                 EXPECT_EQ(platform::fs::StampOf(path).inode, inodes[l]) << "round " << round << ", " << path;
             }
         }
