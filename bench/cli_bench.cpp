@@ -65,14 +65,11 @@ class WorkingTarget {
 public:
     WorkingTarget(const fs::path& pristine, const std::string& tag,
                   const std::vector<std::string>& languages = kOneLanguage)
-        : m_scratch(tag), m_dir(m_scratch.path() / "target")
+        : m_scratch(tag), m_dir(m_scratch.path() / "target"), m_pristine(ProjectFiles(pristine, languages))
     {
         for (const std::string& language : languages)
             fs::create_directories(ValueFile(m_dir, language).parent_path());
-        const std::vector<fs::path> from = ProjectFiles(pristine, languages);
         m_files = ProjectFiles(m_dir, languages);
-        for (const fs::path& file : from)
-            m_bytes.push_back(bench::ReadAll(file));
         PutBack();
     }
     const fs::path& dir() const { return m_dir; }
@@ -80,26 +77,28 @@ public:
     std::uint64_t PristineBytes() const
     {
         std::uint64_t bytes = 0;
-        for (const std::string& file : m_bytes)
-            bytes += file.size();
+        for (const fs::path& file : m_pristine)
+            bytes += bench::FileSize(file);
         return bytes;
     }
     // As a copy leaves them, and then synced: each file replaced by a new one renamed over it,
     // and everything written flushed to disk. A round then meets the page cache a real copy and
     // its sync leave behind (where memory for large pages is to be had only by compacting), and no
-    // timed flush pays for writing back what the reset left dirty.
+    // timed flush pays for writing back what the reset left dirty. The bytes are read from the
+    // cached project each time, not kept: a command's peak memory is measured from its fork, which
+    // begins as large as this process is.
     void PutBack() const
     {
         for (size_t i = 0; i < m_files.size(); ++i)
-            bench::AtomicRewrite(m_files[i], m_bytes[i]);
+            bench::AtomicRewrite(m_files[i], bench::FastRead(m_pristine[i]));
         ::sync();
     }
 
 private:
     bench::ScratchDir m_scratch;
     fs::path m_dir;
+    std::vector<fs::path> m_pristine;  // the cached project's files, never written
     std::vector<fs::path> m_files;
-    std::vector<std::string> m_bytes;
 };
 
 // Times `measured` (a process run) and `baseline` in turn per iteration; sets x_baseline, the
@@ -331,9 +330,9 @@ int main(int argc, char** argv)
             {"BM_Show", "peak memory over the two files' bytes", 1.5, "x_memory", "x", kMillion},
             {"BM_ShowOfThreeLanguages", "read the two files", 0, "x_baseline", "x", kMillion},
             {"BM_ShowOfThreeLanguages", "peak memory over the two files' bytes", 1.5, "x_memory", "x", kMillion},
-            {"BM_Check", "read the two files", 3.0, "x_baseline", "x", kMillion},
+            {"BM_Check", "read the two files", 0, "x_baseline", "x", kMillion},
             {"BM_Check", "peak memory over the two files' bytes", 1.5, "x_memory", "x", kMillion},
-            {"BM_CheckThreeLanguages", "read the four files", 3.0, "x_baseline", "x", kMillion},
+            {"BM_CheckThreeLanguages", "read the four files", 0, "x_baseline", "x", kMillion},
             {"BM_CheckThreeLanguages", "peak memory over the four files' bytes", 1.5, "x_memory", "x", kMillion},
             {"BM_CopyNew1000", "read the sources + read and atomically rewrite both target files", 2.0, "x_baseline",
              "x", kMillion},

@@ -197,10 +197,14 @@ private:
     std::vector<std::pair<size_t, std::string_view>> m_later;
 };
 
-// The key lines of the first `section` of the text read into `listed`, up to where the list has
-// ended.
-void ScanListed(std::string_view text, TextIndex& index, std::string_view section, std::string_view prefix,
-                ListedRun& listed)
+// Walks the key lines of the first `section` of the text in file order, handing each to
+// on(number, value) (number: nullopt for a key that is no entry; value: a view of its line, one
+// without data where the line has no '=') until `on` returns false. `next()` says which number
+// the next line most likely has: a line of it is known by one comparison with its start instead
+// of being parsed, as a tool writes the lines in order.
+template <class Next, class On>
+void ScanEntries(std::string_view text, TextIndex& index, std::string_view section, std::string_view prefix, Next next,
+                 On on)
 {
     const size_t s = index.FindSection(section);
     if (s == TextIndex::npos)
@@ -208,24 +212,40 @@ void ScanListed(std::string_view text, TextIndex& index, std::string_view sectio
     NextEntryLine expected(prefix);
     LineCursor cursor(text, index.BodyStart(s));
     LineSpan line;
-    while (!listed.ended() && cursor.Next(line)) {
+    while (cursor.Next(line)) {
         const std::string_view content = text.substr(line.start, line.end - line.start);
         if (expected.Begins(content)) {
-            listed.KeyLine(expected.number(), ReadValue(text, line, line.start + expected.size() - 1));
-            expected.Expect(listed.next());
+            const EntryNumber number(content.substr(prefix.size(), expected.size() - 1 - prefix.size()));
+            if (!on(std::optional<EntryNumber>(number), ReadValue(text, line, line.start + expected.size() - 1)))
+                return;
+            expected.Expect(next());
             continue;
         }
         const ParsedLine parsed = ParseLine(text, line);
         if (parsed.kind == LineKind::Header)
-            break;
+            return;
         if (parsed.kind != LineKind::Key)
             continue;
-        const std::optional<size_t> n = ListableNumber(parsed.name, prefix);
-        listed.KeyLine(n, parsed.equals == std::string_view::npos ? std::string_view(text.data() + line.start, 0)
-                                                                  : ReadValue(text, line, parsed.equals));
-        if (n)
-            expected.Expect(listed.next());
+        const std::optional<EntryNumber> number = EntryNumberOf(parsed.name, prefix);
+        if (!on(number, parsed.equals == std::string_view::npos ? std::string_view(text.data() + line.start, 0)
+                                                                : ReadValue(text, line, parsed.equals)))
+            return;
+        if (number)
+            expected.Expect(next());
     }
+}
+
+// The key lines of the first `section` of the text read into `listed`, up to where the list has
+// ended.
+void ScanListed(std::string_view text, TextIndex& index, std::string_view section, std::string_view prefix,
+                ListedRun& listed)
+{
+    ScanEntries(
+        text, index, section, prefix, [&listed] { return listed.next(); },
+        [&listed](std::optional<EntryNumber> number, std::string_view value) {
+            listed.KeyLine(number ? number->Value() : std::nullopt, value);
+            return !listed.ended();
+        });
 }
 
 // The edits' keys of `section` that are entries, as (number, value), and how many keys of the
@@ -271,22 +291,25 @@ void Document::ForEachNumberedValue(std::string_view section, std::string_view p
                                     const std::function<void(EntryNumber, std::string_view)>& visit) const
 {
     const Impl& d = *m_impl;
-    // Every numbered key line in file order; a line without '=' is recorded as empty, so that it
-    // hides later lines of its number as it does for Get. Sorted by number (stable: the first line
+    // Every numbered key line in file order; a line without '=' is recorded as empty (ScanEntries
+    // hands on no value for it), so that it hides later lines of its number as it does for Get. Sorted by number (stable: the first line
     // of each number first), one kept per number.
     struct Hit {
         EntryNumber number;
         std::string_view value;
     };
     std::vector<Hit> hits;
-    const size_t s = d.index.FindSection(section);
-    if (s != TextIndex::npos) {
-        d.index.ForEachKey(s, [&](const ParsedLine& parsed, const LineSpan& line) {
-            if (const std::optional<EntryNumber> n = EntryNumberOf(parsed.name, prefix))
-                hits.push_back({*n, parsed.equals == std::string_view::npos ? std::string_view()
-                                                                            : ReadValue(d.text, line, parsed.equals)});
+    ScanEntries(
+        d.text, d.index, section, prefix,
+        [&hits] {
+            const std::optional<size_t> last = hits.empty() ? std::nullopt : hits.back().number.Value();
+            return last ? *last + 1 : 0;
+        },
+        [&hits](std::optional<EntryNumber> number, std::string_view value) {
+            if (number)
+                hits.push_back({*number, value});
+            return true;
         });
-    }
     const auto byNumber = [](const Hit& a, const Hit& b) { return a.number < b.number; };
     if (!std::is_sorted(hits.begin(), hits.end(), byNumber))
         std::stable_sort(hits.begin(), hits.end(), byNumber);

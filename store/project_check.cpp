@@ -184,9 +184,9 @@ void Checker::CheckDefault()
     std::vector<profile::NamedValue> storable;
     storable.reserve(e.listed.size());
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
-        const std::string n = std::to_string(i);
         // A key of "value.shl" is the stricter of the two names an identifier must be.
         if (std::string why = profile::CheckKeyName(e.listed[i]); !why.empty()) {
+            const std::string n = std::to_string(i);
             Add(FindingKind::Unstorable, CString(e.listed[i]), {}, file, n, Entry(n) + ": " + why);
             e.checkText[i] = false;
         } else {

@@ -238,6 +238,26 @@ private:
     int m_next = 0;
 };
 
+// Every numbered value as the reference reads each number (the files number their entries below
+// a hundred), and as the document hands them on.
+std::vector<std::pair<int, std::string>> RefNumbered(const std::string& bytes, const std::string& section)
+{
+    std::vector<std::pair<int, std::string>> values;
+    for (int n = 0; n < 100; ++n)
+        if (const auto value = RefGet(bytes, section, "Entry" + std::to_string(n)); value && !value->empty())
+            values.emplace_back(n, *value);
+    return values;
+}
+
+std::vector<std::pair<int, std::string>> NumberedValues(const Document& doc, const std::string& section)
+{
+    std::vector<std::pair<int, std::string>> values;
+    doc.ForEachNumberedValue(section, "Entry", [&values](profile::EntryNumber n, std::string_view value) {
+        values.emplace_back(static_cast<int>(n.Value().value_or(1000)), value);
+    });
+    return values;
+}
+
 constexpr int kFiles = 3000;
 
 TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
@@ -251,6 +271,8 @@ TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
                 ASSERT_EQ(doc.Get(section, key), RefGet(bytes, section, key))
                     << "file " << testing::PrintToString(bytes) << " [" << section << "] " << key;
             ASSERT_EQ(doc.ListedValues(section, "Entry"), RefList(bytes, {}, section, "Entry"))
+                << "file " << testing::PrintToString(bytes) << " [" << section << "]";
+            ASSERT_EQ(NumberedValues(doc, section), RefNumbered(bytes, section))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
         }
     }
@@ -370,7 +392,8 @@ TEST(ProfileReference, SectionEndFinderGoesOnAcrossPieces)
                 length = std::min(text.size(), length + 1 + random() % largest);
                 const size_t end = finder.Find(std::string_view(text).substr(0, length));
                 ASSERT_EQ(end, RefSectionEnd(text.substr(0, length)))
-                    << testing::PrintToString(text.substr(0, 200)) << " at " << length << " in pieces up to " << largest;
+                    << testing::PrintToString(text.substr(0, 200)) << " at " << length << " in pieces up to "
+                    << largest;
                 if (end != profile::SectionEndFinder::npos)
                     break;
             }
