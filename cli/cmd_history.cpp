@@ -16,6 +16,8 @@
 
 namespace cli {
 
+using namespace store;
+
 namespace {
 
 std::string Shown(const std::string& path)

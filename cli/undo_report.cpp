@@ -4,6 +4,8 @@
 
 namespace cli {
 
+using namespace store;
+
 std::string TheCopy(const UndoRecord& record)
 {
     return "the copy of " + EntriesWords(record.count()) + " made " + MadeAt(record.when) + " from " +

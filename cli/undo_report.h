@@ -9,10 +9,10 @@
 namespace cli {
 
 // "the copy of 3 entries made 2026-12-26 14:03 from "<source>""
-std::string TheCopy(const UndoRecord& record);
+std::string TheCopy(const store::UndoRecord& record);
 
 // {"number", "made", "time", "program", "source": {"kind", "path"}, "languages", "appended",
 // "overwritten"}
-Json KeptCopyJson(const UndoRecord& record);
+Json KeptCopyJson(const store::UndoRecord& record);
 
 }  // namespace cli

@@ -5,6 +5,8 @@
 #include "platform/fs/file_ops.h"
 #include "store/undo_folder.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::NameKind;
@@ -202,3 +204,5 @@ bool CompleteJournal(ProjectPlace& place, const Journal& journal, std::string* e
     FinishUndoStep(place, journal);
     return true;
 }
+
+}  // namespace store

@@ -10,6 +10,8 @@
 #include "store/project_place.h"
 #include "store/record_fields.h"
 
+namespace store {
+
 namespace {
 
 constexpr std::string_view kMagic1 = "vellomar journal 1\n";
@@ -325,3 +327,5 @@ bool RemoveJournalIn(int tablesFd, std::string* error)
     return platform::fs::RemoveIn(tablesFd, std::string(project_names::kJournal), error) &&
            platform::fs::FlushFolderFd(tablesFd, error);
 }
+
+}  // namespace store

@@ -2,6 +2,8 @@
 
 #include "platform/fs/file_ops.h"
 
+namespace store {
+
 namespace project_names {
 
 bool IsLanguageFolderName(std::string_view name)
@@ -72,3 +74,5 @@ std::string PendingFolderName(std::uint64_t n)
 }
 
 }  // namespace project_names
+
+}  // namespace store

@@ -41,6 +41,8 @@
 #include <string>
 #include <string_view>
 
+namespace store {
+
 namespace project_names {
 
 inline constexpr std::string_view kTablesFolder = "String Tables";
@@ -85,3 +87,5 @@ std::string UndoFolderName(std::uint64_t n);
 std::string PendingFolderName(std::uint64_t n);
 
 }  // namespace project_names
+
+}  // namespace store

@@ -13,6 +13,8 @@
 #include "store/project_names.h"
 #include "store/undo_folder.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::FileStamp;
@@ -463,3 +465,5 @@ void ProjectTransaction::Rollback()
     m_place = ProjectPlace();
     m_lock.Release();
 }
+
+}  // namespace store

@@ -20,6 +20,8 @@
 #include "store/project_place.h"
 #include "store/undo_record.h"
 
+namespace store {
+
 // How long a run waits for another run's lock before it gives up.
 inline constexpr std::chrono::milliseconds kProjectLockTimeout{5000};
 
@@ -147,3 +149,5 @@ private:
     Failure m_failure;
     std::optional<UndoKeeping> m_keeping;
 };
+
+}  // namespace store

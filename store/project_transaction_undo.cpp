@@ -10,6 +10,8 @@
 #include "store/project_transaction.h"
 #include "store/undo_folder.h"
 
+namespace store {
+
 namespace {
 
 std::string KeepsNothing(const ProjectPlace& place, const std::string& why)
@@ -91,3 +93,5 @@ void ProjectTransaction::PrepareUndo()
     }
     m_journal.undo = {JournalUndo::Kind::Keep, record.number};
 }
+
+}  // namespace store

@@ -11,6 +11,8 @@
 #include "store/undo_folder.h"
 #include "store/undo_state.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::LockMode;
@@ -266,3 +268,5 @@ ProjectAccess ClearUndoHistory(const std::string& tablesFolder, std::size_t& rem
         return FailedAccess(error, why);
     return ProjectAccess::Ready;
 }
+
+}  // namespace store

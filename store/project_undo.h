@@ -13,6 +13,8 @@
 #include "store/project_transaction.h"
 #include "store/undo_record.h"
 
+namespace store {
+
 enum class UndoStatus {
     Done,          // undone (or, a dry run, it would be): the record says what
     Nothing,       // no copy kept for undo (*error says why)
@@ -57,3 +59,5 @@ ProjectAccess ReadUndoHistory(const std::string& tablesFolder, UndoHistory& hist
 // when one cannot be removed; `removed` counts those that were.
 ProjectAccess ClearUndoHistory(const std::string& tablesFolder, std::size_t& removed, std::string* error,
                                std::chrono::milliseconds timeout = kProjectLockTimeout);
+
+}  // namespace store

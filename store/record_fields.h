@@ -9,7 +9,7 @@
 
 #include "platform/fs/file_stamp.h"
 
-namespace record_fields {
+namespace store::record_fields {
 
 // A field as "<length>:<bytes>\n", so that any byte a file name or an identifier can hold is kept.
 inline void PutField(std::string& out, std::string_view field)
@@ -95,4 +95,4 @@ private:
     std::string_view m_rest;
 };
 
-}  // namespace record_fields
+}  // namespace store::record_fields

@@ -10,6 +10,8 @@
 #include "store/project_host.h"
 #include "store/project_names.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::NameKind;
@@ -491,3 +493,5 @@ bool ClearUndoFolder(ProjectPlace& place, std::size_t& removed, std::string* err
     return platform::fs::RemoveFolderIn(place.tablesFd(), std::string(project_names::kUndoFolder), &why) ||
            Failed(error, Quoted(place.tablesPath() + std::string(project_names::kUndoFolder)) + ": " + why);
 }
+
+}  // namespace store

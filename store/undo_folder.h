@@ -14,6 +14,8 @@
 #include "store/project_place.h"
 #include "store/undo_record.h"
 
+namespace store {
+
 // How much is kept: the last `copies` copies, and no more than `bytes` of the files they replaced;
 // the oldest go first.
 struct UndoLimits {
@@ -102,3 +104,5 @@ void SweepUndoFolder(ProjectPlace& place);
 // Removes every kept copy of ours, and the folder itself once nothing else is in it. `removed`
 // counts the copies; false (*error says why) when one of them cannot be removed.
 bool ClearUndoFolder(ProjectPlace& place, std::size_t& removed, std::string* error);
+
+}  // namespace store

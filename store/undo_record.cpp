@@ -7,6 +7,8 @@
 #include "store/project_names.h"
 #include "store/record_fields.h"
 
+namespace store {
+
 namespace {
 
 using record_fields::PutField;
@@ -250,3 +252,5 @@ std::string UndoRecordProblem(const UndoRecord& record)
     }
     return {};
 }
+
+}  // namespace store

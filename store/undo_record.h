@@ -15,6 +15,8 @@
 
 #include "platform/fs/file_stamp.h"
 
+namespace store {
+
 // Where the entries of a copy came from.
 struct UndoSource {
     enum class Kind { Project, File };
@@ -97,3 +99,5 @@ std::string UndoRecordProblem(const UndoRecord& record);
 
 // The name of the kept file of the record's file `index` in its folder: "0", "1", ...
 std::string KeptFileName(std::size_t index);
+
+}  // namespace store

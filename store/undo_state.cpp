@@ -5,6 +5,8 @@
 #include "platform/fs/file_digest.h"
 #include "platform/fs/file_ops.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::NameKind;
@@ -92,3 +94,5 @@ std::vector<UndoState> AssessKeptCopies(ProjectPlace& place, const std::vector<c
     }
     return states;
 }
+
+}  // namespace store

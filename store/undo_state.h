@@ -12,6 +12,8 @@
 #include "store/project_place.h"
 #include "store/undo_record.h"
 
+namespace store {
+
 struct UndoState {
     bool undoable = false;
     std::string table;  // when not: the string table that stands in the way ("" for a newer copy)
@@ -26,3 +28,5 @@ std::vector<UndoState> AssessKeptCopies(ProjectPlace& place, const std::vector<c
 // it is as the copy left it; false with `why` (and `folder` -1 when it cannot be reached as it was).
 bool IsAsTheCopyLeftIt(ProjectPlace& place, const UndoFile& file, int& folder, platform::fs::NameLook& look,
                        std::string& why);
+
+}  // namespace store

@@ -9,6 +9,8 @@
 #include "platform/display_text.h"
 #include "store/project_names.h"
 
+namespace store {
+
 std::string MadeAt(std::int64_t when, bool dateToo)
 {
     const std::time_t time = static_cast<std::time_t>(when);
@@ -48,3 +50,5 @@ std::string TablesWords(const UndoRecord& record, bool created)
         words += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     return words;
 }
+
+}  // namespace store

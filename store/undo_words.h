@@ -7,6 +7,8 @@
 
 #include "store/undo_record.h"
 
+namespace store {
+
 // The local date and time of `when` (seconds since 1970): "2026-12-26 14:03"; with `dateToo`
 // false, "14:03".
 std::string MadeAt(std::int64_t when, bool dateToo = true);
@@ -22,3 +24,5 @@ std::string EntriesWords(std::uint64_t count);
 // "Default.shl and 0009-English/value.shl", "a, b and c"; those the copy created (`created` true)
 // or the others.
 std::string TablesWords(const UndoRecord& record, bool created);
+
+}  // namespace store

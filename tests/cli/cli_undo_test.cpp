@@ -12,6 +12,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/kept_copy.h"
 
+using namespace store;
+
 namespace cli_test {
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/fs/file_ops.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "platform/sha256.h"
 #include "store/project_host.h"
 #include "store/project_journal.h"
@@ -27,6 +27,8 @@
 #include "tests/support/kept_copy.h"
 #include "tests/support/notices.h"
 #include "tests/support/temp_dir.h"
+
+using namespace store;
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "platform/fs/file_ops.h"
 #include "platform/fs/file_stamp.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "store/project_host.h"
 #include "store/project_journal.h"
 #include "store/project_transaction.h"
@@ -24,6 +24,8 @@
 #include "tests/support/file_tree.h"
 #include "tests/support/notices.h"
 #include "tests/support/temp_dir.h"
+
+using namespace store;
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 namespace testing_support {
 
+using namespace store;
+
 bool CommitKeepingUndo(const std::string& tables, const std::map<std::string, std::string>& files,
                        const std::vector<KeptEntry>& entries, const std::string& source,
                        ProjectTransaction::Failure* failure)

@@ -14,7 +14,7 @@ namespace testing_support {
 
 struct KeptEntry {
     std::string identifier;
-    UndoChange change = UndoChange::Appended;
+    store::UndoChange change = store::UndoChange::Appended;
     std::int64_t entryNumber = -1;
     std::vector<std::string> files;  // relative to "String Tables"
 };
@@ -24,6 +24,6 @@ struct KeptEntry {
 // commit's result.
 bool CommitKeepingUndo(const std::string& tables, const std::map<std::string, std::string>& files,
                        const std::vector<KeptEntry>& entries, const std::string& source = "/elsewhere/source",
-                       ProjectTransaction::Failure* failure = nullptr);
+                       store::ProjectTransaction::Failure* failure = nullptr);
 
 }  // namespace testing_support

@@ -12,9 +12,9 @@ class Notices {
 public:
     Notices()
     {
-        SetNoticeSink([this](const std::string& notice) { m_given.push_back(notice); });
+        store::SetNoticeSink([this](const std::string& notice) { m_given.push_back(notice); });
     }
-    ~Notices() { SetNoticeSink({}); }
+    ~Notices() { store::SetNoticeSink({}); }
     Notices(const Notices&) = delete;
     Notices& operator=(const Notices&) = delete;
 
