@@ -56,6 +56,7 @@ const std::array kOptions{
     OptionDef{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
     OptionDef{"--ids-from", Bit(Command::Copy), nullptr, &Arguments::idsFrom},
     OptionDef{"--dry-run", Bit(Command::Copy) | Bit(Command::Undo), &Arguments::dryRun, nullptr},
+    OptionDef{"--no-undo", Bit(Command::Copy), &Arguments::noUndo, nullptr},
     OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
     OptionDef{"--all-languages", kTwoSides, &Arguments::allLanguages, nullptr},

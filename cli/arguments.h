@@ -28,6 +28,7 @@ struct Arguments {
     bool json = false;
     bool discard = false;      // journal: remove a journal that is foreign, damaged or not completable
     bool clear = false;        // history: remove every copy kept for undo
+    bool noUndo = false;       // copy: keep nothing for undo
     bool followLinks = false;  // write through (and complete journals of writes through) symbolic
                                // links that lead out of the project or to nothing
 };

@@ -21,11 +21,12 @@ Commands:
                                  each source identifier (all, or those named) against the
                                  target: new, same, or different (with both texts)
   copy SOURCE TARGET [LANGUAGES | --all-languages] [--mode skip|overwrite|ask] [--dry-run]
-       [--yes] (ID... | --all | --ids-from FILE)
+       [--yes] [--no-undo] (ID... | --all | --ids-from FILE)
                                  copies the identifiers, in the source's entry order, with their
                                  comments and texts; all of it is written, or none of it,
                                  even when the run is killed (the next command that opens the
-                                 target completes or undoes it)
+                                 target completes or undoes it); what it replaces is kept for
+                                 undo (see undo) unless --no-undo is given
   check DIR [--language L]       what is wrong in DIR's string tables (all its languages, or
                                  L), one finding a line: its kind, identifier, language and
                                  where, then a summary; the kinds: after-gap (listed past a
@@ -67,6 +68,7 @@ Options:
                                  input when it is not a terminal (its end means quit)
   --dry-run                      print what copy or undo would do; ask nothing, write nothing
   --yes                          copy between different languages without asking
+  --no-undo                      copy: keep nothing for undo
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
                                  blank lines are skipped; blanks around a name, a CR before

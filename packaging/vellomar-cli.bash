@@ -253,7 +253,7 @@ _vellomar_cli()
     history) options=(--clear --json --follow-links --wait) ;;
     list | show | check) options=(--language --json --wait) ;;
     diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
-    copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
+    copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --no-undo --yes --all
         --ids-from --follow-links --json --wait) ;;
     *) return ;;
     esac

@@ -111,9 +111,9 @@ public:
     // (the very files by a second name, or copies where the file system has no hard links), the
     // files it creates named as created, and a record of `keeping`, whose entries are handed over
     // during Commit (so they may refer to objects the caller keeps alive until Commit returns).
-    // A commit that writes nothing keeps nothing. Keeping never fails a commit: what cannot be
-    // kept (a copy through links out of the project, originals beyond the undo folder's limit, a
-    // step refused) is said once (Notify) and the commit goes on. After the commit, the undo
+    // A commit that writes nothing keeps nothing, and neither does one through links out of the
+    // project. Keeping never fails a commit: what cannot be kept (originals beyond the undo
+    // folder's limit, a step refused) is said once (Notify) and the commit goes on. After the commit, the undo
     // folder is pruned to its limits. Rollback drops the request.
     void KeepForUndo(UndoKeeping keeping);
 

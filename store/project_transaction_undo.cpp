@@ -34,10 +34,10 @@ void ProjectTransaction::PrepareUndo()
         return;
     UndoKeeping keeping = std::move(*m_keeping);
     m_keeping.reset();
-    if (m_journal.outside) {
-        Notify(KeepsNothing(m_place, "it writes through links that lead out of the project"));
+    // A record names only files beneath the project: a copy the user let write through links out
+    // of it keeps nothing (the README says so), and its notice would only repeat the question.
+    if (m_journal.outside)
         return;
-    }
     UndoRecord record;
     record.when = static_cast<std::int64_t>(std::time(nullptr));
     record.program = std::move(keeping.program);
