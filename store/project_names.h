@@ -10,8 +10,9 @@
 //   - the journal, ".vellomar-journal";
 //   - the undo folder ".vellomar-undo" (store/undo_folder.h), holding only: ".gitignore" (of "*",
 //     so that version control leaves the folder alone); one folder "<n>" per copy kept for undo
-//     (n decimal, from 1, no leading zero), holding the copy's record "record" and the files the
-//     copy replaced, each named by its place in the record ("0", "1", ...); "<n>.pending", such a
+//     (n decimal, from 1, no leading zero), holding the copy's record "record", the list of its
+//     entries "entries" and the files the copy replaced, each named by its place in the record
+//     ("0", "1", ...); "<n>.pending", such a
 //     folder while its copy is being committed (named by the copy's journal); and our temporary
 //     files beside those names. A "<n>" without its record, or a "<n>.pending" that no journal
 //     names, is half written or half removed, and goes in the sweep. The undo folder is never a
@@ -52,6 +53,7 @@ inline constexpr std::string_view kJournal = ".vellomar-journal";
 inline constexpr std::string_view kUndoFolder = ".vellomar-undo";
 inline constexpr std::string_view kUndoIgnore = ".gitignore";
 inline constexpr std::string_view kUndoRecord = "record";
+inline constexpr std::string_view kUndoEntries = "entries";
 inline constexpr std::string_view kPendingSuffix = ".pending";
 
 // True for "Default.shl" and "<language folder>/value.shl" (relative to "String Tables").

@@ -163,7 +163,7 @@ FoundUndoRecord UndoFolder::Look(const std::string& name, std::uint64_t number, 
         isCopy = false;  // half written or half removed: the sweep's
         return found;
     }
-    if (!DecodeUndoRecord(bytes, found.record, false))
+    if (!DecodeUndoRecord(bytes, found.record))
         return found.problem = "its record is damaged", found;
     if (found.record.number != number)
         return found.problem = "its record is that of another copy", found;
@@ -171,6 +171,10 @@ FoundUndoRecord UndoFolder::Look(const std::string& name, std::uint64_t number, 
         return found.problem = "its record was not made in this folder (it was brought here from elsewhere)", found;
     if (std::string problem = UndoRecordProblem(found.record); !problem.empty())
         return found.problem = "its record: " + problem, found;
+    NameLook entries;
+    if (!platform::fs::LookIn(fd.get(), std::string(project_names::kUndoEntries), entries, &why) ||
+        entries.kind != NameKind::File)
+        return found.problem = "its list of entries is gone", found;
     for (std::size_t i = 0; i < found.record.files.size(); ++i) {
         const UndoFile& file = found.record.files[i];
         if (file.kept == UndoKept::Created)
@@ -213,12 +217,12 @@ bool UndoFolder::ReadEntries(const FoundUndoRecord& found, UndoRecord& record, s
     const UniqueFd fd = OpenRecordFolder(found.name, &why);
     std::string bytes;
     platform::fs::FileStamp stamp;
-    if (!fd || !platform::fs::ReadSmallFileIn(fd.get(), std::string(project_names::kUndoRecord), kLargestRecord, bytes,
+    if (!fd || !platform::fs::ReadSmallFileIn(fd.get(), std::string(project_names::kUndoEntries), kLargestRecord, bytes,
                                               stamp, &why))
-        return Failed(error, Quoted(m_path + found.name) + ": " + why);
-    if (!stamp.exists || !DecodeUndoRecord(bytes, record, true) || record.number != found.record.number ||
-        record.folderInode != found.record.folderInode)
-        return Failed(error, Quoted(m_path + found.name) + ": its record changed while it was read");
+        return Failed(error, Quoted(m_path + found.name) + ": its entries: " + why);
+    record = found.record;
+    if (!stamp.exists || !DecodeUndoEntries(bytes, record))
+        return Failed(error, Quoted(m_path + found.name) + ": its list of entries is damaged");
     return true;
 }
 
@@ -249,21 +253,23 @@ bool UndoFolder::Prepare(UndoRecord& record, const UndoEntries& entries, std::st
         return fail(why);
     platform::fs::SetFolderAccess(fd.get(), m_gid, m_addMode);  // as far as the system allows
     record.folderInode = look.stamp.inode;
-    platform::fs::WrittenTemp temp;
-    const std::string name(project_names::kUndoRecord);
-    bool written = false;
-    try {
-        written = platform::fs::WriteTempIn(
-            fd.get(), name,
-            [&](const platform::fs::ContentWriter& write) { return EncodeUndoRecord(record, entries, write); }, temp,
-            &why);
-    } catch (...) {
-        RemoveFolder(pending, nullptr);
-        throw;
-    }
-    if (!written)
-        return fail(why);
-    if (!platform::fs::RenameIn(fd.get(), temp.path, fd.get(), name, &why) ||
+    // The entries first, counted as they go; then the record, which holds the counts.
+    const auto writeFile = [&](std::string_view name, const platform::fs::ContentSource& content) {
+        platform::fs::WrittenTemp temp;
+        bool written = false;
+        try {
+            written = platform::fs::WriteTempIn(fd.get(), std::string(name), content, temp, &why);
+        } catch (...) {
+            RemoveFolder(pending, nullptr);
+            throw;
+        }
+        return written && platform::fs::RenameIn(fd.get(), temp.path, fd.get(), std::string(name), &why);
+    };
+    if (!writeFile(
+            project_names::kUndoEntries,
+            [&](const platform::fs::ContentWriter& write) { return EncodeUndoEntries(record, entries, write); }) ||
+        !writeFile(project_names::kUndoRecord,
+                   [&](const platform::fs::ContentWriter& write) { return EncodeUndoRecord(record, write); }) ||
         !platform::fs::FlushFolderFd(fd.get(), &why) || !platform::fs::FlushFolderFd(m_fd.get(), &why))
         return fail(why);
     return true;
@@ -279,8 +285,8 @@ bool UndoFolder::RemoveFolder(const std::string& name, std::string* error)
     if (!platform::fs::ListFolderFd(fd.get(), entries, &why))
         return Failed(error, Quoted(m_path + name) + ": " + why);
     for (const auto& entry : entries) {
-        const bool ours = entry.name == project_names::kUndoRecord || project_names::IsKeptFileName(entry.name) ||
-                          project_names::IsOursBeside(entry.name);
+        const bool ours = entry.name == project_names::kUndoRecord || entry.name == project_names::kUndoEntries ||
+                          project_names::IsKeptFileName(entry.name) || project_names::IsOursBeside(entry.name);
         if (entry.kind != NameKind::File || !ours)
             return Failed(error, Quoted(m_path + name) + " holds " + Quoted(entry.name) + ", which is not ours");
         if (!platform::fs::RemoveIn(fd.get(), entry.name, &why))
@@ -326,7 +332,7 @@ bool FinishKeeping(ProjectPlace& place, UndoFolder& folder, const Journal& journ
     if (!fd || !platform::fs::ReadSmallFileIn(fd.get(), std::string(project_names::kUndoRecord), kLargestRecord, bytes,
                                               stamp, &why))
         return false;
-    if (!DecodeUndoRecord(bytes, record, false) || record.number != n || record.folderInode != look.stamp.inode ||
+    if (!DecodeUndoRecord(bytes, record) || record.number != n || record.folderInode != look.stamp.inode ||
         record.files.size() != journal.entries.size() || !UndoRecordProblem(record).empty())
         return why = "its record does not match the journal", false;
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {

@@ -53,15 +53,15 @@ public:
     // the folder that are none of ours are added to *foreign (when given). Folders half written
     // or half removed (see SweepUndoFolder) are no copies.
     std::vector<FoundUndoRecord> Records(std::vector<std::string>* foreign = nullptr);
-    // The record of `found` (one of ours) read again with its entries; false (*error says why)
-    // when it no longer reads as it did.
+    // `found` (one of ours) with its entries read; false (*error says why) when they cannot be
+    // read or are not whole.
     bool ReadEntries(const FoundUndoRecord& found, UndoRecord& record, std::string* error);
     // The folder of the kept copy `name`, opened beneath this one without following a link.
     platform::fs::UniqueFd OpenRecordFolder(const std::string& name, std::string* error);
 
     // For a commit about to keep what it replaces: makes "<n>.pending" (n one more than any copy
-    // the folder holds), writes `record` into it (its number and folder filled in) with the
-    // entries `entries` hands over, and flushes both folders. False (*error says why) when it
+    // the folder holds), writes into it the entries `entries` hands over and `record` (its
+    // number, folder and counts filled in), and flushes both folders. False (*error says why) when it
     // cannot, nothing then left.
     bool Prepare(UndoRecord& record, const UndoEntries& entries, std::string* error);
     // Removes the kept copy `name` (its record first, so that it is gone at once) and what its

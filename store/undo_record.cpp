@@ -17,7 +17,7 @@ using record_fields::PutStamp;
 using record_fields::Reader;
 
 constexpr std::string_view kMagic = "vellomar undo 1\n";
-constexpr std::string_view kEntries = "entries\n";
+constexpr std::string_view kEntriesMagic = "vellomar undo entries 1\n";
 constexpr std::string_view kCounts = "counts\n";
 constexpr std::string_view kEnd = "end\n";
 // Pieces of the record are handed on once this much is gathered.
@@ -61,7 +61,10 @@ void PutHeader(std::string& out, const UndoRecord& record)
         PutStamp(out, file.keptStamp);
         PutField(out, file.keptSha);
     }
-    out += kEntries;
+    out += kCounts;
+    PutNumber(out, record.appended);
+    PutNumber(out, record.overwritten);
+    out += kEnd;
 }
 
 // "0,2": the indices of the files an entry was written in.
@@ -118,11 +121,11 @@ bool DecodeFile(Reader& in, UndoFile& file)
            (in.Stamp(file.before) && in.Stamp(file.keptStamp) && in.Field(file.keptSha));
 }
 
-bool DecodeEntries(Reader& in, UndoRecord& record, bool withEntries)
+bool DecodeEntries(Reader& in, const UndoRecord& record, std::vector<UndoEntry>& entries)
 {
     std::uint64_t appended = 0;
     std::uint64_t overwritten = 0;
-    while (!in.Literal(kCounts)) {
+    while (!in.Literal(kEnd)) {
         UndoEntry entry;
         if (in.Literal("appended\n")) {
             if (!in.Read(entry.entryNumber) || entry.entryNumber < 0)
@@ -137,15 +140,12 @@ bool DecodeEntries(Reader& in, UndoRecord& record, bool withEntries)
         std::string_view identifier;
         std::string_view files;
         if (!in.FieldView(identifier) || !in.FieldView(files) ||
-            !DecodeEntryFiles(files, record.files.size(), withEntries ? &entry.files : nullptr))
+            !DecodeEntryFiles(files, record.files.size(), &entry.files))
             return false;
-        if (withEntries) {
-            entry.identifier.assign(identifier);
-            record.entries.push_back(std::move(entry));
-        }
+        entry.identifier.assign(identifier);
+        entries.push_back(std::move(entry));
     }
-    return in.Read(record.appended) && in.Read(record.overwritten) && record.appended == appended &&
-           record.overwritten == overwritten;
+    return in.AtEnd() && record.appended == appended && record.overwritten == overwritten;
 }
 
 bool IsDigest(const std::string& sha)
@@ -167,22 +167,28 @@ std::string KeptFileName(std::size_t index)
     return std::to_string(index);
 }
 
-bool EncodeUndoRecord(const UndoRecord& record, const UndoEntries& entries,
-                      const std::function<bool(std::string_view)>& write)
+bool EncodeUndoRecord(const UndoRecord& record, const std::function<bool(std::string_view)>& write)
 {
     std::string out;
     PutHeader(out, record);
-    std::uint64_t appended = 0;
-    std::uint64_t overwritten = 0;
+    return write(out);
+}
+
+bool EncodeUndoEntries(UndoRecord& record, const UndoEntries& entries,
+                       const std::function<bool(std::string_view)>& write)
+{
+    std::string out(kEntriesMagic);
+    record.appended = 0;
+    record.overwritten = 0;
     bool named = true;
     const auto put = [&](const UndoEntryView& entry) {
         if (entry.change == UndoChange::Appended) {
             out += "appended\n";
             PutNumber(out, entry.entryNumber);
-            ++appended;
+            ++record.appended;
         } else {
             out += "overwritten\n";
-            ++overwritten;
+            ++record.overwritten;
         }
         PutField(out, entry.identifier);
         named = PutEntryFiles(out, record, entry.files);
@@ -194,14 +200,11 @@ bool EncodeUndoRecord(const UndoRecord& record, const UndoEntries& entries,
     };
     if ((entries && !entries(put)) || !named)
         return false;
-    out += kCounts;
-    PutNumber(out, appended);
-    PutNumber(out, overwritten);
     out += kEnd;
     return write(out);
 }
 
-bool DecodeUndoRecord(std::string_view bytes, UndoRecord& record, bool withEntries)
+bool DecodeUndoRecord(std::string_view bytes, UndoRecord& record)
 {
     record = {};
     Reader in(bytes);
@@ -226,7 +229,18 @@ bool DecodeUndoRecord(std::string_view bytes, UndoRecord& record, bool withEntri
     for (auto& file : record.files)
         if (!DecodeFile(in, file))
             return false;
-    return in.Literal(kEntries) && DecodeEntries(in, record, withEntries) && in.Literal(kEnd) && in.AtEnd();
+    return in.Literal(kCounts) && in.Read(record.appended) && in.Read(record.overwritten) && in.Literal(kEnd) &&
+           in.AtEnd();
+}
+
+bool DecodeUndoEntries(std::string_view bytes, UndoRecord& record)
+{
+    record.entries.clear();
+    Reader in(bytes);
+    if (in.Literal(kEntriesMagic) && DecodeEntries(in, record, record.entries))
+        return true;
+    record.entries.clear();
+    return false;
 }
 
 std::string UndoRecordProblem(const UndoRecord& record)

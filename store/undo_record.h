@@ -78,20 +78,27 @@ struct UndoRecord {
     UndoSource source;
     std::vector<std::string> languages;
     std::vector<UndoFile> files;
-    std::vector<UndoEntry> entries;  // only when decoded with them
+    std::vector<UndoEntry> entries;  // only when read with them (DecodeUndoEntries)
     std::uint64_t appended = 0;
     std::uint64_t overwritten = 0;
 
     std::uint64_t count() const { return appended + overwritten; }
 };
 
-// Writes the record in pieces: all but the entries and counts from `record`, then each entry
-// `entries` hands over, then the counts of those. False when `write` fails, `entries` fails or an
-// entry names a file the record does not hold.
-bool EncodeUndoRecord(const UndoRecord& record, const UndoEntries& entries,
-                      const std::function<bool(std::string_view)>& write);
-// Reads a whole record of this format (its entries too when `withEntries`); false for anything else.
-bool DecodeUndoRecord(std::string_view bytes, UndoRecord& record, bool withEntries);
+// A kept copy's record is two files: the record itself (all but the entries: small, what the
+// history reads) and the list of its entries.
+//
+// Writes the record, its entries left out, to `write`; false when `write` fails.
+bool EncodeUndoRecord(const UndoRecord& record, const std::function<bool(std::string_view)>& write);
+// Writes each entry `entries` hands over to `write`, in pieces, and counts them into
+// record.appended and record.overwritten. False when `write` fails, `entries` fails or an entry
+// names a file `record` does not hold.
+bool EncodeUndoEntries(UndoRecord& record, const UndoEntries& entries,
+                       const std::function<bool(std::string_view)>& write);
+// Read a whole record, or whole list of its entries (into record.entries, as many as the record
+// counts), of this format; false for anything else.
+bool DecodeUndoRecord(std::string_view bytes, UndoRecord& record);
+bool DecodeUndoEntries(std::string_view bytes, UndoRecord& record);
 
 // "" when the record names only files of ours: string tables of the project, each once, with
 // targets beneath the project folder; else what is wrong.

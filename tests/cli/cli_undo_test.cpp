@@ -185,12 +185,12 @@ TEST_F(CliUndo, TheUndoFolderIsNoLanguage)
 TEST_F(CliUndo, AKeepingCopyCompletedByTheNextCommandIsKept)
 {
     const Snapshot before = SnapshotOf(target);
-    // The renames of the first keeping copy: the undo folder's .gitignore, the copy's record, its
-    // journal; the kill comes at the step after them.
+    // The renames of the first keeping copy: the undo folder's .gitignore, the copy's entries and
+    // record, its journal; the kill comes at the step after them.
     int renames = 0;
     testing_support::RunAndCrashWhen(
         [&](platform::fs::WriteStep step) {
-            const bool crash = renames == 3;
+            const bool crash = renames == 4;
             renames += step == platform::fs::WriteStep::Rename;
             return crash;
         },

@@ -323,14 +323,15 @@ TEST_F(Kept, APruneThatFailsIsSaidAndTheCopyStands)
 {
     SetUndoLimits({1, UndoLimits{}.bytes});
     ASSERT_TRUE(Copy({"Default.shl"}, "IDS_1"));
-    // The renames of the next copy: its record, its journal, its file, the kept original moved into
-    // the copy's folder, that folder made the kept copy. The prune's first removal comes after them.
+    // The renames of the next copy: its entries and its record, its journal, its file, the kept
+    // original moved into the copy's folder, that folder made the kept copy. The prune's first
+    // removal comes after them.
     int renames = 0;
     bool refused = false;
     Notices notices;
     SetWriteFault([&](WriteStep step) {
         renames += step == WriteStep::Rename;
-        if (renames == 5 && step == WriteStep::Remove && !refused)
+        if (renames == 6 && step == WriteStep::Remove && !refused)
             return refused = true, EIO;
         return 0;
     });
@@ -534,7 +535,10 @@ void CraftRecord(const UndoProject& project, UndoFile file, const std::string& k
     file.after = platform::fs::StampOf(project.Project() + file.target);
     record.files.push_back(file);
     std::string bytes;
-    ASSERT_TRUE(EncodeUndoRecord(record, {}, [&](std::string_view piece) { return bytes += piece, true; }));
+    std::string entries;
+    ASSERT_TRUE(EncodeUndoEntries(record, {}, [&](std::string_view piece) { return entries += piece, true; }));
+    ASSERT_TRUE(EncodeUndoRecord(record, [&](std::string_view piece) { return bytes += piece, true; }));
+    WriteBytes(folder + "entries", entries);
     WriteBytes(folder + "record", bytes);
 }
 
@@ -681,10 +685,14 @@ TEST(UndoRecordFormat, ReadsBackAndRefusesATornOne)
         return put({"IDS_\r\n=x", UndoChange::Appended, 12, both}) &&
                put({"IDS_B", UndoChange::Overwritten, -1, std::span(both).first(1)});
     };
+    std::string listed;
+    ASSERT_TRUE(EncodeUndoEntries(record, entries, [&](std::string_view piece) { return listed += piece, true; }));
     std::string bytes;
-    ASSERT_TRUE(EncodeUndoRecord(record, entries, [&](std::string_view piece) { return bytes += piece, true; }));
+    ASSERT_TRUE(EncodeUndoRecord(record, [&](std::string_view piece) { return bytes += piece, true; }));
     UndoRecord back;
-    ASSERT_TRUE(DecodeUndoRecord(bytes, back, true));
+    ASSERT_TRUE(DecodeUndoRecord(bytes, back));
+    EXPECT_TRUE(back.entries.empty()) << "the record alone holds no entries";
+    ASSERT_TRUE(DecodeUndoEntries(listed, back));
     EXPECT_EQ(back.source.path, "/a\nb.csv");
     EXPECT_EQ(back.languages, record.languages);
     ASSERT_EQ(back.files.size(), 2u);
@@ -700,10 +708,15 @@ TEST(UndoRecordFormat, ReadsBackAndRefusesATornOne)
     EXPECT_EQ(back.overwritten, 1u);
     EXPECT_EQ(UndoRecordProblem(back), "");
     for (size_t cut = 0; cut < bytes.size(); ++cut)
-        EXPECT_FALSE(DecodeUndoRecord(bytes.substr(0, cut), back, false)) << cut;
-    // An entry naming a file the record does not hold is no record.
+        EXPECT_FALSE(DecodeUndoRecord(bytes.substr(0, cut), back)) << cut;
+    ASSERT_TRUE(DecodeUndoRecord(bytes, back));
+    for (size_t cut = 0; cut < listed.size(); ++cut)
+        EXPECT_FALSE(DecodeUndoEntries(listed.substr(0, cut), back)) << cut;
+    // Entries the record does not count, or naming a file it does not hold, are no list of ours.
+    back.appended = 2;
+    EXPECT_FALSE(DecodeUndoEntries(listed, back));
     const std::vector<std::string_view> unknown{"0007-German/value.shl"};
-    EXPECT_FALSE(EncodeUndoRecord(
+    EXPECT_FALSE(EncodeUndoEntries(
         record,
         [&](const auto& put) {
             return put({"IDS_C", UndoChange::Overwritten, -1, unknown});
