@@ -200,6 +200,11 @@ UndoStatus UndoLastCopy(const std::string& tablesFolder, const UndoOptions& opti
     if (!OpenKept(place, folder, ours, nullptr, why) || ours.empty())
         return Say(error, why.empty() ? NothingKept(place) : why, UndoStatus::Nothing);
     const FoundUndoRecord& newest = ours.front();
+    if (options.onlyCopy && newest.record.number != *options.onlyCopy) {
+        if (file)
+            *file = place.tablesPath();
+        return Say(error, "another copy into it was kept since the undo was asked for", UndoStatus::Changed);
+    }
     if (!folder.ReadEntries(newest, record, error))
         return UndoStatus::Unreadable;
     const UndoState state = AssessKeptCopies(place, {&newest.record}).front();

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ enum class UndoStatus {
 
 struct UndoOptions {
     bool dryRun = false;  // decide and say, write nothing (under the shared lock)
+    // When set, only the kept copy of this number is undone: one that a person was asked about.
+    // Another one newest by then (a copy made meanwhile) is Changed, nothing written.
+    std::optional<std::uint64_t> onlyCopy;
     std::chrono::milliseconds timeout = kProjectLockTimeout;
 };
 
