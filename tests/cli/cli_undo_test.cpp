@@ -206,5 +206,43 @@ TEST_F(CliUndo, AKeepingCopyCompletedByTheNextCommandIsKept)
     EXPECT_EQ(after, before);
 }
 
+// The showing: copy then undo on the sample projects, in one language and in every language, each
+// mode: the target is byte for byte as before, and the copy is no longer kept.
+TEST(CliUndoSamples, CopyThenUndoLeavesTheTargetAsItWas)
+{
+    const std::vector<std::vector<std::string>> copies{
+        {"--all"}, {"--all", "--mode", "overwrite"}, {"--all-languages", "--all", "--mode", "overwrite"}};
+    for (const auto& options : copies) {
+        Workspace ws;
+        const std::string source = ws.Path("source-project");
+        const std::string target = ws.Path("target-project");
+        fs::copy(fs::path(VELLOMAR_SAMPLES) / "source-project", source, fs::copy_options::recursive);
+        fs::copy(fs::path(VELLOMAR_SAMPLES) / "target-project", target, fs::copy_options::recursive);
+        const Snapshot before = SnapshotOf(target);
+        std::vector<std::string> copy{"copy", source, target};
+        copy.insert(copy.end(), options.begin(), options.end());
+        Finished run = RunCli(copy);
+        ASSERT_EQ(run.status, 0) << options.back() << ": " << run.err;
+        ASSERT_NE(ProjectFilesOf(target), before) << options.back();
+        run = RunCli({"undo", target});
+        EXPECT_EQ(run.status, 0) << run.err;
+        Snapshot after = SnapshotOf(target);
+        EXPECT_EQ(after.erase("String Tables/.vellomar-undo/.gitignore"), 1u);
+        EXPECT_EQ(after, before) << options.back();
+    }
+}
+
+// copy --no-undo keeps nothing, and then there is nothing to undo.
+TEST_F(CliUndo, CopyWithNoUndoKeepsNothing)
+{
+    Finished run = RunCli({"copy", source, target, "--all", "--no-undo"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(Tables() + ".vellomar-undo"));
+    EXPECT_EQ(RunCli({"undo", target}).status, 15);
+    run = RunCli({"copy", source, target, "--all", "--mode", "overwrite"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(RunCli({"undo", target}).status, 0);
+}
+
 }  // namespace
 }  // namespace cli_test
