@@ -298,14 +298,14 @@ bool UndoFolder::RemoveFolder(const std::string& name, std::string* error)
     return true;
 }
 
-bool UndoFolder::RemoveCopy(const std::string& name, std::string* error)
+bool UndoFolder::RemoveCopy(const std::string& name, bool flushed, std::string* error)
 {
     std::string why;
     const UniqueFd fd = OpenRecordFolder(name, &why);
     if (!fd)
         return errno == ENOENT || Failed(error, Quoted(m_path + name) + ": " + why);
     if (!platform::fs::RemoveIn(fd.get(), std::string(project_names::kUndoRecord), &why) ||
-        !platform::fs::FlushFolderFd(fd.get(), &why))
+        (flushed && !platform::fs::FlushFolderFd(fd.get(), &why)))
         return Failed(error, Quoted(m_path + name + "/" + std::string(project_names::kUndoRecord)) + ": " + why);
     RemoveFolder(name, nullptr);  // what is left is the sweep's, should this fail
     return true;
@@ -376,7 +376,7 @@ bool CompleteUndoStep(ProjectPlace& place, const Journal& journal, const std::ve
         return true;  // nothing there to complete or to remove
     }
     if (journal.undo.kind == JournalUndo::Kind::Undoes)
-        return folder.RemoveCopy(project_names::UndoFolderName(journal.undo.record), error);
+        return folder.RemoveCopy(project_names::UndoFolderName(journal.undo.record), true, error);
     const std::string pending = project_names::PendingFolderName(journal.undo.record);
     if (journal.direction == JournalDirection::Forward && FinishKeeping(place, folder, journal, folders, why)) {
         PruneUndoFolder(place);
@@ -412,7 +412,7 @@ void PruneUndoFolder(ProjectPlace& place)
     for (auto oldest = records.rbegin(); oldest != records.rend() && (count > limits.copies || bytes > limits.bytes);
          ++oldest) {
         std::string why;
-        if (!folder.RemoveCopy(oldest->name, &why)) {
+        if (!folder.RemoveCopy(oldest->name, false, &why)) {
             Notify("the oldest copies kept for undo in " + Quoted(folder.path()) +
                    " could not be removed to keep within the limits (" + why +
                    "); they may be removed with "
@@ -484,7 +484,7 @@ bool ClearUndoFolder(ProjectPlace& place, std::size_t& removed, std::string* err
     for (const auto& found : folder.Records()) {
         if (!found.problem.empty())
             continue;
-        if (!folder.RemoveCopy(found.name, error))
+        if (!folder.RemoveCopy(found.name, false, error))
             return false;
         ++removed;
     }

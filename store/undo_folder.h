@@ -64,10 +64,11 @@ public:
     // number, folder and counts filled in), and flushes both folders. False (*error says why) when it
     // cannot, nothing then left.
     bool Prepare(UndoRecord& record, const UndoEntries& entries, std::string* error);
-    // Removes the kept copy `name` (its record first, so that it is gone at once) and what its
-    // folder holds of ours. False (*error says why) when its record cannot be removed; what else
-    // is left goes in a later sweep.
-    bool RemoveCopy(const std::string& name, std::string* error);
+    // Removes the kept copy `name` (its record first, so that it is gone at once; `flushed`: and on
+    // disk before this returns, for a step a journal's removal follows) and what its folder holds
+    // of ours. False (*error says why) when its record cannot be removed; what else is left goes in
+    // a later sweep.
+    bool RemoveCopy(const std::string& name, bool flushed, std::string* error);
     // Removes the folder `name` of ours (a pending or half-removed one) with what it holds of
     // ours; false (*error) when something remains (a file not ours, a step refused).
     bool RemoveFolder(const std::string& name, std::string* error);
