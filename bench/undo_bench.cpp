@@ -38,14 +38,24 @@ double Seconds(const bench::ProcessRun& run)
     return run.status == 0 ? run.seconds : -1;
 }
 
+// A target of `n` entries, a source of as many others, and the command that copies 1,000 of them.
+struct CopyOf1000 {
+    CopyOf1000(int n, const std::string& tag)
+        : source(bench::CachedProject("other-source", kLanguages.front(), n, "IDS_OTHER_")),
+          target(bench::CachedProject("target", kLanguages.front(), n), tag, kLanguages), lists(tag + "-ids"),
+          command{kCli, "copy", source.string(), target.dir().string(), "--ids-from", IdsFile(lists, n).string()}
+    {}
+    fs::path source;
+    bench::WorkingTarget target;
+    bench::ScratchDir lists;
+    std::vector<std::string> command;
+};
+
 void BM_CopyKeepingUndo(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    const fs::path source = bench::CachedProject("other-source", kLanguages.front(), n, "IDS_OTHER_");
-    const bench::WorkingTarget target(bench::CachedProject("target", kLanguages.front(), n), "undo-keep", kLanguages);
-    const bench::ScratchDir lists("undo-keep-ids");
-    const std::vector<std::string> copy{
-        kCli, "copy", source.string(), target.dir().string(), "--ids-from", IdsFile(lists, n).string()};
+    const CopyOf1000 run(static_cast<int>(state.range(0)), "undo-keep");
+    const bench::WorkingTarget& target = run.target;
+    const std::vector<std::string>& copy = run.command;
     std::vector<std::string> withoutUndo = copy;
     withoutUndo.push_back("--no-undo");
     // The undo folder at its limits first, as after long use: each copy kept then prunes the oldest.
@@ -81,12 +91,9 @@ void BM_CopyKeepingUndo(benchmark::State& state)
 
 void BM_Undo(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    const fs::path source = bench::CachedProject("other-source", kLanguages.front(), n, "IDS_OTHER_");
-    const bench::WorkingTarget target(bench::CachedProject("target", kLanguages.front(), n), "undo", kLanguages);
-    const bench::ScratchDir lists("undo-ids");
-    const std::vector<std::string> copy{
-        kCli, "copy", source.string(), target.dir().string(), "--ids-from", IdsFile(lists, n).string()};
+    const CopyOf1000 run(static_cast<int>(state.range(0)), "undo");
+    const bench::WorkingTarget& target = run.target;
+    const std::vector<std::string>& copy = run.command;
     using Clock = std::chrono::steady_clock;
     double undoing = 0;
     double rewriting = 0;
