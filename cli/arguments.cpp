@@ -5,67 +5,13 @@
 #include <string_view>
 
 #include "cli/cli_error.h"
+#include "cli/command_table.h"
+#include "cli/did_you_mean.h"
 #include "cli/quoted.h"
 
 namespace cli {
 
 namespace {
-
-struct CommandDef {
-    std::string_view name;
-    Command command;
-    std::size_t folders;
-    bool takesIdentifiers;
-};
-
-constexpr std::array kCommands{
-    CommandDef{"languages", Command::Languages, 1, false},
-    CommandDef{"list", Command::List, 1, false},
-    CommandDef{"show", Command::Show, 1, true},
-    CommandDef{"diff", Command::Diff, 2, true},
-    CommandDef{"copy", Command::Copy, 2, true},
-    CommandDef{"check", Command::Check, 1, false},
-    CommandDef{"journal", Command::Journal, 1, false},
-    CommandDef{"undo", Command::Undo, 1, false},
-    CommandDef{"history", Command::History, 1, false},
-};
-
-constexpr unsigned Bit(Command command)
-{
-    return 1u << static_cast<unsigned>(command);
-}
-// The commands over string tables, each of which takes --json; journal is about the journal alone.
-constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) |
-                                 Bit(Command::Diff) | Bit(Command::Copy) | Bit(Command::Check);
-constexpr unsigned kUndoCommands = Bit(Command::Undo) | Bit(Command::History);
-constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal) | kUndoCommands;
-constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
-
-// Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
-struct OptionDef {
-    std::string_view name;
-    unsigned commands;
-    bool Arguments::*flag;
-    std::optional<std::string> Arguments::*value;
-};
-
-const std::array kOptions{
-    OptionDef{"--language", kAnyCommand & ~Bit(Command::Languages), nullptr, &Arguments::language},
-    OptionDef{"--source-language", kTwoSides, nullptr, &Arguments::sourceLanguage},
-    OptionDef{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
-    OptionDef{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
-    OptionDef{"--ids-from", Bit(Command::Copy), nullptr, &Arguments::idsFrom},
-    OptionDef{"--dry-run", Bit(Command::Copy) | Bit(Command::Undo), &Arguments::dryRun, nullptr},
-    OptionDef{"--no-undo", Bit(Command::Copy), &Arguments::noUndo, nullptr},
-    OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
-    OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
-    OptionDef{"--all-languages", kTwoSides, &Arguments::allLanguages, nullptr},
-    OptionDef{"--json", kAnyCommand | kUndoCommands, &Arguments::json, nullptr},
-    OptionDef{"--wait", kEveryCommand, nullptr, &Arguments::wait},
-    OptionDef{"--discard", Bit(Command::Journal), &Arguments::discard, nullptr},
-    OptionDef{"--clear", Bit(Command::History), &Arguments::clear, nullptr},
-    OptionDef{"--follow-links", kEveryCommand, &Arguments::followLinks, nullptr},
-};
 
 constexpr std::array<std::string_view, 3> kModes{"skip", "overwrite", "ask"};
 
@@ -76,106 +22,180 @@ const std::string kSeeHelp = "; run \"vellomar-cli --help\" for usage";
     throw CliError(ExitCode::Usage, message);
 }
 
+// An option as given: its name as typed ("--language", or "-l" from "-l" or a bundle "-nl"), and
+// the row that first names it (nullptr: no command takes such an option).
 struct GivenOption {
-    const OptionDef* def;
+    std::string name;
+    const OptionInfo* any;
     std::string value;
 };
 
-const OptionDef* FindOption(std::string_view name)
-{
-    for (const auto& option : kOptions)
-        if (option.name == name)
-            return &option;
-    return nullptr;
-}
-
-const CommandDef& FindCommand(const std::string& name)
-{
-    for (const auto& command : kCommands)
-        if (command.name == name)
-            return command;
-    UsageError("unknown command " + Quoted(name) +
-               "; the commands are languages, list, show, diff, copy, check, journal, undo and history" + kSeeHelp);
-}
-
-std::optional<Request> InformationRequest(const std::vector<std::string>& words)
-{
-    for (const auto& word : words) {
-        if (word == "--")
-            break;
-        if (word == "--help" || word == "-h")
-            return Request::Help;
-        if (word == "--version")
-            return Request::Version;
-    }
-    return std::nullopt;
-}
+// The words split into operands and options, before the command is known, and what was wrong
+// with them (the first fault, kept for after --help has been looked for).
+struct Scanned {
+    std::vector<std::string> operands;
+    std::vector<GivenOption> options;
+    std::optional<std::string> fault;
+    bool help = false;
+    bool version = false;
+};
 
 bool LooksLikeOption(const std::string& word)
 {
     return word.size() > 1 && word[0] == '-';
 }
 
-// Splits the words into operands and options, before the command is known.
-void Scan(const std::vector<std::string>& words, std::vector<std::string>& operands, std::vector<GivenOption>& options)
+void Note(Scanned& scanned, std::string fault)
 {
+    if (!scanned.fault)
+        scanned.fault = std::move(fault);
+}
+
+void Given(Scanned& scanned, GivenOption option)
+{
+    if (option.any && option.any->kind == OptionKind::Help)
+        scanned.help = true;
+    else if (option.any && option.any->kind == OptionKind::Version)
+        scanned.version = true;
+    else
+        scanned.options.push_back(std::move(option));
+}
+
+// "--name", "--name=value", "--name value": the value's word is taken when the option has one.
+void ScanLong(const std::vector<std::string>& words, std::size_t& i, Scanned& scanned)
+{
+    const std::string& word = words[i];
+    const std::size_t equals = word.find('=');
+    GivenOption given{word.substr(0, equals), nullptr, {}};
+    given.any = FindAnyOption(given.name);
+    const bool takesValue = given.any && given.any->kind == OptionKind::Value;
+    if (equals != std::string::npos) {
+        if (given.any && !takesValue)
+            Note(scanned, "option " + Quoted(given.name) + " takes no value" + kSeeHelp);
+        given.value = word.substr(equals + 1);
+    } else if (takesValue) {
+        if (i + 1 < words.size())
+            given.value = words[++i];
+        else
+            Note(scanned, "option " + Quoted(given.name) + " needs a value" + kSeeHelp);
+    }
+    Given(scanned, std::move(given));
+}
+
+// "-n", a bundle "-nq", "-l VALUE" or "-lVALUE": letters up to one that takes a value, which takes
+// the rest of the word, or else the next word.
+void ScanShort(const std::vector<std::string>& words, std::size_t& i, Scanned& scanned)
+{
+    const std::string& word = words[i];
+    for (std::size_t at = 1; at < word.size(); ++at) {
+        GivenOption given{std::string("-") + word[at], nullptr, {}};
+        given.any = FindAnyOption(given.name);
+        if (given.any && given.any->kind == OptionKind::Value) {
+            if (at + 1 < word.size())
+                given.value = word.substr(at + 1);
+            else if (i + 1 < words.size())
+                given.value = words[++i];
+            else
+                Note(scanned, "option " + Quoted(given.name) + " needs a value" + kSeeHelp);
+            Given(scanned, std::move(given));
+            return;
+        }
+        Given(scanned, std::move(given));
+    }
+}
+
+Scanned Scan(const std::vector<std::string>& words)
+{
+    Scanned scanned;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (optionsEnded || !LooksLikeOption(word)) {
-            operands.push_back(word);
-            continue;
-        }
-        if (word == "--") {
+        if (optionsEnded || !LooksLikeOption(word))
+            scanned.operands.push_back(word);
+        else if (word == "--")
             optionsEnded = true;
-            continue;
-        }
-        const std::size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
-        const OptionDef* def = FindOption(name);
-        if (!def)
-            UsageError("unknown option " + Quoted(name) + kSeeHelp);
-        GivenOption given{def, {}};
-        if (def->flag) {
-            if (equals != std::string::npos)
-                UsageError("option " + Quoted(name) + " takes no value" + kSeeHelp);
-        } else if (equals != std::string::npos) {
-            given.value = word.substr(equals + 1);
-        } else if (i + 1 < words.size()) {
-            given.value = words[++i];
-        } else {
-            UsageError("option " + Quoted(name) + " needs a value" + kSeeHelp);
-        }
-        options.push_back(std::move(given));
-    }
-}
-
-void Apply(const CommandDef& command, const std::vector<GivenOption>& options, Arguments& args)
-{
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        const OptionDef& def = *options[i].def;
-        if (!(def.commands & Bit(command.command)))
-            UsageError("option " + Quoted(def.name) + " does not apply to " + Quoted(command.name) + kSeeHelp);
-        for (std::size_t j = 0; j < i; ++j)
-            if (options[j].def == &def)
-                UsageError("option " + Quoted(def.name) + " is given twice; give it once");
-        if (def.flag)
-            args.*def.flag = true;
+        else if (word[1] == '-')
+            ScanLong(words, i, scanned);
         else
-            args.*def.value = options[i].value;
+            ScanShort(words, i, scanned);
+    }
+    return scanned;
+}
+
+std::string CommandList()
+{
+    std::string list;
+    const auto names = CommandNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+    return list;
+}
+
+const CommandInfo& CommandNamed(const std::string& name)
+{
+    if (const CommandInfo* command = FindCommand(name))
+        return *command;
+    const std::string nearest = DidYouMean(NearestWords(name, CommandNames()));
+    if (!nearest.empty())
+        UsageError("unknown command " + Quoted(name) + nearest);
+    UsageError("unknown command " + Quoted(name) + "; the commands are " + CommandList() + kSeeHelp);
+}
+
+// The options `command` takes (long names), else every option: where a mistyped one is looked for.
+std::vector<std::string_view> OptionNames(const CommandInfo* command)
+{
+    std::vector<std::string_view> names;
+    for (const OptionInfo& option : Options())
+        if (!command || (option.commands & CommandBit(command->command)))
+            names.push_back(option.name);
+    return names;
+}
+
+[[noreturn]] void UnknownOption(const std::string& name, const CommandInfo* command)
+{
+    std::vector<std::string_view> nearest;
+    if (name.starts_with("--")) {
+        nearest = NearestWords(name, OptionNames(command));
+        if (nearest.empty() && command)
+            nearest = NearestWords(name, OptionNames(nullptr));
+    }
+    UsageError("unknown option " + Quoted(name) + (nearest.empty() ? kSeeHelp : DidYouMean(nearest)));
+}
+
+void Apply(const CommandInfo& command, const std::vector<GivenOption>& options, Arguments& args)
+{
+    std::vector<const OptionInfo*> rows;
+    for (const GivenOption& given : options) {
+        if (!given.any)
+            UnknownOption(given.name, &command);
+        const OptionInfo* row = FindOption(given.name, command.command);
+        if (!row)
+            UsageError("option " + Quoted(given.any->name) + " does not apply to " + Quoted(command.name) + kSeeHelp);
+        // -l and --language are one option: given twice either way.
+        for (const OptionInfo* earlier : rows)
+            if (earlier->name == row->name)
+                UsageError("option " + Quoted(row->name) + " is given twice; give it once");
+        rows.push_back(row);
+        if (row->flag)
+            args.*row->flag = true;
+        else
+            args.*row->text = given.value;
     }
 }
 
-void CheckOperands(const CommandDef& command, const Arguments& args)
+void CheckOperands(const CommandInfo& command, const Arguments& args)
 {
     const std::size_t count = args.operands.size();
     if (count < command.folders)
         UsageError(Quoted(command.name) +
                    (command.folders == 1 ? " needs a project folder" : " needs SOURCE and TARGET project folders") +
                    kSeeHelp);
-    if (!command.takesIdentifiers && count > command.folders)
-        UsageError(Quoted(command.name) + " takes one folder; " + Quoted(args.operands[command.folders]) +
-                   " is one too many" + kSeeHelp);
+    const std::size_t most =
+        command.rest == Rest::Identifiers ? count : command.folders + (command.rest == Rest::Topic);
+    if (count > most)
+        UsageError(Quoted(command.name) +
+                   (command.rest == Rest::Topic ? " takes one command; " : " takes one folder; ") +
+                   Quoted(args.operands[most]) + " is one too many" + kSeeHelp);
     if (command.command == Command::Show && count == command.folders)
         UsageError("\"show\" needs at least one identifier after the folder" + kSeeHelp);
 }
@@ -222,13 +242,16 @@ void CheckCombinations(Arguments& args)
     if (args.allLanguages && (args.language || args.sourceLanguage || args.targetLanguage))
         UsageError("--all-languages takes every language both projects have; give it without --language, "
                    "--source-language or --target-language");
-    if (args.mode) {
-        bool known = false;
-        for (const auto mode : kModes)
-            known = known || *args.mode == mode;
-        if (!known)
-            UsageError("unknown mode " + Quoted(*args.mode) + "; use skip, overwrite or ask");
+    if (args.mode && std::find(kModes.begin(), kModes.end(), *args.mode) == kModes.end()) {
+        const std::string nearest = DidYouMean(NearestWords(*args.mode, {kModes.begin(), kModes.end()}));
+        UsageError("unknown mode " + Quoted(*args.mode) + (nearest.empty() ? "; use skip, overwrite or ask" : nearest));
     }
+    if (args.quiet && args.json)
+        UsageError("--quiet prints " + std::string(args.command == Command::Diff ? "nothing" : "the summary alone") +
+                   " and --json a document; give one of them");
+    // As git's: a quiet diff says what it found by its status alone.
+    if (args.quiet && args.command == Command::Diff)
+        args.exitCode = true;
     if (args.command != Command::Copy)
         return;
     const bool named = args.operands.size() > FolderCount(Command::Copy);
@@ -246,30 +269,35 @@ void CheckCombinations(Arguments& args)
 
 std::size_t FolderCount(Command command)
 {
-    for (const auto& def : kCommands)
-        if (def.command == command)
-            return def.folders;
-    return 0;
+    return InfoOf(command).folders;
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words)
 {
     ParsedCommandLine parsed;
-    if (const auto request = InformationRequest(words)) {
-        parsed.request = *request;
+    const Scanned scanned = Scan(words);
+    // Asked for anywhere, help and the version win over the rest of the line, however wrong.
+    if (scanned.help || scanned.version) {
+        parsed.request = scanned.help ? Request::Help : Request::Version;
+        if (!scanned.operands.empty())
+            if (const CommandInfo* command = FindCommand(scanned.operands.front()))
+                parsed.helpTopic = command->command;
         return parsed;
     }
-    std::vector<std::string> operands;
-    std::vector<GivenOption> options;
-    Scan(words, operands, options);
-    if (operands.empty())
+    if (scanned.fault)
+        UsageError(*scanned.fault);
+    if (scanned.operands.empty()) {
+        for (const GivenOption& given : scanned.options)
+            if (!given.any)
+                UnknownOption(given.name, nullptr);
         UsageError("no command given" + kSeeHelp);
+    }
 
-    const CommandDef& command = FindCommand(operands.front());
+    const CommandInfo& command = CommandNamed(scanned.operands.front());
     Arguments& args = parsed.arguments;
     args.command = command.command;
-    args.operands.assign(operands.begin() + 1, operands.end());
-    Apply(command, options, args);
+    args.operands.assign(scanned.operands.begin() + 1, scanned.operands.end());
+    Apply(command, scanned.options, args);
     CheckOperands(command, args);
     CheckCombinations(args);
     return parsed;

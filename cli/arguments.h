@@ -1,5 +1,6 @@
 // The command line of vellomar-cli: which command, its folders and identifiers, its options.
-// Parsed by hand from a table of options, so that each option says which commands take it.
+// Parsed by hand from the command table (cli/command_table.h), so that each option says which
+// commands take it, and the help, the completions and the manual page say the same.
 #pragma once
 
 #include <chrono>
@@ -9,11 +10,11 @@
 
 namespace cli {
 
-enum class Command { Languages, List, Show, Diff, Copy, Check, Journal, Undo, History };
+enum class Command { Languages, List, Show, Diff, Copy, Check, Journal, Undo, History, Help };
 
 struct Arguments {
     Command command = Command::List;
-    std::vector<std::string> operands;  // folders first, then identifiers
+    std::vector<std::string> operands;  // folders first, then identifiers (help: the command asked about)
     std::optional<std::string> language;
     std::optional<std::string> sourceLanguage;
     std::optional<std::string> targetLanguage;
@@ -26,6 +27,8 @@ struct Arguments {
     bool all = false;
     bool allLanguages = false;  // copy and diff across every language both projects have
     bool json = false;
+    bool quiet = false;        // copy: the summary line alone; diff: nothing (and --exit-code)
+    bool exitCode = false;     // diff: status 1 when anything differs
     bool discard = false;      // journal: remove a journal that is foreign, damaged or not completable
     bool clear = false;        // history: remove every copy kept for undo
     bool noUndo = false;       // copy: keep nothing for undo
@@ -38,9 +41,13 @@ enum class Request { Run, Help, Version };
 struct ParsedCommandLine {
     Request request = Request::Run;
     Arguments arguments;
+    // For Help: the command asked about, or nullopt for the overview.
+    std::optional<Command> helpTopic;
 };
 
-// `words` without the program name. Throws CliError (ExitCode::Usage) naming what is wrong.
+// `words` without the program name. Throws CliError (ExitCode::Usage) naming what is wrong, with
+// the nearest command or option when a word names none ("did you mean ...?"). --help, -h and
+// --version anywhere before "--" win over the rest of the line, however wrong it is.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words);
 
 // The folders a command names (one, or source and target); the rest of the operands are

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/cli_error.h"
+#include "cli/command_table.h"
 #include "cli/quoted.h"
 #include "platform/cstring.h"
 #include "platform/fs/folder_lock.h"
@@ -26,12 +27,30 @@ struct CompleteRequest {
     std::string prefix;
 };
 
+// The completions' copy of the command table (see RunComplete).
+void PrintTable(std::ostream& out)
+{
+    for (const CommandInfo& command : Commands()) {
+        out << command.name;
+        for (const OptionInfo* option : OptionsOf(command.command)) {
+            if (option->kind == OptionKind::Version)
+                continue;
+            const char* value = option->kind == OptionKind::Value ? "=" : "";
+            out << ' ' << option->name << value;
+            if (option->shortName)
+                out << " -" << option->shortName << value;
+        }
+        out << '\n';
+    }
+    out << "vellomar-cli --help --version\n";
+}
+
 CompleteRequest ParseRequest(const std::vector<std::string>& words)
 {
     CompleteRequest request;
     if (words.size() < 2 || words.size() > 3 || (words[0] != "identifiers" && words[0] != "languages"))
-        throw CliError(ExitCode::Usage, std::string(kCompleteCommand) + " takes identifiers or languages, a project "
-                                                                        "folder and the typed prefix");
+        throw CliError(ExitCode::Usage, std::string(kCompleteCommand) + " takes table, or identifiers or languages, a "
+                                                                        "project folder and the typed prefix");
     request.what = words[0] == "languages" ? Offered::Languages : Offered::Identifiers;
     request.directory = words[1];
     if (words.size() == 3)
@@ -91,6 +110,10 @@ private:
 
 ExitCode RunComplete(const std::vector<std::string>& words, Console& console)
 {
+    if (words.size() == 1 && words[0] == "table") {
+        PrintTable(console.out);
+        return ExitCode::Ok;
+    }
     const CompleteRequest request = ParseRequest(words);
     const CString directory(request.directory);
     // A reader's lock, if no copy holds the project just now, so that none starts while we read;

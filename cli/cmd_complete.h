@@ -15,9 +15,16 @@ namespace cli {
 // The first word that selects the completion helper instead of a command; --help leaves it out.
 inline constexpr std::string_view kCompleteCommand = "__complete";
 
-// `words` after kCompleteCommand: "identifiers" or "languages", the project folder as the shell
-// reads it (unquoted, a leading "~" expanded), and the typed prefix (absent: empty). Prints every
-// identifier of the first [Data] section of "Default.shl", or every language folder, that starts
+// `words` after kCompleteCommand: "table" alone, or "identifiers" or "languages", the project
+// folder as the shell reads it (unquoted, a leading "~" expanded) and the typed prefix (absent:
+// empty).
+//
+// "table": the command table as the completions read it, one line a command: its name, then each
+// option it takes (long, then short, names; one that takes a value ends in "="; --version left
+// out), blank-separated; and last a line "vellomar-cli --help --version" for the program itself.
+//
+// "identifiers", "languages": prints every identifier of the first [Data] section of
+// "Default.shl", or every language folder, that starts
 // with the prefix byte for byte, or when none does, every one that starts with it in other ASCII
 // letter case; one a line, in the project's order, nothing else (a name holding a line break is
 // left out: no identifier can hold one, and the list could not say where it ends). A folder that

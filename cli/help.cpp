@@ -1,128 +1,104 @@
 #include "cli/help.h"
 
+#include "cli/command_table.h"
+#include "cli/exit_codes.h"
+#include "cli/text_layout.h"
 #include "res/version.h"
 
 namespace cli {
 
+namespace {
+
+constexpr std::size_t kCommandColumn = 30;
+constexpr std::size_t kOptionColumn = 30;
+constexpr std::size_t kWordColumn = 12;
+constexpr std::size_t kStatusColumn = 7;
+
+const std::string_view kAbout =
+    "Compares, checks and copies the string entries of installer projects: the identifiers, comments and texts "
+    "of \"String Tables/Default.shl\" and of one \"String Tables/<language>/value.shl\" for each language, by the "
+    "rules of the \">>\" button of the Vellomar dialog. Only copy (which --dry-run shows first), undo, journal "
+    "--discard and history --clear write anything.";
+
+const std::string_view kWordsTitle = "The words in capitals:\n";
+
+std::string OptionsSection(const std::vector<const OptionInfo*>& options)
+{
+    std::string text;
+    for (const OptionInfo* option : options)
+        text += Item(OptionLabel(*option), option->help, kOptionColumn);
+    return text;
+}
+
+// The placeholders `text` uses, as items.
+std::string WordsSection(std::string_view text)
+{
+    std::string items;
+    for (const Placeholder* placeholder : PlaceholdersIn(text))
+        items += Item(placeholder->name, placeholder->meaning, kWordColumn);
+    return items;
+}
+
+}  // namespace
+
+std::string BugReportLines()
+{
+    return "Report bugs to: <" + std::string(res::kBugAddress) + ">\nHome page: <" + std::string(res::kHomePage) +
+           ">\n";
+}
+
 std::string HelpText()
 {
-    return R"(Usage: vellomar-cli COMMAND [OPTIONS] ...
+    const std::string_view usage = "COMMAND [OPTION]...";
+    std::string text = Synopsis("Usage: vellomar-cli", usage);
+    text += Synopsis("  or:  vellomar-cli", "COMMAND --help");
+    text += "\n" + Wrapped(kAbout, 0);
 
-Compares string entries of two projects and copies them from one project's string tables
-("String Tables/Default.shl" and "String Tables/<language>/value.shl") into another's, by the
-same rules as the ">>" button of the Vellomar dialog. DIR, SOURCE and TARGET are project folders
-(the folders that hold the .ipr files).
+    std::string used(usage);
+    text += "\nCommands and their operands:\n";
+    for (const CommandInfo& command : Commands()) {
+        text += Item(std::string(command.name) + " " + std::string(command.operands), command.summary, kCommandColumn);
+        used += " " + std::string(command.operands);
+    }
+    const std::vector<const OptionInfo*> common = CommonOptions();
+    for (const OptionInfo* option : common)
+        used += " " + std::string(option->value);
+    text += "\n" + std::string(kWordsTitle) + WordsSection(used);
 
-Commands:
-  languages DIR                  the language folders of DIR, the default one marked
-  list DIR [--language L]        the identifiers of DIR in entry order, one a line
-  show DIR [--language L] ID...  each identifier with its comment and its text
-  diff SOURCE TARGET [LANGUAGES | --all-languages] [ID...]
-                                 each source identifier (all, or those named) against the
-                                 target: new, same, or different (with both texts)
-  copy SOURCE TARGET [LANGUAGES | --all-languages] [--mode skip|overwrite|ask] [--dry-run]
-       [--yes] [--no-undo] (ID... | --all | --ids-from FILE)
-                                 copies the identifiers, in the source's entry order, with their
-                                 comments and texts; all of it is written, or none of it,
-                                 even when the run is killed (the next command that opens the
-                                 target completes or undoes it); what it replaces is kept for
-                                 undo (see undo) unless --no-undo is given
-  check DIR [--language L]       what is wrong in DIR's string tables (all its languages, or
-                                 L), one finding a line: its kind, identifier, language and
-                                 where, then a summary; the kinds: after-gap (listed past a
-                                 missing entry number, so not shown), listed-twice, no-text
-                                 (missing or empty in a language), unlisted-text (a text for an
-                                 identifier not listed), unstorable (a name the files cannot
-                                 hold: "=", a leading "[", blanks around it...), mixed-encoding
-                                 (UTF-8 beside other non-ASCII bytes in one file), unreadable
-  journal DIR [--discard]        the journal an interrupted copy left in DIR, shown without doing
-                                 anything of it: its direction, each record, and whether it is
-                                 ours and can be completed; --discard removes one that is not
-                                 ours, damaged, or cannot be completed
-  undo DIR [--dry-run]           puts back the files of the last copy into DIR that is kept for
-                                 undo (the one before it on the next call), as one transaction
-                                 that a kill leaves done or not done; refused when a file of that
-                                 copy has changed since; then says what each identifier had
-  history DIR [--clear]          the copies into DIR kept for undo, newest first: when, by what
-                                 and from what each was made, its languages and counts, and
-                                 whether it can still be undone; --clear removes them all
+    text += "\nOptions of every command (\"vellomar-cli COMMAND --help\" lists the others):\n";
+    text += OptionsSection(common);
 
-Options:
-  --language L                   the language folder on both sides
-  --source-language L, --target-language L
-                                 the language folder of each side; a side without one takes its
-                                 default language: "0009-English" if it has it, else its first
-  --all-languages                every language folder both projects have (same name, else the
-                                 one name equal in other letter case), each identifier decided
-                                 once and carried in all of them (never where the source has no
-                                 text); languages only one project has are listed and left
-                                 alone; no languages question is asked
-  --mode skip                    leave identifiers the target already lists alone (the default)
-  --mode overwrite               rewrite their comments and texts
-  --mode ask                     ask about each one whose text differs (with --all-languages:
-                                 in any language, each such language shown): y or yes
-                                 (overwrite it), n or no (keep it), a or all (overwrite it and
-                                 the rest), d or none (keep it and the rest), q or quit (write
-                                 nothing); ? lists them; the questions go to standard error, the
-                                 answers come from the terminal, or one a line from standard
-                                 input when it is not a terminal (its end means quit)
-  --dry-run                      print what copy or undo would do; ask nothing, write nothing
-  --yes                          copy between different languages without asking
-  --no-undo                      copy: keep nothing for undo
-  --all                          every source identifier
-  --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
-                                 blank lines are skipped; blanks around a name, a CR before
-                                 the line break and a UTF-8 byte-order mark are dropped; a
-                                 line holding a NUL byte or longer than 64 KiB is refused
-  --clear                        history: remove every copy kept for undo
-  --json                         one JSON document on standard output instead of text
-  --wait SECONDS                 how long to wait for a project another copy is changing
-                                 before giving up with status 12 (default 5; 0 gives up at
-                                 once; a fraction such as 0.5 may be given)
-  --follow-links                 write through symbolic links that lead out of the project
-                                 folder or to nothing (refused without it: a project from
-                                 someone else must not make a copy write elsewhere), and
-                                 complete an interrupted copy that was written so; reads
-                                 follow such links without it
-  -h, --help                     this text
-  --version                      the version
+    text += "\nExit status:\n";
+    for (const ExitStatusInfo& status : kExitStatuses)
+        text += Item(std::to_string(ToInt(status.code)), status.brief, kStatusColumn);
+    return text + "\n" + BugReportLines();
+}
 
-When the two languages differ, copy first asks whether to proceed; without a terminal to ask on
-it refuses unless --yes is given. Identifiers are taken in the source's entry order, whatever
-order they are named in; they match without regard to letter case, and as "list" prints them
-(texts that are not UTF-8 are shown, and may be named, in their Windows-1252 reading). Between
-a UTF-16 (or marked UTF-8) file and an 8-bit one, copy and diff carry characters, not bytes: an
-8-bit file is written in Windows-1252, or in UTF-8 when its text is UTF-8, and a character it
-cannot hold is refused, nothing written. Errors go to standard error as one line; with --json,
-standard output then stays empty.
+std::string CommandHelpText(Command command)
+{
+    const CommandInfo& info = InfoOf(command);
+    std::string text =
+        Synopsis("Usage: vellomar-cli " + std::string(info.name), "[OPTION]... " + std::string(info.operands));
+    bool inList = false;
+    for (const Paragraph& paragraph : info.description) {
+        const bool item = !paragraph.term.empty();
+        // A list stands apart from the paragraphs around it, its items together.
+        if (!(item && inList))
+            text += "\n";
+        text += item ? Item(paragraph.term, paragraph.text, kOptionColumn) : Wrapped(paragraph.text, 0);
+        inList = item;
+    }
 
-Exit status:
-  0   done
-  1   an internal error
-  2   bad command line, nothing selected, an answer that was not understood, or journal
-      --discard of a journal that is ours and can be completed
-  3   no such folder, no "String Tables" folder, no such language, neither file present, or
-      (with --all-languages) no language folder the two projects share
-  4   an identifier the source does not list
-  5   a file could not be read (or did not fit in memory, or copy's source has no
-      "value.shl"), an interrupted copy into the project could not be completed (a
-      read-only medium, a damaged journal), copy's target holds a journal that is not ours
-      (see journal), or an identifier file holds a NUL byte or a line over 64 KiB
-  6   a file could not be written; nothing was written
-  7   the target changed on disk while copy ran; nothing was written
-  8   quit, or no to the languages question; nothing was written
-  9   the languages differ, with no terminal to ask and no --yes; nothing was written
-  10  a target file could not be written and another, already replaced, could not be put
-      back: check the target files (the next command that opens the project puts them back)
-  11  standard output could not be written; the message says whether copy wrote the files
-  12  the project is being changed by another copy (its lock stayed taken for the whole
-      --wait, 5 seconds unless given); nothing was read or written: try again
-  13  check found something wrong in the string tables
-  14  undo: a file of the copy to undo has changed since it was made (by another copy, an
-      editor, a checkout); nothing was written
-  15  undo: nothing to undo (no copy into the project is kept: copies made by earlier
-      versions, or with history --clear since, keep none)
-)";
+    const std::vector<const OptionInfo*> options = OptionsOf(command);
+    text += "\nOptions:\n" + OptionsSection(options);
+
+    text += "\n" + std::string(kWordsTitle) + WordsSection(WordsOfCommand(info));
+
+    text += "\nExamples:\n";
+    for (const Example& example : info.examples)
+        text += Wrapped(example.line, 2) + Wrapped(example.what, 6);
+    text += "\nExit status: 0 when done; \"vellomar-cli --help\" lists the others.\n";
+    return text + BugReportLines();
 }
 
 // As GNU tools print it: the name and version, the copyright, the licence and what it grants.

@@ -37,6 +37,8 @@ ExitCode Dispatch(const Arguments& args, Console& console)
         return RunUndo(args, console);
     case Command::History:
         return RunHistory(args, console);
+    case Command::Help:
+        return RunHelp(args, console);
     }
     return ExitCode::Internal;
 }
@@ -77,7 +79,7 @@ int RunCommandLine(const std::vector<std::string>& words, Console& console)
         ExitCode code = ExitCode::Ok;
         switch (parsed.request) {
         case Request::Help:
-            console.out << HelpText();
+            console.out << (parsed.helpTopic ? CommandHelpText(*parsed.helpTopic) : HelpText());
             break;
         case Request::Version:
             console.out << VersionText();

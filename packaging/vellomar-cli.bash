@@ -190,25 +190,49 @@ _vellomar_cli_offer_paths()
     COMPREPLY+=("${found[@]#"$_vellomar_cli_head"}")
 }
 
+# Reads the command table from the program itself ("__complete table"), so that the options
+# offered are the ones it takes. Sets:
+#   _vellomar_cli_table   each command's options by its name ("vellomar-cli": the program's own),
+#                         blank-separated, long and short, "=" after one that takes a value
+#   _vellomar_cli_valued  the options that take a value, each between blanks
+_vellomar_cli_read_table()
+{
+    local listed line word
+    local -a words
+    listed=$(command vellomar-cli __complete table 2>/dev/null) && [[ -n $listed ]] || return 1
+    while IFS= read -r line; do
+        _vellomar_cli_table[${line%% *}]=${line#* }
+        read -ra words <<<"$line"
+        for word in "${words[@]:1}"; do
+            [[ $word == *= && $_vellomar_cli_valued != *" ${word%=} "* ]] && _vellomar_cli_valued+="${word%=} "
+        done
+    done <<<"$listed"
+    return 0
+}
+
 _vellomar_cli()
 {
     COMPREPLY=()
     local -a _vellomar_cli_words=() _vellomar_cli_found=()
     local _vellomar_cli_cur _vellomar_cli_quote _vellomar_cli_head REPLY
+    local -A _vellomar_cli_table=()
+    local _vellomar_cli_valued=" "
+    _vellomar_cli_read_table || return 0
     _vellomar_cli_parse "${COMP_LINE:0:COMP_POINT}"
     local cur=$_vellomar_cli_cur command="" prev="" word
-    local -a folders=()
+    local -a folders=() words=()
     local -i i ended=0 last=$((${#_vellomar_cli_words[@]} - 1))
     for ((i = 1; i <= last; i++)); do
         word=${_vellomar_cli_words[i]}
         if ((!ended)); then
             case $word in
             --) ended=1; continue ;;
-            --language | -l | --source-language | --target-language | --mode | --ids-from | --wait)
-                # The option's value is the next word, or the one under the cursor.
-                if ((i == last)); then prev=$word; else ((i++)); fi
+            -?*)
+                # An option's value is the next word, or the one under the cursor.
+                if [[ $_vellomar_cli_valued == *" $word "* ]]; then
+                    if ((i == last)); then prev=$word; else ((i++)); fi
+                fi
                 continue ;;
-            -?*) continue ;;
             esac
         fi
         if [[ -z $command ]]; then
@@ -240,25 +264,26 @@ _vellomar_cli()
         return ;;  # a number of seconds: nothing to offer
     esac
 
-    if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check journal undo history --help --version
+    local -a offered=()
+    if [[ -z $command || ($command == help && $cur != -*) ]]; then
+        # A command; after "help", the one to help with.
+        for word in "${!_vellomar_cli_table[@]}"; do
+            [[ $word != vellomar-cli ]] && offered+=("$word")
+        done
+        [[ -z $command ]] && read -ra words <<<"${_vellomar_cli_table[vellomar-cli]}" && offered+=("${words[@]}")
+        ((${#folders[@]} == 0)) && _vellomar_cli_offer_fixed "${offered[@]}"
         return
     fi
 
-    local -a options
-    case $command in
-    languages) options=(--json --wait) ;;
-    journal) options=(--discard --follow-links --wait) ;;
-    undo) options=(--dry-run --json --follow-links --wait) ;;
-    history) options=(--clear --json --follow-links --wait) ;;
-    list | show | check) options=(--language --json --wait) ;;
-    diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
-    copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --no-undo --yes --all
-        --ids-from --follow-links --json --wait) ;;
-    *) return ;;
-    esac
+    # A word typed as the command is looked up only when it can be one (it is no code either).
+    [[ $command =~ ^[a-z][a-z-]*$ && -n ${_vellomar_cli_table[$command]-} ]] || return
     if ((!ended)) && [[ $cur == -* ]]; then
-        _vellomar_cli_offer_fixed "${options[@]}" --help
+        # The long names; a value follows "=" or the next blank.
+        read -ra words <<<"${_vellomar_cli_table[$command]}"
+        for word in "${words[@]}"; do
+            [[ $word == --* ]] && offered+=("${word%=}")
+        done
+        _vellomar_cli_offer_fixed "${offered[@]}"
         return
     fi
 

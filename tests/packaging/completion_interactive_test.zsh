@@ -121,12 +121,15 @@ if [[ $shell == zsh ]]; then
     'IDS_$(touch MARK)' 'IDS_`touch MARK`' 'IDS_{a,b}' '~x' '~+'
   expect_offered "languages" "vellomar-cli check $work/src --language " 0007-German 0009-English
 
-  # Every option --help names is offered by some command.
+  # Every option the overview or a command's help names is offered by some command.
   offered=()
   for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "undo x" "history x"; do
     complete_line "vellomar-cli $line --" && [[ -e $matches_file ]] && offered+=(${(0)"$(<$matches_file)"})
   done
-  for option in ${(u)${(f)"$($cli --help | grep -oE -- '--[a-z][a-z-]+')"}}; do
+  helps=$(for command in '' languages list check show diff copy journal undo history help; do
+    $cli ${=command} --help
+  done)
+  for option in ${(u)${(f)"$(print -r -- $helps | grep -oE -- '--[a-z][a-z-]+')"}}; do
     [[ $option == --version ]] && continue
     (( ${offered[(Ie)$option]} )) || fail "--help names $option, which no command completes"
   done

@@ -90,7 +90,10 @@ expect_read()
 expect "commands" $'check\ncopy' vellomar-cli c
 expect "undo's options" $'--dry-run\n--follow-links\n--help\n--json\n--wait' vellomar-cli undo "$work/src" -
 expect "history's options" $'--clear' vellomar-cli history "$work/src" --c
-expect "check's options" $'--help\n--json\n--language\n--wait' vellomar-cli check "$work/src" -
+expect "check's options" $'--follow-links\n--help\n--json\n--language\n--wait' vellomar-cli check "$work/src" -
+expect "help's commands" $'check\ncopy' vellomar-cli help c
+expect "diff's q-option" $'--quiet' vellomar-cli diff "$work/src" "$work/dst" --q
+expect "languages after -l" $'0007-German\n0009-English' vellomar-cli check "$work/src" -l ""
 expect "copy's d-options" $'--dry-run' vellomar-cli copy "$work/src" "$work/dst" --d
 expect "languages of the project named" $'0007-German\n0009-English' vellomar-cli check "$work/src" --language ""
 expect "languages before the folder is named: none" "" vellomar-cli check --language ""
@@ -138,12 +141,16 @@ if [[ $(bash "$fixture" snapshot "$evil") != "$evil_before" ]]; then
     fail "completing changed the project:"$'\n'"$(diff <(echo "$evil_before") <(bash "$fixture" snapshot "$evil"))"
 fi
 
-# Every option --help names is offered by some command.
+# Every option the overview or a command's help names is offered by some command.
 offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "undo x" "history x"; do
     # shellcheck disable=SC2086
     candidates vellomar-cli $line --
 done | sort -u)
-for option in $("$cli" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+helps=$(for command in "" languages list check show diff copy journal undo history help; do
+    # shellcheck disable=SC2086
+    "$cli" $command --help
+done)
+for option in $(grep -oE -- '--[a-z][a-z-]+' <<<"$helps" | sort -u); do
     [[ $option == --version ]] && continue
     if ! grep -qxF -- "$option" <<<"$offered"; then
         fail "--help names $option, which no command completes"
