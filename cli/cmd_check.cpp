@@ -73,11 +73,11 @@ void PrintJson(std::ostream& out, const std::string& directory, const std::vecto
     const auto byKind = CountByKind(check.findings);
     for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
         counts[std::string(FindingKindName(kFindingKinds[k]))] = byKind[k];
-    out << JsonDocument({{"findings", std::move(findings)},
-                         {"folder", JsonText(directory)},
-                         {"languages", std::move(checked)},
-                         {"identifiers", check.identifiers},
-                         {"counts", std::move(counts)}});
+    out << JsonDocument(NewDocument({{"findings", std::move(findings)},
+                                     {"folder", JsonText(directory)},
+                                     {"languages", std::move(checked)},
+                                     {"identifiers", check.identifiers},
+                                     {"counts", std::move(counts)}}));
 }
 
 // An identifier the files cannot hold may begin or end with blanks: quoted, so that they show.

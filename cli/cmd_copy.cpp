@@ -160,7 +160,8 @@ ExitCode RunCopy(const Arguments& args, Console& console)
             ThrowRunFailure(missing, sides, false);
 
     const auto report = [&](const TransferResult& result) {
-        const CopyReport copyReport{sides.source, sides.target, request, args.allLanguages, args.dryRun, result};
+        const CopyReport copyReport{sides.source, sides.target, request,   args.allLanguages,
+                                    args.dryRun,  result,       args.quiet};
         if (args.json)
             PrintCopyJson(console.out, copyReport);
         else

@@ -1,6 +1,7 @@
 // diff SOURCE TARGET [ID...] [--all-languages]: each source identifier against the target, in the
 // chosen language or in every language both projects have: new, or the same text or a different
-// one (across languages: per language, and different when any language differs).
+// one (across languages: per language, and different when any language differs). With
+// --exit-code its status says whether any is new or different; --quiet says it by that alone.
 #include <algorithm>
 #include <array>
 #include <ostream>
@@ -121,7 +122,7 @@ Comparison Compare(const std::vector<CString>& compared, const std::vector<bool>
 void PrintJson(std::ostream& out, const SourceAndTarget& sides, const TransferRequest& request, bool allLanguages,
                const std::vector<CString>& compared, const Comparison& c)
 {
-    Json document = Json::object();
+    Json document = NewDocument();
     if (allLanguages) {
         document["allLanguages"] = true;
         document["source"] = {{"folder", JsonText(sides.source.directory.view())}};
@@ -262,9 +263,11 @@ ExitCode RunDiff(const Arguments& args, Console& console)
     const Comparison comparison = Compare(compared, inTarget, languages, args.json);
     if (args.json)
         PrintJson(console.out, sides, request, args.allLanguages, compared, comparison);
-    else
+    else if (!args.quiet)
         PrintText(console.out, request, args.allLanguages, compared, comparison);
-    return ExitCode::Ok;
+    const bool differs = comparison.counts[static_cast<std::size_t>(Status::New)] > 0 ||
+                         comparison.counts[static_cast<std::size_t>(Status::Different)] > 0;
+    return args.exitCode && differs ? ExitCode::Differs : ExitCode::Ok;
 }
 
 }  // namespace cli

@@ -54,7 +54,7 @@ ExitCode Clear(const std::string& tables, bool json, Console& console)
                                                   why + " (" + std::to_string(removed) + " removed)");
     }
     if (json)
-        console.out << JsonDocument({{"folder", JsonText(tables)}, {"removed", removed}});
+        console.out << JsonDocument(NewDocument({{"folder", JsonText(tables)}, {"removed", removed}}));
     else
         console.out << "Removed " << removed << (removed == 1 ? " copy" : " copies") << " kept for undo from "
                     << Shown(tables) << "; nothing is left to undo.\n";
@@ -79,10 +79,11 @@ void PrintJson(std::ostream& out, const std::string& tables, const UndoHistory& 
     Json notOurs = Json::array();
     for (const auto& words : history.notOurs)
         notOurs.push_back(JsonText(words));
-    out << JsonDocument({{"folder", JsonText(tables)},
-                         {"copies", std::move(copies)},
-                         {"notOurs", std::move(notOurs)},
-                         {"limits", {{"copies", CurrentUndoLimits().copies}, {"bytes", CurrentUndoLimits().bytes}}}});
+    out << JsonDocument(
+        NewDocument({{"folder", JsonText(tables)},
+                     {"copies", std::move(copies)},
+                     {"notOurs", std::move(notOurs)},
+                     {"limits", {{"copies", CurrentUndoLimits().copies}, {"bytes", CurrentUndoLimits().bytes}}}}));
 }
 
 }  // namespace

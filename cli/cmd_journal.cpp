@@ -1,10 +1,13 @@
-// journal DIR [--discard]: the journal an interrupted copy left in the project, shown without
-// doing anything of it (its direction, each record, whether it is ours and can be completed), and
-// with --discard removed when it is foreign, damaged or cannot be completed.
+// journal DIR [--discard] [--json]: the journal an interrupted copy left in the project, shown
+// without doing anything of it (its direction, each record, whether it is ours and can be
+// completed), and with --discard removed when it is foreign, damaged or cannot be completed.
+#include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "cli/cli_error.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/quoted.h"
 #include "platform/display_text.h"
@@ -83,6 +86,73 @@ std::string Direction(const Journal& journal)
                                                           : "going back (the originals are put back)";
 }
 
+const char* KindName(FoundJournal::Kind kind)
+{
+    switch (kind) {
+    case FoundJournal::Kind::None:
+        break;
+    case FoundJournal::Kind::Ours:
+        return "ours";
+    case FoundJournal::Kind::Foreign:
+        return "foreign";
+    case FoundJournal::Kind::Damaged:
+        return "damaged";
+    case FoundJournal::Kind::Unreadable:
+        return "unreadable";
+    }
+    return "none";
+}
+
+Json OrNull(bool known, const char* word)
+{
+    return known ? Json(word) : Json(nullptr);
+}
+
+// A record as JSON; with `state`, what each of its files is now.
+Json RecordJson(const JournalEntry& entry, const RecordState* state)
+{
+    Json record = {{"table", JsonText(entry.table())},
+                   {"link", !entry.name.empty()},
+                   {"file", JsonText(entry.target)},
+                   {"newFile", JsonText(entry.temp)},
+                   {"keptOriginal", entry.backup.empty() ? Json(nullptr) : JsonText(entry.backup)}};
+    if (!state)
+        return record;
+    record["fileState"] = state->targetNew ? "new" : state->targetAsBefore ? "before" : "changed";
+    record["newFileState"] = state->tempOurs ? "ours" : state->tempThere ? "other" : "gone";
+    record["keptOriginalState"] =
+        OrNull(!entry.backup.empty(), state->backupOurs || state->backupIsTarget ? "kept" : "gone");
+    record["problem"] = state->problem.empty() ? Json(nullptr) : JsonText(state->problem);
+    return record;
+}
+
+// What the journal command found, as one document (see docs/json.md).
+Json JournalJson(const std::string& directory, const std::string& named, const FoundJournal& found, bool decoded,
+                 const JournalAssessment* assessment, bool removed)
+{
+    Json document = NewDocument({{"folder", JsonText(directory)}});
+    if (found.kind == FoundJournal::Kind::None) {
+        document["journal"] = nullptr;
+        document["removed"] = false;
+        return document;
+    }
+    Json journal = {{"path", JsonText(named)},
+                    {"kind", KindName(found.kind)},
+                    {"why", found.why.empty() ? Json(nullptr) : JsonText(found.why)}};
+    journal["direction"] = OrNull(decoded, found.journal.direction == JournalDirection::Forward ? "forward" : "back");
+    journal["completable"] = assessment ? Json(assessment->problem.empty()) : Json(nullptr);
+    const JournalUndo& undo = found.journal.undo;
+    journal["undo"] = undo.kind == JournalUndo::Kind::None   ? Json(nullptr)
+                      : undo.kind == JournalUndo::Kind::Keep ? Json({{"keeps", undo.record}})
+                                                             : Json({{"undoes", undo.record}});
+    Json& records = journal["records"] = Json::array();
+    for (std::size_t i = 0; decoded && i < found.journal.entries.size(); ++i)
+        records.push_back(RecordJson(found.journal.entries[i], assessment ? &assessment->records[i] : nullptr));
+    document["journal"] = std::move(journal);
+    document["removed"] = removed;
+    return document;
+}
+
 }  // namespace
 
 ExitCode RunJournal(const Arguments& args, Console& console)
@@ -97,11 +167,22 @@ ExitCode RunJournal(const Arguments& args, Console& console)
     JournalSurvey survey = SurveyJournal(tables);
     const std::string named = survey.journalPath.empty() ? tables : survey.journalPath;
     const FoundJournal& found = survey.found;
-    if (found.kind == FoundJournal::Kind::None) {
-        console.out << "No journal in " << Quoted(tables) << ": no interrupted copy to complete.\n";
-        return ExitCode::Ok;
-    }
     const bool decoded = found.kind == FoundJournal::Kind::Ours || !found.journal.entries.empty();
+    // Text is printed as it is found, JSON once the command has done what it was asked: an
+    // error leaves standard output empty.
+    std::ostringstream ignored;
+    std::ostream& out = args.json ? ignored : console.out;
+    std::optional<JournalAssessment> assessment;
+    const auto done = [&](bool removed) {
+        if (args.json)
+            console.out << JsonDocument(
+                JournalJson(directory, named, found, decoded, assessment ? &*assessment : nullptr, removed));
+        return ExitCode::Ok;
+    };
+    if (found.kind == FoundJournal::Kind::None) {
+        out << "No journal in " << Quoted(tables) << ": no interrupted copy to complete.\n";
+        return done(false);
+    }
     const std::string counted = decoded ? ", " + std::to_string(found.journal.entries.size()) + " record" +
                                               (found.journal.entries.size() == 1 ? "" : "s")
                                         : "";
@@ -109,21 +190,21 @@ ExitCode RunJournal(const Arguments& args, Console& console)
     case FoundJournal::Kind::None:
         break;
     case FoundJournal::Kind::Ours: {
-        JournalAssessment assessment;
         std::string why;
-        if (!AssessJournal(survey.place, found.journal, assessment, &why))
+        assessment.emplace();
+        if (!AssessJournal(survey.place, found.journal, *assessment, &why))
             throw CliError(ExitCode::ReadFailed,
                            "cannot look at the files of " + Quoted(named) + ": " + platform::EscapeControls(why));
-        const bool completable = assessment.problem.empty();
-        console.out << "Journal " << Quoted(named) << ": an interrupted copy " << Direction(found.journal) << counted
-                    << "; ours, and "
-                    << (completable ? "it can be completed: the next command that opens the project completes it"
-                                    : "it cannot be completed")
-                    << ".\n";
-        PrintRecords(console.out, found.journal, &assessment.records);
-        PrintUndoStep(console.out, found.journal);
+        const bool completable = assessment->problem.empty();
+        out << "Journal " << Quoted(named) << ": an interrupted copy " << Direction(found.journal) << counted
+            << "; ours, and "
+            << (completable ? "it can be completed: the next command that opens the project completes it"
+                            : "it cannot be completed")
+            << ".\n";
+        PrintRecords(out, found.journal, &assessment->records);
+        PrintUndoStep(out, found.journal);
         if (!args.discard)
-            return ExitCode::Ok;
+            return done(false);
         if (completable)
             throw CliError(ExitCode::Usage, "the journal " + Quoted(named) +
                                                 " is ours and can be completed (any command that opens the "
@@ -136,24 +217,24 @@ ExitCode RunJournal(const Arguments& args, Console& console)
         const char* what = found.kind == FoundJournal::Kind::Foreign   ? "is not one of ours"
                            : found.kind == FoundJournal::Kind::Damaged ? "is damaged"
                                                                        : "cannot be read";
-        console.out << "Journal " << Quoted(named) << " " << what << " (" << platform::EscapeControls(found.why) << ")"
-                    << counted << "; nothing of it is done" << (args.discard ? "" : "; --discard removes it") << ".\n";
+        out << "Journal " << Quoted(named) << " " << what << " (" << platform::EscapeControls(found.why) << ")"
+            << counted << "; nothing of it is done" << (args.discard ? "" : "; --discard removes it") << ".\n";
         if (decoded) {
-            console.out << "  " << Direction(found.journal) << ", naming:\n";
-            PrintRecords(console.out, found.journal, nullptr);
+            out << "  " << Direction(found.journal) << ", naming:\n";
+            PrintRecords(out, found.journal, nullptr);
         }
         if (!args.discard)
-            return ExitCode::Ok;
+            return done(false);
         break;
     }
     }
     std::string why;
     if (!DiscardJournal(survey, &why))
         throw CliError(ExitCode::WriteFailed, "cannot remove " + Quoted(named) + ": " + why);
-    console.out << "Removed " << Quoted(named)
-                << "; temporary files left in the string tables are removed by the next command that opens the "
-                   "project.\n";
-    return ExitCode::Ok;
+    out << "Removed " << Quoted(named)
+        << "; temporary files left in the string tables are removed by the next command that opens the "
+           "project.\n";
+    return done(true);
 }
 
 }  // namespace cli

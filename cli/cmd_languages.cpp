@@ -23,7 +23,8 @@ ExitCode RunLanguages(const Arguments& args, Console& console)
             list.push_back({{"name", JsonText(languages[i].view())}, {"default", static_cast<int>(i) == defaultIndex}});
         const Json defaultName =
             defaultIndex < 0 ? Json(nullptr) : JsonText(languages[static_cast<std::size_t>(defaultIndex)].view());
-        console.out << JsonDocument({{"folder", JsonText(directory)}, {"languages", list}, {"default", defaultName}});
+        console.out << JsonDocument(
+            NewDocument({{"folder", JsonText(directory)}, {"languages", list}, {"default", defaultName}}));
         return ExitCode::Ok;
     }
     for (std::size_t i = 0; i < languages.size(); ++i)

@@ -30,7 +30,7 @@ ExitCode RunList(const Arguments& args, Console& console)
                                                      : "cannot read " + Quoted(side.defaultFile) + ": " + error);
     };
     if (args.json) {
-        Json document = Json::object();
+        Json document = NewDocument();
         AddSideMembers(document, side);
         Json& identifiers = document["identifiers"] = Json::array();
         listed([&](std::string_view identifier) { identifiers.push_back(JsonText(identifier)); });

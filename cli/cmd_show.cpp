@@ -23,7 +23,7 @@ ExitCode RunShow(const Arguments& args, Console& console)
     ExpectComments(side.defaultTable, selected);
     ExpectValues(side.valueTable, selected);
 
-    Json document = Json::object();
+    Json document = NewDocument();
     AddSideMembers(document, side);
     Json& entries = document["entries"] = Json::array();
     for (const auto& identifier : selected) {

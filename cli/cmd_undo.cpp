@@ -68,11 +68,11 @@ void PrintJson(std::ostream& out, const UndoRecord& record, bool dryRun)
     for (const auto& file : record.files)
         files.push_back(
             {{"file", JsonText(file.table)}, {"action", file.kept == UndoKept::Created ? "remove" : "put back"}});
-    out << JsonDocument({{"dryRun", dryRun},
-                         {"undone", !dryRun},
-                         {"copy", KeptCopyJson(record)},
-                         {"entries", std::move(entries)},
-                         {"files", std::move(files)}});
+    out << JsonDocument(NewDocument({{"dryRun", dryRun},
+                                     {"undone", !dryRun},
+                                     {"copy", KeptCopyJson(record)},
+                                     {"entries", std::move(entries)},
+                                     {"files", std::move(files)}}));
 }
 
 }  // namespace

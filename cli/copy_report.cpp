@@ -10,6 +10,7 @@
 #include "cli/copy_words.h"
 #include "cli/number_ranges.h"
 #include "cli/report.h"
+#include "transfer/language_match.h"
 
 using namespace transfer;
 
@@ -197,8 +198,41 @@ void AddLanguageMembers(Json& document, const TransferRequest& request)
         onlyTarget.push_back(JsonText(name.view()));
 }
 
+namespace {
+
+// The target's languages besides the one copied that the source has too (as --all-languages
+// pairs them): those the copy of one language leaves without a text for what it appends, and
+// --all-languages would fill.
+std::vector<CString> OtherTargetLanguages(const CopyReport& report)
+{
+    std::vector<CString> others;
+    if (report.allLanguages)
+        return others;
+    for (LanguagePair& pair : MatchLanguages(report.source.languages, report.target.languages).shared)
+        if (pair.target != report.target.language)
+            others.push_back(std::move(pair.target));
+    return others;
+}
+
+// After the counts of a copy of one language that appended entries: which of the target's other
+// languages got no text for them, and the way to give them one.
+std::string OtherLanguagesNote(const CopyReport& report)
+{
+    const std::vector<CString> others = OtherTargetLanguages(report);
+    if (others.empty() || CountOf(report.result, EntryAction::Added) == 0)
+        return {};
+    return std::string("; the target's other languages (") + Joined(others) + ") " +
+           (report.dryRun ? "would get" : "got") + " no text; --all-languages copies them too";
+}
+
+}  // namespace
+
 void PrintCopyText(std::ostream& out, const CopyReport& report)
 {
+    if (report.quiet) {
+        PrintCopySummary(out, report);
+        return;
+    }
     // One line an entry, labels in one column: the widest label is found first, then the lines
     // are written out in blocks as they are made, so that a million entries hold no copy of the
     // report in memory.
@@ -223,7 +257,18 @@ void PrintCopyText(std::ostream& out, const CopyReport& report)
         }
     }
     out << block;
+    PrintCopySummary(out, report);
+    if (!report.allLanguages)
+        return;
+    std::vector<CString> shared;
+    for (const auto& language : report.request.languages)
+        shared.push_back(language.language.target);
+    out << "Languages: " << Joined(shared) << '\n';
+    PrintOneSidedLanguages(out, report.request);
+}
 
+void PrintCopySummary(std::ostream& out, const CopyReport& report)
+{
     std::vector<std::pair<std::size_t, std::string>> counts;
     for (const auto& words : kActions) {
         const bool possible = report.dryRun ? words.action != EntryAction::Kept : words.action != EntryAction::Ask;
@@ -235,19 +280,13 @@ void PrintCopyText(std::ostream& out, const CopyReport& report)
             word += (count == 1 ? " (entry " : " (entries ") + EntryNumbers(report.result) + ")";
         counts.emplace_back(count, std::move(word));
     }
-    out << (report.dryRun ? "Dry run, nothing written: " : "") << CountSummary(counts) << '\n';
-    if (!report.allLanguages)
-        return;
-    std::vector<CString> shared;
-    for (const auto& language : report.request.languages)
-        shared.push_back(language.language.target);
-    out << "Languages: " << Joined(shared) << '\n';
-    PrintOneSidedLanguages(out, report.request);
+    out << (report.dryRun ? "Dry run, nothing written: " : "") << CountSummary(counts) << OtherLanguagesNote(report)
+        << '\n';
 }
 
 void PrintCopyJson(std::ostream& out, const CopyReport& report)
 {
-    Json document = {{"dryRun", report.dryRun}, {"mode", ModeName(report.request.mode)}};
+    Json document = NewDocument({{"dryRun", report.dryRun}, {"mode", ModeName(report.request.mode)}});
     if (report.allLanguages) {
         document["allLanguages"] = true;
         document["source"] = {{"folder", JsonText(report.source.directory.view())}};
@@ -257,6 +296,10 @@ void PrintCopyJson(std::ostream& out, const CopyReport& report)
         AddSideMembers(document["source"], report.source);
         AddSideMembers(document["target"], report.target);
         document["languagesDiffer"] = report.source.language.Compare(report.target.language) != 0;
+        // The target's other languages the source has too: an appended entry has no text there.
+        Json& others = document["otherTargetLanguages"] = Json::array();
+        for (const CString& language : OtherTargetLanguages(report))
+            others.push_back(JsonText(language.view()));
     }
     Json& entries = document["entries"] = Json::array();
     for (std::size_t i = 0; i < report.result.entries.size(); ++i)

@@ -18,9 +18,14 @@ struct CopyReport {
     bool allLanguages;                         // the copy across every language: a line for each language
     bool dryRun;
     const transfer::TransferResult& result;
+    bool quiet = false;  // the summary line alone
 };
 
+// The whole report, or with `quiet` its summary line alone.
 void PrintCopyText(std::ostream& out, const CopyReport& report);
+// The summary line: the counts, and for the copy of one language that appended entries, the
+// target's other languages that got no text for them.
+void PrintCopySummary(std::ostream& out, const CopyReport& report);
 void PrintCopyJson(std::ostream& out, const CopyReport& report);
 
 // The languages one project has and the other lacks, as text lines (none when both lists are

@@ -15,6 +15,14 @@ using Json = nlohmann::ordered_json;
 // always valid UTF-8 (the library refuses anything else).
 Json JsonText(std::string_view bytes);
 
+// The shape of every document, its first member "format": raised when a member is taken away or
+// changes meaning (members may be added within a format), so that a script can tell the versions
+// apart. docs/json.md describes each document.
+inline constexpr int kJsonFormat = 1;
+
+// A document: an object of "format" and then the members of `members` (an object), in order.
+Json NewDocument(Json members = Json::object());
+
 // The document indented by two spaces, empty containers as [] and {}, non-ASCII UTF-8 as it is,
 // and a final line break.
 std::string JsonDocument(const Json& document);

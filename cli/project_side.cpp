@@ -22,16 +22,25 @@ std::string Named(const std::string& role, std::string_view path)
     return role.empty() ? Quoted(path) : role + " " + Quoted(path);
 }
 
-// Whether `path` is a folder; throws CliError (ReadFailed) when the system cannot say, such as
-// for a folder on the way that may not be searched: that is no missing folder.
-bool IsFolder(const std::string& path)
+enum class PathKind { Missing, Folder, Other };
+
+// What `path` is; throws CliError (ReadFailed) when the system cannot say, such as for a folder
+// on the way that may not be searched: that is no missing folder.
+PathKind KindOf(const std::string& path)
 {
     const std::string resolved = platform::fs::ResolvePathCase(path);
     std::error_code error;
-    const bool folder = std::filesystem::is_directory(resolved, error);
+    const std::filesystem::file_status status = std::filesystem::status(resolved, error);
     if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
         throw CliError(ExitCode::ReadFailed, "cannot look at " + Quoted(resolved) + ": " + error.message());
-    return folder;
+    if (status.type() == std::filesystem::file_type::directory)
+        return PathKind::Folder;
+    return std::filesystem::exists(status) ? PathKind::Other : PathKind::Missing;
+}
+
+bool IsFolder(const std::string& path)
+{
+    return KindOf(path) == PathKind::Folder;
 }
 
 std::string JoinedNames(const std::vector<CString>& names)
@@ -123,11 +132,13 @@ std::string OutOfMemoryMessage(const CString& file)
 
 void ThrowBusy(const std::string& tablesFolder)
 {
-    CString text;
-    text.LoadString(IDS_PROJECT_BUSY);
-    CString message;
-    message.Format(text.GetString(), tablesFolder.c_str());
-    throw CliError(ExitCode::Busy, message.str());
+    // The folder as every message names one: no trailing slash.
+    std::string folder = tablesFolder;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    throw CliError(ExitCode::Busy, "the project " + Quoted(folder) +
+                                       " is being changed by another copy; nothing was done; try again, or wait "
+                                       "longer with --wait SECONDS");
 }
 
 namespace {
@@ -136,9 +147,16 @@ const std::string kWhatToGive = "; give the project folder that holds the .ipr f
 
 void RequireFolder(const std::string& directory, const std::string& role)
 {
-    if (!IsFolder(directory))
-        throw CliError(ExitCode::Project, (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) +
-                                              " does not exist" + kWhatToGive);
+    switch (KindOf(directory)) {
+    case PathKind::Folder:
+        return;
+    case PathKind::Other:
+        throw CliError(ExitCode::Project, Named(role, directory) + " is not a folder" + kWhatToGive);
+    case PathKind::Missing:
+        break;
+    }
+    throw CliError(ExitCode::Project,
+                   (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) + " does not exist" + kWhatToGive);
 }
 
 [[noreturn]] void ThrowNoTables(const std::string& directory, const std::string& role)
@@ -178,8 +196,8 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
 {
     ProjectSide side;
     side.directory = directory;
-    const auto languages = ProjectLanguages(directory, wait, role);
-    side.language = ChooseLanguage(languages, language, Named(role, directory + "/String Tables"));
+    side.languages = ProjectLanguages(directory, wait, role);
+    side.language = ChooseLanguage(side.languages, language, Named(role, directory + "/String Tables"));
     side.defaultFile = DefaultFilePath(side.directory);
     side.valueFile = ValueFilePath(side.directory, side.language);
     const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile), wait);

@@ -51,6 +51,7 @@ CString ChooseLanguage(const std::vector<CString>& languages, const std::optiona
 
 struct ProjectSide {
     CString directory;
+    std::vector<CString> languages;  // its language folders, in the order found
     CString language;
     CString defaultFile;
     CString valueFile;

@@ -165,7 +165,7 @@ TEST(CliCheck, JsonHoldsEveryFindingWithItsEntryAndFile)
                detail + "\",\n      \"entry\": " + std::to_string(entry) + ",\n      \"file\": \"" + german +
                "\"\n    }";
     };
-    EXPECT_EQ(run.out, "{\n  \"findings\": [\n" + finding("IDS_TITLE", 0, "no text in value.shl") + ",\n" +
+    EXPECT_EQ(run.out, "{\n  \"format\": 1,\n  \"findings\": [\n" + finding("IDS_TITLE", 0, "no text in value.shl") + ",\n" +
                            finding("IDS_HELLO", 1, "no text in value.shl") + ",\n" +
                            finding("IDS_BYE", 2, "the text is empty in value.shl") + "\n  ],\n  \"folder\": \"" +
                            project +
@@ -181,7 +181,7 @@ TEST(CliCheck, JsonOfACleanProjectHasNoFindings)
     const std::string project = ws.Fixture("check/clean", "p");
     const Finished run = RunCli({"check", project, "--json", "--language", "0009-English"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("{\n  \"findings\": [],\n  \"folder\": ")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("{\n  \"format\": 1,\n  \"findings\": [],\n  \"folder\": ")) << run.out;
     EXPECT_NE(run.out.find("\"identifiers\": 3,"), std::string::npos) << run.out;
 }
 

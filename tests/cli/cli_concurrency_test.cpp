@@ -148,7 +148,7 @@ TEST_F(CliConcurrency, TheSameIdentifiersAtOnceAreListedOnce)
 }
 
 // A target whose lock another copy keeps: the run gives up after its wait (a fraction of a second
-// here, --wait), with its own status and the message from the string table, and writes nothing.
+// here, --wait), with its own status and its own message, and writes nothing.
 TEST_F(CliConcurrency, ABusyTargetFailsWithItsOwnStatus)
 {
     platform::fs::FolderLock held;
@@ -163,8 +163,10 @@ TEST_F(CliConcurrency, ABusyTargetFailsWithItsOwnStatus)
     // It gave up only after waiting for the lock: at least most of the wait.
     EXPECT_GE(waited, wait * 4 / 5);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("is being changed by another copy; nothing was done. Please try again."), std::string::npos)
-        << run.err;
+    // Shaped like every other message, naming the folder without a trailing slash.
+    EXPECT_EQ(run.err, "vellomar-cli: the project \"" + target +
+                           "/String Tables\" is being changed by another copy; nothing was done; try again, or "
+                           "wait longer with --wait SECONDS\n");
     EXPECT_EQ(SnapshotOf(ws.root()), before);
 }
 

@@ -51,7 +51,8 @@ TEST_F(CliCopyAsk, AsksAboutEachDifferingTextShowingBoth)
                        "overwritten       IDS_BYE\n"
                        "added as entry 3  IDS_NEW_ONE\n"
                        "added as entry 4  IDS_NEW_TWO\n"
-                       "2 added (entries 3, 4), 1 overwritten, 0 skipped, 1 kept, 1 unchanged\n");
+                       "2 added (entries 3, 4), 1 overwritten, 0 skipped, 1 kept, 1 unchanged"
+                       "; the target's other languages (0007-German) got no text; --all-languages copies them too\n");
     EXPECT_EQ(TargetText("IDS_HELLO"), "Hi there");
     EXPECT_EQ(TargetText("IDS_BYE"), "Goodbye");
 }

@@ -73,7 +73,8 @@ TEST_F(CliCopy, AllInSkipModeAppendsWhatTheTargetLacks)
                        "skipped           IDS_BYE\n"
                        "added as entry 3  IDS_NEW_ONE\n"
                        "added as entry 4  IDS_NEW_TWO\n"
-                       "2 added (entries 3, 4), 0 overwritten, 3 skipped, 0 kept, 0 unchanged\n");
+                       "2 added (entries 3, 4), 0 overwritten, 3 skipped, 0 kept, 0 unchanged"
+                       "; the target's other languages (0007-German) got no text; --all-languages copies them too\n");
     EXPECT_EQ(Listed(beta), (std::vector<CString>{"IDS_TITLE", "ids_hello", "IDS_BYE", "IDS_NEW_ONE", "IDS_NEW_TWO"}));
     EXPECT_EQ(Text(beta, "0009-English", "IDS_NEW_ONE"), "Brand new");
     EXPECT_EQ(Comment(beta, "IDS_NEW_ONE"), "First new text");
@@ -90,7 +91,8 @@ TEST_F(CliCopy, OverwriteTakesNamedIdentifiersInSourceOrder)
     EXPECT_EQ(run.out, "overwritten       IDS_HELLO\n"
                        "overwritten       IDS_BYE\n"
                        "added as entry 3  IDS_NEW_TWO\n"
-                       "1 added (entry 3), 2 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
+                       "1 added (entry 3), 2 overwritten, 0 skipped, 0 kept, 0 unchanged"
+                       "; the target's other languages (0007-German) got no text; --all-languages copies them too\n");
     // The target keeps its own letter case in the list; comment and text are the source's.
     EXPECT_EQ(Listed(beta), (std::vector<CString>{"IDS_TITLE", "ids_hello", "IDS_BYE", "IDS_NEW_TWO"}));
     EXPECT_EQ(Text(beta, "0009-English", "ids_hello"), "Hello, world");
@@ -104,6 +106,7 @@ TEST_F(CliCopy, JsonReportsEveryEntryAndTheCounts)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "{\n"
+              "  \"format\": 1,\n"
               "  \"dryRun\": false,\n"
               "  \"mode\": \"overwrite\",\n"
               "  \"source\": {\n    \"folder\": \"" +
@@ -113,6 +116,7 @@ TEST_F(CliCopy, JsonReportsEveryEntryAndTheCounts)
                   beta +
                   "\",\n    \"language\": \"0009-English\"\n  },\n"
                   "  \"languagesDiffer\": false,\n"
+                  "  \"otherTargetLanguages\": [\n    \"0007-German\"\n  ],\n"
                   "  \"entries\": [\n"
                   "    {\n      \"identifier\": \"IDS_BYE\",\n      \"action\": \"overwrite\",\n"
                   "      \"sourceText\": \"Goodbye\",\n      \"targetText\": \"Bye\"\n    },\n"
@@ -143,32 +147,38 @@ TEST_P(CliCopyDryRun, PrintsThePlanAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CliCopyDryRun,
-    ::testing::Values(DryRun{"skip", "skip               IDS_TITLE\n"
-                                     "skip               IDS_HELLO\n"
-                                     "skip               IDS_BYE\n"
-                                     "append as entry 3  IDS_NEW_ONE\n"
-                                     "append as entry 4  IDS_NEW_TWO\n"
-                                     "Dry run, nothing written: 2 to append (entries 3, 4), 0 to overwrite, 3 to skip, "
-                                     "0 to ask, 0 unchanged\n"},
-                      DryRun{"overwrite",
-                             "overwrite          IDS_TITLE\n"
-                             "overwrite          IDS_HELLO\n"
-                             "overwrite          IDS_BYE\n"
-                             "append as entry 3  IDS_NEW_ONE\n"
-                             "append as entry 4  IDS_NEW_TWO\n"
-                             "Dry run, nothing written: 2 to append (entries 3, 4), 3 to overwrite, 0 to skip, "
-                             "0 to ask, 0 unchanged\n"},
-                      DryRun{"ask", "unchanged          IDS_TITLE\n"
-                                    "ask                IDS_HELLO\n"
-                                    "    source: Hello, world\n"
-                                    "    target: Hi there\n"
-                                    "ask                IDS_BYE\n"
-                                    "    source: Goodbye\n"
-                                    "    target: Bye\n"
-                                    "append as entry 3  IDS_NEW_ONE\n"
-                                    "append as entry 4  IDS_NEW_TWO\n"
-                                    "Dry run, nothing written: 2 to append (entries 3, 4), 0 to overwrite, 0 to skip, "
-                                    "2 to ask, 1 unchanged\n"}),
+    ::testing::Values(
+        DryRun{"skip",
+               "skip               IDS_TITLE\n"
+               "skip               IDS_HELLO\n"
+               "skip               IDS_BYE\n"
+               "append as entry 3  IDS_NEW_ONE\n"
+               "append as entry 4  IDS_NEW_TWO\n"
+               "Dry run, nothing written: 2 to append (entries 3, 4), 0 to overwrite, 3 to skip, "
+               "0 to ask, 0 unchanged"
+               "; the target's other languages (0007-German) would get no text; --all-languages copies them too\n"},
+        DryRun{"overwrite",
+               "overwrite          IDS_TITLE\n"
+               "overwrite          IDS_HELLO\n"
+               "overwrite          IDS_BYE\n"
+               "append as entry 3  IDS_NEW_ONE\n"
+               "append as entry 4  IDS_NEW_TWO\n"
+               "Dry run, nothing written: 2 to append (entries 3, 4), 3 to overwrite, 0 to skip, "
+               "0 to ask, 0 unchanged"
+               "; the target's other languages (0007-German) would get no text; --all-languages copies them too\n"},
+        DryRun{"ask",
+               "unchanged          IDS_TITLE\n"
+               "ask                IDS_HELLO\n"
+               "    source: Hello, world\n"
+               "    target: Hi there\n"
+               "ask                IDS_BYE\n"
+               "    source: Goodbye\n"
+               "    target: Bye\n"
+               "append as entry 3  IDS_NEW_ONE\n"
+               "append as entry 4  IDS_NEW_TWO\n"
+               "Dry run, nothing written: 2 to append (entries 3, 4), 0 to overwrite, 0 to skip, "
+               "2 to ask, 1 unchanged"
+               "; the target's other languages (0007-German) would get no text; --all-languages copies them too\n"}),
     [](const auto& test) { return test.param.mode; });
 
 TEST_F(CliCopy, DryRunJsonNeedsNoConfirmationAcrossLanguages)
@@ -189,7 +199,8 @@ TEST_F(CliCopy, IdsFromFileSkipsBlankLinesAndDropsMarkCrAndBlanks)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "added as entry 3  IDS_NEW_ONE\n"
                        "added as entry 4  IDS_NEW_TWO\n"
-                       "2 added (entries 3, 4), 0 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
+                       "2 added (entries 3, 4), 0 overwritten, 0 skipped, 0 kept, 0 unchanged"
+                       "; the target's other languages (0007-German) got no text; --all-languages copies them too\n");
 
     const Finished fromStdin = RunCli({"copy", alpha, ws.Fixture("beta", "beta2"), "--ids-from", "-"}, "IDS_BYE\n");
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
@@ -199,15 +210,19 @@ TEST_F(CliCopy, IdsFromFileSkipsBlankLinesAndDropsMarkCrAndBlanks)
     WriteBytes(ws.Path("unended.txt"), "IDS_BYE\nIDS_NEW_TWO");
     const Finished unended = RunCli({"copy", alpha, ws.Fixture("beta", "beta3"), "--ids-from", ws.Path("unended.txt")});
     EXPECT_EQ(unended.status, 0) << unended.err;
-    EXPECT_EQ(unended.out, "skipped           IDS_BYE\n"
-                           "added as entry 3  IDS_NEW_TWO\n"
-                           "1 added (entry 3), 0 overwritten, 1 skipped, 0 kept, 0 unchanged\n");
+    EXPECT_EQ(unended.out,
+              "skipped           IDS_BYE\n"
+              "added as entry 3  IDS_NEW_TWO\n"
+              "1 added (entry 3), 0 overwritten, 1 skipped, 0 kept, 0 unchanged"
+              "; the target's other languages (0007-German) got no text; --all-languages copies them too\n");
     const Finished unendedFromStdin =
         RunCli({"copy", alpha, ws.Fixture("beta", "beta4"), "--ids-from", "-"}, "IDS_NEW_ONE\r\nIDS_NEW_TWO\r");
     EXPECT_EQ(unendedFromStdin.status, 0) << unendedFromStdin.err;
-    EXPECT_EQ(unendedFromStdin.out, "added as entry 3  IDS_NEW_ONE\n"
-                                    "added as entry 4  IDS_NEW_TWO\n"
-                                    "2 added (entries 3, 4), 0 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
+    EXPECT_EQ(unendedFromStdin.out,
+              "added as entry 3  IDS_NEW_ONE\n"
+              "added as entry 4  IDS_NEW_TWO\n"
+              "2 added (entries 3, 4), 0 overwritten, 0 skipped, 0 kept, 0 unchanged"
+              "; the target's other languages (0007-German) got no text; --all-languages copies them too\n");
 }
 
 // The labels stand in one column, however many digits the widest entry number has: one that is
@@ -222,7 +237,8 @@ TEST_F(CliCopy, LabelsLineUpAtAnEntryNumberThatIsAPowerOfTen)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "skipped            IDS_BYE\n"
                        "added as entry 10  IDS_NEW_TWO\n"
-                       "1 added (entry 10), 0 overwritten, 1 skipped, 0 kept, 0 unchanged\n");
+                       "1 added (entry 10), 0 overwritten, 1 skipped, 0 kept, 0 unchanged"
+                       "; the target's other languages (0007-German) got no text; --all-languages copies them too\n");
 }
 
 TEST_F(CliCopy, NothingWrittenForUnknownIdentifiersOrAnEmptySelection)

@@ -38,6 +38,7 @@ TEST_F(CliDiff, NamedIdentifiersInSourceOrderAsJson)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "{\n"
+              "  \"format\": 1,\n"
               "  \"source\": {\n    \"folder\": \"" +
                   alpha +
                   "\",\n    \"language\": \"0007-German\"\n  },\n"
@@ -108,7 +109,8 @@ TEST_F(CliDiff, IdentifierPastAGapIsInTheTarget)
     const Finished copy = RunCli({"copy", alpha, beta, "--mode", "overwrite", "IDS_NEW_ONE", "IDS_NEW_TWO"});
     EXPECT_EQ(copy.status, 0) << copy.err;
     EXPECT_EQ(copy.out, "overwritten       IDS_NEW_ONE\nadded as entry 3  IDS_NEW_TWO\n"
-                        "1 added (entry 3), 1 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
+                        "1 added (entry 3), 1 overwritten, 0 skipped, 0 kept, 0 unchanged"
+                        "; the target's other languages (0007-German) got no text; --all-languages copies them too\n");
     const Finished list = RunCli({"list", beta});
     EXPECT_EQ(list.out, "IDS_TITLE\nids_hello\nIDS_BYE\nIDS_NEW_TWO\n");
     EXPECT_EQ(ReadBytes(DefaultFile(beta)).find("Entry4"), std::string::npos);

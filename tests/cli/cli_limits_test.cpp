@@ -181,7 +181,9 @@ TEST_F(CliLimits, TheSummaryShowsAThousandNewEntriesAsOneRange)
     WriteBytes(ValueFile(alpha, "0009-English"), values);
     const Finished run = RunCli({"copy", alpha, beta, "--all"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.ends_with("\n1000 added (entries 3-1002), 0 overwritten, 0 skipped, 0 kept, 0 unchanged\n"))
+    EXPECT_TRUE(run.out.ends_with(
+        "\n1000 added (entries 3-1002), 0 overwritten, 0 skipped, 0 kept, 0 unchanged"
+        "; the target's other languages (0007-German) got no text; --all-languages copies them too\n"))
         << run.out.substr(run.out.size() - 200);
 }
 

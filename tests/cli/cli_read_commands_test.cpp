@@ -24,7 +24,7 @@ TEST(CliLanguages, ListsInSearchOrderAndMarksTheDefault)
     ASSERT_EQ(order.size(), 2u);
 
     std::string text;
-    std::string json = "{\n  \"folder\": \"" + alpha + "\",\n  \"languages\": [";
+    std::string json = "{\n  \"format\": 1,\n  \"folder\": \"" + alpha + "\",\n  \"languages\": [";
     for (std::size_t i = 0; i < order.size(); ++i) {
         const bool isDefault = order[i] == "0009-English";
         text += order[i].str() + (isDefault ? "  (default)" : "") + "\n";
@@ -49,7 +49,7 @@ TEST(CliLanguages, EmptyStringTablesIsAnEmptyList)
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, "");
     const Finished asJson = RunCli({"languages", ws.Path("p"), "--json"});
-    EXPECT_EQ(asJson.out, "{\n  \"folder\": \"" + ws.Path("p") + "\",\n  \"languages\": [],\n  \"default\": null\n}\n");
+    EXPECT_EQ(asJson.out, "{\n  \"format\": 1,\n  \"folder\": \"" + ws.Path("p") + "\",\n  \"languages\": [],\n  \"default\": null\n}\n");
 }
 
 TEST(CliList, IdentifiersInEntryOrder)
@@ -62,7 +62,7 @@ TEST(CliList, IdentifiersInEntryOrder)
 
     const Finished asJson = RunCli({"list", beta, "--json", "--language", "0007-german"});
     EXPECT_EQ(asJson.status, 0) << asJson.err;
-    EXPECT_EQ(asJson.out, "{\n  \"folder\": \"" + beta +
+    EXPECT_EQ(asJson.out, "{\n  \"format\": 1,\n  \"folder\": \"" + beta +
                               "\",\n  \"language\": \"0007-German\",\n  \"identifiers\": [\n"
                               "    \"IDS_TITLE\",\n    \"ids_hello\",\n    \"IDS_BYE\"\n  ],\n"
                               "  \"count\": 3\n}\n");
@@ -111,7 +111,7 @@ TEST(CliShow, JsonEscapesAndShowsEightBitTextAsUtf8)
                                  "gr\xC3\xB6\xC3\x9F"
                                  "e"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\n  \"folder\": \"" + p +
+    EXPECT_EQ(run.out, "{\n  \"format\": 1,\n  \"folder\": \"" + p +
                            "\",\n  \"language\": \"0009-English\",\n  \"entries\": [\n    {\n"
                            "      \"identifier\": \"Gr\xC3\xB6\xC3\x9F"
                            "e\",\n"
@@ -128,13 +128,14 @@ struct BadProject {
 
 class CliBadProject : public ::testing::TestWithParam<BadProject> {};
 
-// The projects: "none" does not exist, "bare" has no "String Tables", "nolang" has a
+// The projects: "none" does not exist, "afile" is a file, "bare" has no "String Tables", "nolang" has a
 // "Default.shl" and no language folder, "nofiles" has a language folder and neither file,
 // "twocase" two language folders whose names differ only in letter case.
 TEST_P(CliBadProject, RefusedNamingThePath)
 {
     Workspace ws;
     fs::create_directories(ws.Path("bare"));
+    WriteBytes(ws.Path("afile"), "not a folder\n");
     WriteBytes(DefaultFile(ws.Path("nolang")), "[Data]\r\nEntry0=A\r\n");
     fs::create_directories(ws.Path("nofiles/String Tables/0009-English"));
     WriteBytes(DefaultFile(ws.Path("twocase")), "[Data]\r\nEntry0=A\r\n");
@@ -154,6 +155,9 @@ TEST_P(CliBadProject, RefusedNamingThePath)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadProject,
     ::testing::Values(BadProject{"NoFolder", {"list", "@none"}, 3, "none\" does not exist; give the project folder"},
+                      BadProject{"NotAFolder", {"list", "@afile"}, 3, "afile\" is not a folder; give the project folder"},
+                      BadProject{"SourceNotAFolder", {"copy", "@afile", "@alpha", "--all"}, 3,
+                                 "afile\" is not a folder"},
                       BadProject{"NoSourceFolder", {"diff", "@none", "@alpha"}, 3, "vellomar-cli: source folder \""},
                       BadProject{"NoStringTables", {"languages", "@bare"}, 3, "bare\" has no \"String Tables\" folder"},
                       BadProject{
