@@ -10,6 +10,8 @@
 #include "cli/commands.h"
 #include "cli/copy_options.h"
 #include "cli/copy_report.h"
+#include "cli/copy_watch.h"
+#include "cli/interrupt.h"
 #include "cli/output_stream.h"
 #include "cli/project_side.h"
 #include "cli/quoted.h"
@@ -79,15 +81,22 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
     throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason + "; nothing was written");
 }
 
+// Whether a run that committed changed the target files.
+bool WroteTheCopy(const TransferResult& result)
+{
+    for (const EntryOutcome& entry : result.entries)
+        if (entry.action == EntryAction::Added || entry.action == EntryAction::Overwritten)
+            return true;
+    return false;
+}
+
 // For a report that could not be printed: whether the target files changed all the same.
 std::string WhatWasWritten(const TransferResult& result, bool dryRun)
 {
     if (dryRun)
         return "nothing was written (dry run)";
-    for (const EntryOutcome& entry : result.entries)
-        if (entry.action == EntryAction::Added || entry.action == EntryAction::Overwritten)
-            return "the copy itself was written: the target files hold it";
-    return "the copy changed nothing in the target files";
+    return WroteTheCopy(result) ? "the copy itself was written: the target files hold it"
+                                : "the copy changed nothing in the target files";
 }
 
 // The request for the sides as opened: the chosen language on each side, or every language both
@@ -150,7 +159,11 @@ CopyPlan PrepareCopy(const Arguments& args, Console& console)
 
 ExitCode RunCopy(const Arguments& args, Console& console)
 {
-    const CopyPlan prepared = PrepareCopy(args, console);
+    // From the first word read to the last line of the report: an interrupt says what was written.
+    InterruptGuard interrupts(console.status);
+    CopyWatch watch(args.json || args.quiet ? nullptr : console.status, interrupts);
+    CopyPlan prepared = PrepareCopy(args, console);
+    prepared.request.observer = &watch;
     const SourceAndTarget& sides = prepared.sides;
     const TransferRequest& request = prepared.request;
     // In the copy of the chosen language, before any question: a source without its texts must not
@@ -172,6 +185,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     if (args.dryRun) {
         // A plan edits in memory too, so what the format cannot hold is refused here as well.
         const TransferResult plan = PlanTransfer(request);
+        watch.Finish();
         if (plan.failed)
             ThrowRunFailure(plan, sides, args.allLanguages);
         return report(plan);
@@ -193,6 +207,10 @@ ExitCode RunCopy(const Arguments& args, Console& console)
         }
     };
     const TransferResult result = RunTransfer(request, ask);
+    watch.Finish();
+    // A failed commit puts everything back, and its own message says so.
+    if (!result.failed && !result.quit && !result.stopped)
+        interrupts.CommitEnds(WroteTheCopy(result));
     if (answerError)
         throw *answerError;
     if (result.quit)

@@ -8,11 +8,16 @@
 
 namespace cli {
 
+class StatusLine;
+
 struct Console {
     std::ostream& out;
     std::ostream& err;
     std::istream& in;
     bool inIsTerminal = false;  // a person types the answers; piped input is a script's
+    // When standard error is a terminal: `err` writes through it, and a long command may show
+    // its progress there.
+    StatusLine* status = nullptr;
 
     // One line of input without its line break (and a CR before it); nullopt at the end. A line
     // longer than 4 KiB comes back cut after 4 KiB and one byte, the rest left to read, so that

@@ -5,11 +5,13 @@
 #endif
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/output_stream.h"
+#include "cli/status_line.h"
 #include "res/string_table.h"
 
 int main(int argc, char** argv)
@@ -26,6 +28,14 @@ int main(int argc, char** argv)
     // Results go through a buffer that keeps why a write failed, so that a lost report is said.
     cli::DescriptorBuffer outBuffer(STDOUT_FILENO);
     std::ostream out(&outBuffer);
-    cli::Console console{out, std::cerr, std::cin, ::isatty(STDIN_FILENO) == 1};
+    // On a terminal, standard error also carries a long command's progress.
+    std::optional<cli::StatusLine> status;
+    std::optional<std::ostream> terminalErr;
+    if (::isatty(STDERR_FILENO) == 1) {
+        status.emplace(STDERR_FILENO);
+        terminalErr.emplace(&*status);
+    }
+    cli::Console console{out, terminalErr ? *terminalErr : std::cerr, std::cin, ::isatty(STDIN_FILENO) == 1,
+                         status ? &*status : nullptr};
     return cli::RunCommandLine(words, console);
 }

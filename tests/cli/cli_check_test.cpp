@@ -165,8 +165,8 @@ TEST(CliCheck, JsonHoldsEveryFindingWithItsEntryAndFile)
                detail + "\",\n      \"entry\": " + std::to_string(entry) + ",\n      \"file\": \"" + german +
                "\"\n    }";
     };
-    EXPECT_EQ(run.out, "{\n  \"format\": 1,\n  \"findings\": [\n" + finding("IDS_TITLE", 0, "no text in value.shl") + ",\n" +
-                           finding("IDS_HELLO", 1, "no text in value.shl") + ",\n" +
+    EXPECT_EQ(run.out, "{\n  \"format\": 1,\n  \"findings\": [\n" + finding("IDS_TITLE", 0, "no text in value.shl") +
+                           ",\n" + finding("IDS_HELLO", 1, "no text in value.shl") + ",\n" +
                            finding("IDS_BYE", 2, "the text is empty in value.shl") + "\n  ],\n  \"folder\": \"" +
                            project +
                            "\",\n  \"languages\": [\n    \"0007-German\"\n  ],\n  \"identifiers\": 3,\n"

@@ -49,7 +49,8 @@ TEST(CliLanguages, EmptyStringTablesIsAnEmptyList)
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, "");
     const Finished asJson = RunCli({"languages", ws.Path("p"), "--json"});
-    EXPECT_EQ(asJson.out, "{\n  \"format\": 1,\n  \"folder\": \"" + ws.Path("p") + "\",\n  \"languages\": [],\n  \"default\": null\n}\n");
+    EXPECT_EQ(asJson.out, "{\n  \"format\": 1,\n  \"folder\": \"" + ws.Path("p") +
+                              "\",\n  \"languages\": [],\n  \"default\": null\n}\n");
 }
 
 TEST(CliList, IdentifiersInEntryOrder)
@@ -154,31 +155,30 @@ TEST_P(CliBadProject, RefusedNamingThePath)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadProject,
-    ::testing::Values(BadProject{"NoFolder", {"list", "@none"}, 3, "none\" does not exist; give the project folder"},
-                      BadProject{"NotAFolder", {"list", "@afile"}, 3, "afile\" is not a folder; give the project folder"},
-                      BadProject{"SourceNotAFolder", {"copy", "@afile", "@alpha", "--all"}, 3,
-                                 "afile\" is not a folder"},
-                      BadProject{"NoSourceFolder", {"diff", "@none", "@alpha"}, 3, "vellomar-cli: source folder \""},
-                      BadProject{"NoStringTables", {"languages", "@bare"}, 3, "bare\" has no \"String Tables\" folder"},
-                      BadProject{
-                          "NoLanguageFolder", {"list", "@nolang"}, 3, "String Tables\" holds no language folder"},
-                      BadProject{"NoSuchLanguage",
-                                 {"show", "@alpha", "--language", "0010-French", "IDS_BYE"},
-                                 3,
-                                 "has no language folder \"0010-French\"; its languages are "},
-                      BadProject{"LanguageOfTwoFoldersInOtherCase",
-                                 {"show", "@twocase", "--language", "0009-English", "A"},
-                                 3,
-                                 "its languages are 0009-ENGLISH, 0009-english"},
-                      BadProject{"NeitherFile",
-                                 {"list", "@nofiles"},
-                                 3,
-                                 "You must select the directory where the .ipr file is located. (neither \""},
-                      BadProject{"TargetSideNamed", {"diff", "@alpha", "@bare"}, 3, "vellomar-cli: target \""},
-                      BadProject{"UnknownIdentifier",
-                                 {"show", "@alpha", "IDS_BYE", "NOPE", "ALSO_NOPE"},
-                                 4,
-                                 "the identifiers \"NOPE\", \"ALSO_NOPE\" are not listed in \""}),
+    ::testing::Values(
+        BadProject{"NoFolder", {"list", "@none"}, 3, "none\" does not exist; give the project folder"},
+        BadProject{"NotAFolder", {"list", "@afile"}, 3, "afile\" is not a folder; give the project folder"},
+        BadProject{"SourceNotAFolder", {"copy", "@afile", "@alpha", "--all"}, 3, "afile\" is not a folder"},
+        BadProject{"NoSourceFolder", {"diff", "@none", "@alpha"}, 3, "vellomar-cli: source folder \""},
+        BadProject{"NoStringTables", {"languages", "@bare"}, 3, "bare\" has no \"String Tables\" folder"},
+        BadProject{"NoLanguageFolder", {"list", "@nolang"}, 3, "String Tables\" holds no language folder"},
+        BadProject{"NoSuchLanguage",
+                   {"show", "@alpha", "--language", "0010-French", "IDS_BYE"},
+                   3,
+                   "has no language folder \"0010-French\"; its languages are "},
+        BadProject{"LanguageOfTwoFoldersInOtherCase",
+                   {"show", "@twocase", "--language", "0009-English", "A"},
+                   3,
+                   "its languages are 0009-ENGLISH, 0009-english"},
+        BadProject{"NeitherFile",
+                   {"list", "@nofiles"},
+                   3,
+                   "You must select the directory where the .ipr file is located. (neither \""},
+        BadProject{"TargetSideNamed", {"diff", "@alpha", "@bare"}, 3, "vellomar-cli: target \""},
+        BadProject{"UnknownIdentifier",
+                   {"show", "@alpha", "IDS_BYE", "NOPE", "ALSO_NOPE"},
+                   4,
+                   "the identifiers \"NOPE\", \"ALSO_NOPE\" are not listed in \""}),
     [](const auto& test) { return test.param.name; });
 
 TEST(CliList, OnlyValueFilePresentListsNothing)
