@@ -20,7 +20,7 @@ TEST(CliArguments, HelpListsEveryCommandAndExitStatus)
         for (const char* word : {"languages DIR", "list DIR", "show DIR", "diff SOURCE TARGET", "copy SOURCE TARGET",
                                  "--dry-run", "--ids-from FILE", "--json", "--wait SECONDS"})
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
-        for (int code = 0; code <= 11; ++code)
+        for (int code = 0; code <= 15; ++code)
             EXPECT_NE(run.out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
     }
     // Asked for anywhere, help wins over the rest of a command line, even a wrong one.
@@ -93,6 +93,35 @@ TEST(CliArguments, OptionsMayStandAnywhereAndDoubleDashEndsThem)
     const Finished named = RunCli({"show", alpha, "--", "--json"});
     EXPECT_EQ(named.status, 4) << named.err;
     EXPECT_NE(named.err.find("\"--json\" is not listed"), std::string::npos) << named.err;
+}
+
+// The short forms and bundles read as the long options do: -n, -q, -l VALUE, -lVALUE, -nq.
+TEST(CliArguments, ShortFormsAreTheirLongOptions)
+{
+    Workspace ws;
+    const std::string alpha = ws.Fixture("alpha");
+    const std::string beta = ws.Fixture("beta");
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs{
+        {{"-n"}, {"--dry-run"}},
+        {{"-nq"}, {"--dry-run", "--quiet"}},
+        {{"-qn", "-l", "0007-German"}, {"--quiet", "--dry-run", "--language", "0007-German"}},
+        {{"-nl0007-German"}, {"--dry-run", "--language=0007-German"}},
+    };
+    for (const auto& [shortForm, longForm] : pairs) {
+        std::vector<std::string> a{"copy", alpha, beta, "--all"};
+        std::vector<std::string> b = a;
+        a.insert(a.end(), shortForm.begin(), shortForm.end());
+        b.insert(b.end(), longForm.begin(), longForm.end());
+        const Finished shortRun = RunCli(a);
+        EXPECT_EQ(shortRun.status, 0) << shortForm[0] << ": " << shortRun.err;
+        EXPECT_EQ(shortRun.out, RunCli(b).out) << shortForm[0];
+    }
+    EXPECT_EQ(RunCli({"copy", alpha, beta, "--all", "-l", "x", "--language", "y"}).err,
+              "vellomar-cli: option \"--language\" is given twice; give it once\n");
+    EXPECT_NE(RunCli({"list", alpha, "-n"}).err.find("option \"--dry-run\" does not apply to \"list\""),
+              std::string::npos);
+    EXPECT_EQ(RunCli({"list", alpha, "-l"}).err,
+              "vellomar-cli: option \"-l\" needs a value; run \"vellomar-cli --help\" for usage\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // languages question, over copies of the fixture projects.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/cli_error.h"
 #include "cli/selection.h"
 #include "cli_process.h"
@@ -319,6 +321,67 @@ TEST_F(CliCopy, OtherLanguageAskedOnATerminal)
     const Finished run = yes.Finish();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Text(beta, "0009-English", "IDS_NEW_ONE"), "Ganz neu");
+}
+
+}  // namespace
+}  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+struct OtherLanguagesCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string note;  // what the summary line ends with after its counts; empty: nothing
+};
+
+class CliCopyOtherLanguages : public CliCopy, public ::testing::WithParamInterface<OtherLanguagesCase> {};
+
+// A copy of one language that appends entries names the target's other languages that the source
+// has too (not one only the target has: --all-languages would not fill it either), in the summary
+// line, which --quiet prints alone; a copy that appends nothing, or copies every language, does not.
+TEST_P(CliCopyOtherLanguages, TheSummaryNamesThemAndTheWay)
+{
+    WriteBytes(ValueFile(beta, "0010-Italian"), "[Data]\r\nIDS_TITLE=Vellomar Demo\r\n");
+    std::vector<std::string> args{"copy", alpha, beta};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const Finished run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string summary = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    if (GetParam().note.empty())
+        EXPECT_EQ(run.out.find("other languages"), std::string::npos) << run.out;
+    else
+        EXPECT_TRUE(summary.ends_with(", 0 unchanged" + GetParam().note + "\n")) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliCopyOtherLanguages,
+    ::testing::Values(
+        OtherLanguagesCase{"Appended",
+                           {"--all"},
+                           "; the target's other languages (0007-German) got no text; --all-languages copies them too"},
+        OtherLanguagesCase{"Planned",
+                           {"--all", "-n"},
+                           "; the target's other languages (0007-German) would get no text; --all-languages copies "
+                           "them too"},
+        OtherLanguagesCase{"InGerman",
+                           {"--all", "-l", "0007-German"},
+                           "; the target's other languages (0009-English) got no text; --all-languages copies them "
+                           "too"},
+        OtherLanguagesCase{"NothingAppended", {"IDS_TITLE", "--mode", "overwrite"}, ""},
+        OtherLanguagesCase{"EveryLanguage", {"--all", "--all-languages"}, ""}),
+    [](const auto& test) { return test.param.name; });
+
+TEST_F(CliCopy, QuietPrintsTheSummaryLineAlone)
+{
+    const Finished run = RunCli(Copy({"--all", "-q"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "2 added (entries 3, 4), 0 overwritten, 3 skipped, 0 kept, 0 unchanged; the target's other "
+                       "languages (0007-German) got no text; --all-languages copies them too\n");
+    const Finished json = RunCli(Copy({"--all", "--dry-run", "--json"}));
+    const auto document = nlohmann::ordered_json::parse(json.out);
+    EXPECT_EQ(document["otherTargetLanguages"], nlohmann::ordered_json::array({"0007-German"}));
+    EXPECT_EQ(RunCli(Copy({"--all", "-q", "--json"})).status, 2);
 }
 
 }  // namespace

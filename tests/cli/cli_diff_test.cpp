@@ -118,3 +118,55 @@ TEST_F(CliDiff, IdentifierPastAGapIsInTheTarget)
 
 }  // namespace
 }  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+struct ExitCodeCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool same;  // against a target that holds every identifier as the source has it
+    int status;
+    bool printsNothing;
+};
+
+class CliDiffExitCode : public CliDiff, public ::testing::WithParamInterface<ExitCodeCase> {};
+
+// 0 whatever was found without --exit-code; with it (or --quiet, which also prints nothing) 1 when
+// anything is new or different and 0 when all is the same; a failure keeps its own status.
+TEST_P(CliDiffExitCode, SaysWhetherAnythingDiffers)
+{
+    const std::string same = ws.Fixture("alpha", "alpha-again");
+    std::vector<std::string> args{"diff", alpha, GetParam().same ? same : beta};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const Finished run = RunCli(args);
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.empty(), GetParam().printsNothing) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliDiffExitCode,
+    ::testing::Values(ExitCodeCase{"Differs", {}, false, 0, false},
+                      ExitCodeCase{"DiffersExitCode", {"--exit-code"}, false, 1, false},
+                      ExitCodeCase{"SameExitCode", {"--exit-code"}, true, 0, false},
+                      ExitCodeCase{"DiffersQuiet", {"--quiet"}, false, 1, true},
+                      ExitCodeCase{"DiffersShortQuiet", {"-q"}, false, 1, true},
+                      ExitCodeCase{"SameQuiet", {"-q"}, true, 0, true},
+                      ExitCodeCase{"DiffersJsonExitCode", {"--exit-code", "--json"}, false, 1, false},
+                      ExitCodeCase{"DiffersInEveryLanguage", {"-q", "--all-languages"}, false, 1, true},
+                      // The two it names are in the target with the source's texts.
+                      ExitCodeCase{"NamedSame", {"-q", "IDS_TITLE"}, false, 0, true},
+                      ExitCodeCase{"NamedNew", {"-q", "IDS_TITLE", "IDS_NEW_ONE"}, false, 1, true}),
+    [](const auto& test) { return test.param.name; });
+
+TEST_F(CliDiff, AQuietDiffThatFailsKeepsItsStatusAndMessage)
+{
+    const Finished run = RunCli({"diff", "-q", alpha, ws.Path("none")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+    EXPECT_EQ(RunCli({"diff", "-q", "--json", alpha, beta}).status, 2);
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "cli_process.h"
 #include "cli_workspace.h"
@@ -115,6 +116,51 @@ TEST_F(CliUntrusted, TheJournalCommandShowsAndDiscards)
     run = RunCli({"journal", target, "--discard"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("is damaged"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(JournalPath(Tables(target))));
+}
+
+// The same as one JSON document: no journal, one of ours that can be completed (an error, not a
+// document, when asked to discard it), and a foreign one discarded.
+TEST_F(CliUntrusted, TheJournalAsJson)
+{
+    const auto document = [](const Finished& run) { return nlohmann::ordered_json::parse(run.out, nullptr, false); };
+    Finished run = RunCli({"journal", "--json", target});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(document(run), nlohmann::ordered_json::parse(R"({"format": 1, "folder": ")" + target +
+                                                           R"(", "journal": null, "removed": false})"));
+
+    CopyKilledAfterItsJournal(Tables(target), {{"Default.shl", kNewDefault}});
+    run = RunCli({"journal", "--json", target});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto ours = document(run)["journal"];
+    EXPECT_EQ(ours["path"], JournalPath(Tables(target)));
+    EXPECT_EQ(ours["kind"], "ours");
+    EXPECT_EQ(ours["direction"], "forward");
+    EXPECT_EQ(ours["completable"], true);
+    ASSERT_EQ(ours["records"].size(), 1u) << run.out;
+    EXPECT_EQ(ours["records"][0]["table"], Tables(target) + "Default.shl");
+    EXPECT_EQ(ours["records"][0]["link"], false);
+    EXPECT_EQ(ours["records"][0]["fileState"], "before");
+    EXPECT_EQ(ours["records"][0]["newFileState"], "ours");
+    EXPECT_EQ(ours["records"][0]["keptOriginalState"], "kept");
+    EXPECT_EQ(ours["records"][0]["problem"], nullptr);
+    run = RunCli({"journal", "--json", "--discard", target});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("is ours and can be completed"), std::string::npos) << run.err;
+    EXPECT_EQ(RunCli({"list", target}).status, 0);  // completes it
+
+    WriteBytes(JournalPath(Tables(target)),
+               "vellomar journal 1\nforward\n1\n20:../../sandbox/bashrc\n7:payload\n0:\n1\n2\n3\n4\nend\n");
+    run = RunCli({"journal", "--json", "--discard", target});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto foreign = document(run);
+    EXPECT_EQ(foreign["journal"]["kind"], "foreign");
+    EXPECT_EQ(foreign["journal"]["completable"], nullptr);
+    ASSERT_EQ(foreign["journal"]["records"].size(), 1u) << run.out;
+    EXPECT_EQ(foreign["journal"]["records"][0]["file"], Tables(target) + "../../sandbox/bashrc");
+    EXPECT_FALSE(foreign["journal"]["records"][0].contains("fileState"));
+    EXPECT_EQ(foreign["removed"], true);
     EXPECT_FALSE(fs::exists(JournalPath(Tables(target))));
 }
 
