@@ -40,7 +40,7 @@ std::string State(const KeptCopy& copy, bool newest)
     return "cannot be undone: " + (copy.file.empty() ? "" : Shown(copy.file) + ": ") + copy.why;
 }
 
-ExitCode Clear(const std::string& tables, bool json, Console& console)
+ExitCode Clear(const std::string& directory, const std::string& tables, bool json, Console& console)
 {
     std::size_t removed = 0;
     std::string why;
@@ -54,14 +54,15 @@ ExitCode Clear(const std::string& tables, bool json, Console& console)
                                                   why + " (" + std::to_string(removed) + " removed)");
     }
     if (json)
-        console.out << JsonDocument(NewDocument({{"folder", JsonText(tables)}, {"removed", removed}}));
+        console.out << JsonDocument(NewDocument({{"folder", JsonText(directory)}, {"removed", removed}}));
     else
         console.out << "Removed " << removed << (removed == 1 ? " copy" : " copies") << " kept for undo from "
                     << Shown(tables) << "; nothing is left to undo.\n";
     return ExitCode::Ok;
 }
 
-void PrintJson(std::ostream& out, const std::string& tables, const UndoHistory& history)
+// "folder" is the project folder as given, as in every other document.
+void PrintJson(std::ostream& out, const std::string& directory, const UndoHistory& history)
 {
     Json copies = Json::array();
     for (const KeptCopy& copy : history.copies) {
@@ -80,7 +81,7 @@ void PrintJson(std::ostream& out, const std::string& tables, const UndoHistory& 
     for (const auto& words : history.notOurs)
         notOurs.push_back(JsonText(words));
     out << JsonDocument(
-        NewDocument({{"folder", JsonText(tables)},
+        NewDocument({{"folder", JsonText(directory)},
                      {"copies", std::move(copies)},
                      {"notOurs", std::move(notOurs)},
                      {"limits", {{"copies", CurrentUndoLimits().copies}, {"bytes", CurrentUndoLimits().bytes}}}}));
@@ -94,7 +95,7 @@ ExitCode RunHistory(const Arguments& args, Console& console)
     RequireTablesFolder(directory);
     const std::string tables = TablesFolderOf(DefaultFilePath(CString(directory)));
     if (args.clear)
-        return Clear(tables, args.json, console);
+        return Clear(directory, tables, args.json, console);
     UndoHistory history;
     std::string why;
     switch (ReadUndoHistory(tables, history, &why)) {
@@ -106,7 +107,7 @@ ExitCode RunHistory(const Arguments& args, Console& console)
         throw CliError(ExitCode::ReadFailed, "cannot read the copies kept for undo in " + Shown(tables) + ": " + why);
     }
     if (args.json) {
-        PrintJson(console.out, tables, history);
+        PrintJson(console.out, directory, history);
         return ExitCode::Ok;
     }
     if (history.copies.empty()) {

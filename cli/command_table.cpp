@@ -339,7 +339,7 @@ constexpr std::array kOptions{
                "write through links out of the project folder or to nothing (a project from someone else "
                "must not make a copy write elsewhere), and complete a copy written so; reads follow them without "
                "it"},
-    OptionInfo{"--help", 'h', OptionKind::Help, {}, kEveryCommand, nullptr, nullptr, "print this help"},
+    OptionInfo{"--help", 'h', OptionKind::Help, {}, kEveryCommand, nullptr, nullptr, "print the command's help, or without one the overview"},
     OptionInfo{"--version",
                0,
                OptionKind::Version,
@@ -362,7 +362,7 @@ constexpr std::array kPlaceholders{
     Placeholder{"ID", "an identifier, in any letter case, or as \"list\" prints it"},
     Placeholder{"LANGUAGE", "a language folder of \"String Tables\", such as 0009-English (in other letter case "
                             "when only one folder matches so)"},
-    Placeholder{"MODE", "skip, overwrite or ask, described above"},
+    Placeholder{"MODE", "skip, overwrite or ask (see copy)"},
     Placeholder{"FILE", "a file of identifiers, one a line (\"-\": standard input)"},
     Placeholder{"SECONDS", "seconds from 0 to 86400, such as 5 or 0.5 (0: give up at once)"},
 };

@@ -1,8 +1,11 @@
 // The help made from the command table: the overview and every command's help within 80
 // columns, each word in capitals its synopsis and options use defined, the same whichever way it
-// is asked for; and "did you mean ...?" for a mistyped command, option or mode.
+// is asked for; the manual page made from the same table; and "did you mean ...?" for a
+// mistyped command, option or mode.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -11,9 +14,11 @@
 #include "cli/did_you_mean.h"
 #include "cli/exit_codes.h"
 #include "cli/help.h"
+#include "cli/man_page.h"
 #include "cli/text_layout.h"
 #include "cli_process.h"
 #include "res/version.h"
+#include "tests/support/file_bytes.h"
 
 namespace cli_test {
 namespace {
@@ -132,6 +137,46 @@ TEST(CliHelp, TheOverviewFitsAndListsEveryCommandAndStatus)
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, overview);
     }
+}
+
+// The manual page: every section, every command with its description and options, every exit
+// status and example; and man(1) reads it without a warning.
+TEST(CliManPage, HoldsEveryCommandOptionAndStatusAndReadsCleanly)
+{
+    const std::string page = cli::ManPage();
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "\"EXIT STATUS\"", "FILES",
+                                "EXAMPLES", "\"REPORTING BUGS\"", "COPYRIGHT", "\"SEE ALSO\""})
+        EXPECT_NE(page.find("\n.SH " + std::string(section) + "\n"), std::string::npos) << section;
+    const auto roff = [](std::string_view text) {
+        return std::regex_replace(std::string(text), std::regex("-"), "\\-");
+    };
+    for (const cli::CommandInfo& command : cli::Commands()) {
+        EXPECT_NE(page.find("\n.SS \"" + std::string(command.name) + " "), std::string::npos) << command.name;
+        EXPECT_NE(page.find("\n.B vellomar-cli " + std::string(command.name) + "\n"), std::string::npos)
+            << command.name;
+        for (const cli::OptionInfo* option : cli::OptionsOf(command.command))
+            EXPECT_NE(page.find("\\fB" + roff(option->name) + "\\fR"), std::string::npos) << option->name;
+        for (const cli::Example& example : command.examples)
+            EXPECT_NE(page.find(std::string(example.what)), std::string::npos) << example.line;
+    }
+    for (const cli::ExitStatusInfo& status : cli::kExitStatuses)
+        EXPECT_NE(page.find(".TP\n\\fB" + std::to_string(cli::ToInt(status.code)) + "\\fR\n"), std::string::npos)
+            << cli::ToInt(status.code);
+    for (const char* file : {".vellomar-journal", ".vellomar-undo/", ".vellomar-imports/"})
+        EXPECT_NE(page.find("\\fIDIR/String Tables/" + std::string(file) + "\\fR"), std::string::npos) << file;
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vellomar-cli-test.1";
+    testing_support::WriteBytes(file, page);
+    const std::string command = "man --warnings -E UTF-8 -l -Tutf8 -Z '" + file.string() + "' 2>&1 >/dev/null";
+    std::string warnings;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char chunk[512];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+            warnings.append(chunk, n);
+        EXPECT_EQ(::pclose(pipe), 0) << warnings;
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(warnings, "");
 }
 
 TEST(DidYouMean, CountsSwapsAsOneEditAndNamesEveryNearest)
