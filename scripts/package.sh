@@ -37,6 +37,7 @@ for path in \
   ./usr/share/icons/hicolor/32x32/apps/vellomar.png \
   ./usr/share/doc/vellomar/copyright \
   ./usr/share/doc/vellomar/changelog.gz \
+  ./usr/share/doc/vellomar/json.md \
   "./usr/share/metainfo/${metainfo##*/}"; do
   if ! grep -qxF "$path" <<<"$contents"; then
     echo "package.sh: $deb lacks $path" >&2
