@@ -190,16 +190,20 @@ _vellomar_cli_offer_paths()
     COMPREPLY+=("${found[@]#"$_vellomar_cli_head"}")
 }
 
-# Reads the command table from the program itself ("__complete table"), so that the options
-# offered are the ones it takes. Sets:
+# The command table from the program itself ("__complete table"), so that the options offered
+# are the ones it takes; read at the first completion of a shell (a process each time would cost
+# every TAB a few milliseconds). Sets:
 #   _vellomar_cli_table   each command's options by its name ("vellomar-cli": the program's own),
 #                         blank-separated, long and short, "=" after one that takes a value
 #   _vellomar_cli_valued  the options that take a value, each between blanks
 _vellomar_cli_read_table()
 {
+    [[ -n ${_vellomar_cli_valued-} ]] && return 0
     local listed line word
     local -a words
     listed=$(command vellomar-cli __complete table 2>/dev/null) && [[ -n $listed ]] || return 1
+    declare -gA _vellomar_cli_table=()
+    declare -g _vellomar_cli_valued=" "
     while IFS= read -r line; do
         _vellomar_cli_table[${line%% *}]=${line#* }
         read -ra words <<<"$line"
@@ -215,8 +219,6 @@ _vellomar_cli()
     COMPREPLY=()
     local -a _vellomar_cli_words=() _vellomar_cli_found=()
     local _vellomar_cli_cur _vellomar_cli_quote _vellomar_cli_head REPLY
-    local -A _vellomar_cli_table=()
-    local _vellomar_cli_valued=" "
     _vellomar_cli_read_table || return 0
     _vellomar_cli_parse "${COMP_LINE:0:COMP_POINT}"
     local cur=$_vellomar_cli_cur command="" prev="" word
