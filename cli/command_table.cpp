@@ -339,7 +339,14 @@ constexpr std::array kOptions{
                "write through links out of the project folder or to nothing (a project from someone else "
                "must not make a copy write elsewhere), and complete a copy written so; reads follow them without "
                "it"},
-    OptionInfo{"--help", 'h', OptionKind::Help, {}, kEveryCommand, nullptr, nullptr, "print the command's help, or without one the overview"},
+    OptionInfo{"--help",
+               'h',
+               OptionKind::Help,
+               {},
+               kEveryCommand,
+               nullptr,
+               nullptr,
+               "print the command's help, or without one the overview"},
     OptionInfo{"--version",
                0,
                OptionKind::Version,
