@@ -18,6 +18,12 @@ bool IsTableName(std::string_view relative)
            relative.substr(slash + 1) == kValueFile;
 }
 
+bool IsImportRecordName(std::string_view relative)
+{
+    return relative.size() > kImportsFolder.size() + 1 && relative.starts_with(kImportsFolder) &&
+           relative[kImportsFolder.size()] == '/' && IsLanguageFolderName(relative.substr(kImportsFolder.size() + 1));
+}
+
 bool IsOursBeside(std::string_view name)
 {
     return name.find('/') == std::string_view::npos && platform::fs::IsTempName(name);

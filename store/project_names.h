@@ -8,7 +8,13 @@
 //   - our temporary files and kept originals, ".<name>.vellomar-<digits>", beside the file they
 //     stand for (platform::fs::TempNameFor);
 //   - the journal, ".vellomar-journal";
-//   - records that later work adds here (undo, import) are to be added to this list.
+//   - the import records, ".vellomar-imports/<language folder>" (the reference text each imported
+//     translation was made for, read by an export of the changed texts), and the folder's own
+//     ".vellomar-imports/.gitignore" ("*"), which keeps version control from seeing them;
+//   - records that later work adds here (undo) are to be added to this list.
+//
+// The imports folder is ours, never a language folder (its name starts with '.'): it is not
+// listed as a language, not checked, and swept of our temporary files like any folder here.
 //
 // The sweep. Our temporary files and kept originals that no journal names are removed (under the
 // project's exclusive lock) from "String Tables" and from each folder in it that is no link: the
@@ -37,9 +43,14 @@ inline constexpr std::string_view kTablesFolder = "String Tables";
 inline constexpr std::string_view kDefaultFile = "Default.shl";
 inline constexpr std::string_view kValueFile = "value.shl";
 inline constexpr std::string_view kJournal = ".vellomar-journal";
+inline constexpr std::string_view kImportsFolder = ".vellomar-imports";
+inline constexpr std::string_view kIgnoreFile = ".gitignore";
 
 // True for "Default.shl" and "<language folder>/value.shl" (relative to "String Tables").
 bool IsTableName(std::string_view relative);
+
+// True for ".vellomar-imports/<language folder>" (relative to "String Tables").
+bool IsImportRecordName(std::string_view relative);
 
 // True for a name the folder of `target` may hold as one of ours beside it: a temporary file or
 // kept original (".<any name>.vellomar-<digits>"; the one of an earlier version may be named after
