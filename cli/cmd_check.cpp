@@ -107,6 +107,8 @@ ExitCode RunCheck(const Arguments& args, Console& console)
     // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
     const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
     const ProjectCheck check = CheckProject(CString(directory), languages);
+    if (!check.outOfMemory.IsEmpty())
+        throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(check.outOfMemory));
     if (!check.anyFile) {
         CString text;
         text.LoadString(IDS_SELECT_PROJECT_DIR);

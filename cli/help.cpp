@@ -91,10 +91,10 @@ Exit status:
   3   no such folder, no "String Tables" folder, no such language, neither file present, or
       (with --all-languages) no language folder the two projects share
   4   an identifier the source does not list
-  5   a file could not be read (or copy's source has no "value.shl"), an interrupted copy
-      into the project could not be completed (a read-only medium, a damaged journal), copy's
-      target holds a journal that is not ours (see journal), or an identifier file holds a NUL
-      byte or a line over 64 KiB
+  5   a file could not be read (or did not fit in memory, or copy's source has no
+      "value.shl"), an interrupted copy into the project could not be completed (a
+      read-only medium, a damaged journal), copy's target holds a journal that is not ours
+      (see journal), or an identifier file holds a NUL byte or a line over 64 KiB
   6   a file could not be written; nothing was written
   7   the target changed on disk while copy ran; nothing was written
   8   quit, or no to the languages question; nothing was written

@@ -4,6 +4,7 @@
 
 #include "cli/cli_error.h"
 #include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "platform/fs/path_case.h"
 #include "res/resource.h"
 #include "store/project_transaction.h"
@@ -47,7 +48,9 @@ void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& 
 {
     std::string why;
     if (!TableFile::Open(path, table, &why))
-        throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(table.path().view()) + ": " + why);
+        throw CliError(ExitCode::ReadFailed, table.outOfMemory()
+                                                 ? OutOfMemoryMessage(table.path())
+                                                 : "cannot read " + Quoted(table.path().view()) + ": " + why);
     // Read under the project's lock: the version read is the version the list comes from.
     stamp = table.stamp();
 }
@@ -106,6 +109,11 @@ ProjectLock LockForReading(const std::string& tablesFolder)
         break;
     }
     throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(tablesFolder) + ": " + why);
+}
+
+std::string OutOfMemoryMessage(const CString& file)
+{
+    return "not enough memory to read " + Quoted(file.view()) + " (" + platform::fs::SizeTextOf(file.str()) + ")";
 }
 
 void ThrowBusy(const std::string& tablesFolder)
@@ -177,6 +185,7 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     if (read == SideRead::IdentifiersOnly || read == SideRead::CountOnly) {
         ThrowUnlessPresent(side, role);
         std::string why;
+        bool outOfMemory = false;
         const bool keepAny = read == SideRead::IdentifiersOnly;
         const bool listed = ForEachEntry(
             side.defaultFile,
@@ -185,9 +194,11 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
                     side.identifiers.emplace_back(identifier);
                 ++side.listedCount;
             },
-            &why, &side.defaultStamp);
+            &why, &side.defaultStamp, &outOfMemory);
         if (!listed)
-            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
+            throw CliError(ExitCode::ReadFailed, outOfMemory
+                                                     ? OutOfMemoryMessage(side.defaultFile)
+                                                     : "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
         side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
         return side;
     }

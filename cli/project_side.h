@@ -22,6 +22,9 @@ namespace cli {
 ProjectLock LockForReading(const std::string& tablesFolder);
 // Throws the CliError (Busy) that says the project is being changed by another copy.
 [[noreturn]] void ThrowBusy(const std::string& tablesFolder);
+// The message for a read of `file` that failed because the file does not fit in memory:
+// "not enough memory to read "<file>" (<its size>)"; its exit status is ReadFailed.
+std::string OutOfMemoryMessage(const CString& file);
 
 // Throws CliError (Project) when `directory` or its "String Tables" folder is missing; opens
 // nothing (so completes no interrupted copy).

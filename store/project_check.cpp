@@ -25,6 +25,7 @@ constexpr std::string_view kEntryPrefix = "Entry";
 struct ReadTable {
     bool exists = false;
     std::string error;          // non-empty: it exists but could not be read (why, without the path)
+    bool outOfMemory = false;   // ... because it does not fit in memory
     std::string mixedEncoding;  // non-empty: what is mixed, for the finding
     profile::Document document;
 };
@@ -78,13 +79,17 @@ ReadTable Read(const CString& path)
     ReadTable table;
     if (!platform::fs::ReadWholeFile(platform::fs::ResolvePathCase(path.str()), content, &table.error)) {
         table.exists = true;
+        table.outOfMemory = content.outOfMemory;
         if (table.error.empty())
             table.error = "it cannot be read";
         return table;
     }
     table.exists = content.stamp.exists;
     table.mixedEncoding = MixedEncoding(content.bytes);
-    table.document = profile::Document::FromBytes(std::move(content.bytes));
+    if (!profile::Document::FromFileBytes(std::move(content.bytes), table.document)) {
+        table.outOfMemory = true;
+        table.error = platform::fs::OutOfMemoryReason(content.stamp.size);
+    }
     return table;
 }
 
@@ -126,6 +131,7 @@ public:
 
     void CheckDefault();
     void CheckLanguage(const CString& language);
+    bool Stopped() const { return !m_result.outOfMemory.IsEmpty(); }
     ProjectCheck Finish() { return std::move(m_result); }
 
 private:
@@ -145,6 +151,10 @@ private:
 bool Checker::CheckFile(const ReadTable& table, const CString& language, const CString& file, std::string_view name)
 {
     m_result.anyFile = m_result.anyFile || table.exists;
+    if (table.outOfMemory) {
+        m_result.outOfMemory = file;
+        return false;
+    }
     if (!table.error.empty()) {
         Add(FindingKind::Unreadable, {}, language, file, -1, std::string(name) + ": " + table.error);
         return false;
@@ -319,7 +329,10 @@ ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& 
 {
     Checker checker(directory);
     checker.CheckDefault();
-    for (const CString& language : languages)
+    for (const CString& language : languages) {
+        if (checker.Stopped())
+            break;
         checker.CheckLanguage(language);
+    }
     return checker.Finish();
 }

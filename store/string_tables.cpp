@@ -87,10 +87,10 @@ bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std:
 }
 
 bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
-                  platform::fs::FileStamp* stamp)
+                  platform::fs::FileStamp* stamp, bool* outOfMemory)
 {
     // Only the first [Data] section is read: the identifiers are all there.
-    return profile::ForEachNumberedInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp);
+    return profile::ForEachNumberedInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp, outOfMemory);
 }
 
 CString ReadValue(const CString& valueFile, const CString& identifier)

@@ -34,9 +34,10 @@ std::vector<CString> ListEntries(const CString& defaultFile);  // the count is s
 bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error,
                  platform::fs::FileStamp* stamp = nullptr);
 // The same identifiers handed to `fn` one by one, each view valid during its call only.
-// *stamp (when given) is the version of the file read.
+// *stamp (when given) is the version of the file read. On failure *outOfMemory (when given) says
+// whether the file did not fit in memory.
 bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
-                  platform::fs::FileStamp* stamp = nullptr);
+                  platform::fs::FileStamp* stamp = nullptr, bool* outOfMemory = nullptr);
 CString ReadValue(const CString& valueFile, const CString& identifier);
 CString ReadComment(const CString& defaultFile, const CString& identifier);
 

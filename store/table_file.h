@@ -19,6 +19,8 @@ public:
     static bool Open(const CString& path, TableFile& file, std::string* error = nullptr);
 
     bool readable() const { return !m_unreadable; }
+    // Open failed because the file does not fit in memory.
+    bool outOfMemory() const { return m_loaded.outOfMemory; }
     const CString& path() const { return m_path; }
     const std::string& resolvedPath() const { return m_loaded.path; }
     bool existed() const { return m_loaded.stamp.exists; }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 #include "store/table_file.h"
@@ -30,6 +31,20 @@ bool OpenForListing(CWnd& owner, ProjectLock& lock, const CString& defaultFile)
     caption.LoadString(IDS_APP_CAPTION);
     owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
     return false;
+}
+
+// Tells the user that a side's "Default.shl" does not fit in memory, so its list stays empty (a file
+// that cannot be read for another reason lists nothing, as the store's reads give nothing).
+void ReportListTooLarge(CWnd& owner, const CString& defaultFile)
+{
+    CString format;
+    format.LoadString(IDS_LIST_NO_MEMORY);
+    CString text;
+    text.Format(format.GetString(), platform::EscapeControls(defaultFile.str()).c_str(),
+                platform::fs::SizeTextOf(defaultFile.str()).c_str());
+    CString caption;
+    caption.LoadString(IDS_APP_CAPTION);
+    owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
 }
 
 HICON LoadMainIcon()
@@ -214,13 +229,16 @@ void CTransferDlg::LoadSourceList()
     // Each identifier goes into the list as it is read, without a list of them made first, through
     // one CString.
     CString item;
+    bool outOfMemory = false;
     ForEachEntry(
         g_strSourceDefaultFile,
         [&](std::string_view identifier) {
             item.SetString(identifier);
             m_lbSourceStrings.AddString(item);
         },
-        nullptr);
+        nullptr, nullptr, &outOfMemory);
+    if (outOfMemory)
+        ReportListTooLarge(*this, g_strSourceDefaultFile);
 }
 
 void CTransferDlg::LoadTargetList()
@@ -255,6 +273,7 @@ bool CTransferDlg::ListTargetEntries()
     int listed = 0;
     profile::FileStamp defaultStamp;
     CString item;
+    bool outOfMemory = false;
     ForEachEntry(
         g_strTargetDefaultFile,
         [&](std::string_view identifier) {
@@ -262,7 +281,11 @@ bool CTransferDlg::ListTargetEntries()
             m_lbTargetStrings.AddString(item);
             ++listed;
         },
-        nullptr, &defaultStamp);
+        nullptr, &defaultStamp, &outOfMemory);
+    if (outOfMemory) {
+        ReportListTooLarge(*this, g_strTargetDefaultFile);
+        return false;
+    }
     g_nNextEntry = listed;
     g_targetVersion = TargetVersion{defaultStamp, profile::StampOf(g_strTargetValueFile.str())};
     return true;
