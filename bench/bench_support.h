@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +38,9 @@ void WriteProject(const std::filesystem::path& dir, const std::string& language,
 // ("vellomar-bench-cache"), so that a million entries are generated once, not per run. Callers
 // must not change it; copy what a benchmark writes to.
 std::filesystem::path CachedProject(const std::string& name, const std::string& language, int entries,
+                                    const std::string& prefix = "IDS_STRING_", int changedEvery = 0);
+// The same with one "value.shl" for each of `languages` (kept apart from the one-language ones).
+std::filesystem::path CachedProject(const std::string& name, const std::vector<std::string>& languages, int entries,
                                     const std::string& prefix = "IDS_STRING_", int changedEvery = 0);
 
 // A process run to its end: its wall time from start to exit and its peak resident memory.
@@ -88,6 +92,39 @@ void Compare(benchmark::State& state, Prepare prepare, Measured measured, Baseli
         baselineTotal += seconds(t3 - t2);
     }
     state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
+}
+
+// Times `measured` (a process run) and `baseline` in turn per iteration; sets x_baseline, the
+// per-entry cost and, when `bytes` is given, x_memory: the child's peak memory over those bytes.
+template <typename Prepare, typename Baseline>
+void CompareProcess(benchmark::State& state, Prepare prepare, const std::vector<std::string>& argv, Baseline baseline,
+                    std::uint64_t bytes = 0)
+{
+    using Clock = std::chrono::steady_clock;
+    double measuredTotal = 0;
+    double baselineTotal = 0;
+    std::uint64_t peak = 0;
+    for (auto _ : state) {
+        prepare();
+        const ProcessRun run = RunProcess(argv);
+        prepare();
+        const auto t0 = Clock::now();
+        const bool baselineOk = baseline();
+        const double baselineSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (run.status != 0 || !baselineOk) {
+            state.SkipWithError(run.status != 0 ? "the command failed" : "the baseline failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        measuredTotal += run.seconds;
+        baselineTotal += baselineSeconds;
+        peak = std::max(peak, run.peakBytes);
+    }
+    const auto entries = static_cast<double>(state.range(0));
+    state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
+    state.counters["ns_per_entry"] = measuredTotal / static_cast<double>(state.iterations()) / entries * 1e9;
+    if (bytes > 0)
+        state.counters["x_memory"] = static_cast<double>(peak) / static_cast<double>(bytes);
 }
 
 // Keeps each benchmark's mean time per iteration so that ratios can be printed at the end.

@@ -73,45 +73,12 @@ private:
     std::string m_value;
 };
 
-// Times `measured` (a process run) and `baseline` in turn per iteration; sets x_baseline, the
-// per-entry cost and, when `bytes` is given, x_memory: the child's peak memory over those bytes.
-template <typename Prepare, typename Baseline>
-void CompareProcess(benchmark::State& state, Prepare prepare, const std::vector<std::string>& argv, Baseline baseline,
-                    std::uint64_t bytes = 0)
-{
-    using Clock = std::chrono::steady_clock;
-    double measuredTotal = 0;
-    double baselineTotal = 0;
-    std::uint64_t peak = 0;
-    for (auto _ : state) {
-        prepare();
-        const bench::ProcessRun run = bench::RunProcess(argv);
-        prepare();
-        const auto t0 = Clock::now();
-        const bool baselineOk = baseline();
-        const double baselineSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (run.status != 0 || !baselineOk) {
-            state.SkipWithError(run.status != 0 ? "the command failed" : "the baseline failed");
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        measuredTotal += run.seconds;
-        baselineTotal += baselineSeconds;
-        peak = std::max(peak, run.peakBytes);
-    }
-    const auto entries = static_cast<double>(state.range(0));
-    state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
-    state.counters["ns_per_entry"] = measuredTotal / static_cast<double>(state.iterations()) / entries * 1e9;
-    if (bytes > 0)
-        state.counters["x_memory"] = static_cast<double>(peak) / static_cast<double>(bytes);
-}
-
 void BM_List(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const WorkingTarget target(bench::CachedProject("target", kLanguage, n), "list");
     const std::string def = DefaultFile(target.dir()).string();
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { target.PutBack(); }, {kCli, "list", target.dir().string()},
         [&] {
             return bench::RunProcess({"/usr/bin/wc", "-l", def}).status == 0;
@@ -124,7 +91,7 @@ void BM_Diff(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     const fs::path source = bench::CachedProject("changed-source", kLanguage, n, "IDS_STRING_", 100);
     const WorkingTarget target(bench::CachedProject("target", kLanguage, n), "diff");
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { target.PutBack(); }, {kCli, "diff", source.string(), target.dir().string()},
         [&] { return ReadProject(source) && ReadProject(target.dir()); });
 }
@@ -144,7 +111,7 @@ void BM_CopyNew1000(benchmark::State& state)
     const fs::path idsFile = lists.path() / "ids.txt";
     bench::WriteAll(idsFile, ids);
     const fs::path t = target.dir();
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { target.PutBack(); }, {kCli, "copy", source.string(), t.string(), "--ids-from", idsFile.string()},
         [&] {
             const bool sourceRead = ReadProject(source);
@@ -171,7 +138,7 @@ void BM_CopyAll(benchmark::State& state)
     }
     const std::string defResult(bench::FileSize(DefaultFile(t)), 'x');
     const std::string valResult(bench::FileSize(ValueFile(t)), 'x');
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { target.PutBack(); }, {kCli, "copy", source.string(), t.string(), "--all"},
         [&] {
             return ReadProject(source) && bench::AtomicRewrite(ValueFile(t), valResult) &&

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cli/cli_error.h"
+#include "exchange/exchange_unit.h"
+#include "exchange/project_export.h"
 
 namespace cli {
 
@@ -24,6 +26,7 @@ constexpr std::array kCommands{
     CommandDef{"copy", Command::Copy, 2, true},
     CommandDef{"check", Command::Check, 1, false},
     CommandDef{"journal", Command::Journal, 1, false},
+    CommandDef{"export", Command::Export, 1, true},
 };
 
 constexpr unsigned Bit(Command command)
@@ -45,15 +48,22 @@ struct OptionDef {
 };
 
 const std::array kOptions{
-    OptionDef{"--language", kAnyCommand & ~Bit(Command::Languages), nullptr, &Arguments::language},
+    OptionDef{"--language", (kAnyCommand & ~Bit(Command::Languages)) | Bit(Command::Export), nullptr,
+              &Arguments::language},
     OptionDef{"--source-language", kTwoSides, nullptr, &Arguments::sourceLanguage},
     OptionDef{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
     OptionDef{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
-    OptionDef{"--ids-from", Bit(Command::Copy), nullptr, &Arguments::idsFrom},
+    OptionDef{"--ids-from", Bit(Command::Copy) | Bit(Command::Export), nullptr, &Arguments::idsFrom},
+    OptionDef{"--format", Bit(Command::Export), nullptr, &Arguments::format},
+    OptionDef{"--reference", Bit(Command::Export), nullptr, &Arguments::reference},
+    OptionDef{"--only", Bit(Command::Export), nullptr, &Arguments::only},
+    OptionDef{"-o", Bit(Command::Export), nullptr, &Arguments::output},
+    OptionDef{"--output", Bit(Command::Export), nullptr, &Arguments::output},
+    OptionDef{"--bom", Bit(Command::Export), &Arguments::bom, nullptr},
     OptionDef{"--dry-run", Bit(Command::Copy), &Arguments::dryRun, nullptr},
     OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
-    OptionDef{"--all-languages", kTwoSides, &Arguments::allLanguages, nullptr},
+    OptionDef{"--all-languages", kTwoSides | Bit(Command::Export), &Arguments::allLanguages, nullptr},
     OptionDef{"--json", kAnyCommand, &Arguments::json, nullptr},
     OptionDef{"--discard", Bit(Command::Journal), &Arguments::discard, nullptr},
     OptionDef{"--follow-links", kEveryCommand, &Arguments::followLinks, nullptr},
@@ -92,7 +102,7 @@ const CommandDef& FindCommand(const std::string& name)
         if (command.name == name)
             return command;
     UsageError("unknown command " + Quoted(name) +
-               "; the commands are languages, list, show, diff, copy, check and journal" + kSeeHelp);
+               "; the commands are languages, list, show, diff, copy, check, journal and export" + kSeeHelp);
 }
 
 std::optional<Request> InformationRequest(const std::vector<std::string>& words)
@@ -154,7 +164,7 @@ void Apply(const CommandDef& command, const std::vector<GivenOption>& options, A
         if (!(def.commands & Bit(command.command)))
             UsageError("option " + Quoted(def.name) + " does not apply to " + Quoted(command.name) + kSeeHelp);
         for (std::size_t j = 0; j < i; ++j)
-            if (options[j].def == &def)
+            if ((def.flag && options[j].def->flag == def.flag) || (def.value && options[j].def->value == def.value))
                 UsageError("option " + Quoted(def.name) + " is given twice; give it once");
         if (def.flag)
             args.*def.flag = true;
@@ -177,8 +187,32 @@ void CheckOperands(const CommandDef& command, const Arguments& args)
         UsageError("\"show\" needs at least one identifier after the folder" + kSeeHelp);
 }
 
+void CheckExport(const Arguments& args)
+{
+    if (!args.format)
+        UsageError("\"export\" needs --format xliff, po or csv" + kSeeHelp);
+    if (!exchange::FormatNamed(*args.format))
+        UsageError("unknown format " + Quoted(*args.format) + "; use xliff, po or csv");
+    if (args.only && !exchange::ExportOnlyNamed(*args.only))
+        UsageError("unknown --only " + Quoted(*args.only) + "; use missing, changed or all");
+    if (args.bom && *args.format != "csv")
+        UsageError("--bom is for --format csv alone");
+    if (args.allLanguages && args.language)
+        UsageError("--all-languages exports every language but the reference; give it without --language");
+    if (!args.allLanguages && !args.language)
+        UsageError("\"export\" needs the language to export: --language L, or --all-languages -o DIR");
+    if (args.allLanguages && !args.output)
+        UsageError("--all-languages writes one file per language: give the folder for them with -o DIR");
+    if (args.idsFrom && args.operands.size() > FolderCount(Command::Export))
+        UsageError("name identifiers, or give --ids-from FILE: not both");
+}
+
 void CheckCombinations(const Arguments& args)
 {
+    if (args.command == Command::Export) {
+        CheckExport(args);
+        return;
+    }
     if (args.language && (args.sourceLanguage || args.targetLanguage))
         UsageError("give --language, or --source-language and --target-language, not both");
     if (args.allLanguages && (args.language || args.sourceLanguage || args.targetLanguage))

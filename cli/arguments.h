@@ -8,7 +8,7 @@
 
 namespace cli {
 
-enum class Command { Languages, List, Show, Diff, Copy, Check, Journal };
+enum class Command { Languages, List, Show, Diff, Copy, Check, Journal, Export };
 
 struct Arguments {
     Command command = Command::List;
@@ -18,11 +18,16 @@ struct Arguments {
     std::optional<std::string> targetLanguage;
     std::optional<std::string> mode;
     std::optional<std::string> idsFrom;
+    std::optional<std::string> format;     // export: xliff, po or csv
+    std::optional<std::string> reference;  // export: the language the translations are made from
+    std::optional<std::string> only;       // export: missing, changed or all
+    std::optional<std::string> output;     // export: -o FILE, or with --all-languages a folder
     bool dryRun = false;
     bool yes = false;
     bool all = false;
     bool allLanguages = false;  // copy and diff across every language both projects have
     bool json = false;
+    bool bom = false;  // export --format csv: begin with a UTF-8 byte-order mark
     bool discard = false;      // journal: remove a journal that is foreign, damaged or not completable
     bool followLinks = false;  // write through (and complete journals of writes through) symbolic
                                // links that lead out of the project or to nothing

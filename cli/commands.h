@@ -16,6 +16,8 @@ ExitCode RunCopy(const Arguments& args, Console& console);
 // diff and copy with --all-languages: every language folder both projects have.
 ExitCode RunDiffAllLanguages(const Arguments& args, Console& console);
 ExitCode RunCopyAllLanguages(const Arguments& args, Console& console);
+// One language's texts (or every language's) as an XLIFF, PO or CSV file for translators.
+ExitCode RunExport(const Arguments& args, Console& console);
 // Findings when it found something wrong, Ok when it found nothing.
 ExitCode RunCheck(const Arguments& args, Console& console);
 // The project's journal shown, or with --discard removed (see cmd_journal.cpp).

@@ -38,6 +38,16 @@ Commands:
                                  anything of it: its direction, each record, and whether it is
                                  ours and can be completed; --discard removes one that is not
                                  ours, damaged, or cannot be completed
+  export DIR (--language L | --all-languages -o DIR2) --format xliff|po|csv
+       [--reference LANG] [--only missing|changed|all] [-o FILE] [--bom] [ID... | --ids-from FILE]
+                                 the texts of L for translators, one unit per identifier in
+                                 entry order: the identifier, its comment, the reference
+                                 language's text and L's text where it has one; --only missing
+                                 (the default) takes the identifiers with no text in L, changed
+                                 also those whose reference text changed since L's last import,
+                                 all every one; written to FILE (atomically), else to standard
+                                 output; --all-languages writes one file per language but the
+                                 reference into DIR2, named after the language folder
 
 Options:
   --language L                   the language folder on both sides
@@ -65,6 +75,12 @@ Options:
                                  blank lines are skipped; blanks around a name, a CR before
                                  the line break and a UTF-8 byte-order mark are dropped; a
                                  line holding a NUL byte or longer than 64 KiB is refused
+  --format xliff|po|csv          export: XLIFF 1.2, GNU gettext PO, or CSV (RFC 4180, UTF-8)
+  --reference LANG               export: the language translated from; without it
+                                 "0009-English" (in any letter case), else the command fails
+  --bom                          export --format csv: begin with a UTF-8 byte-order mark, which
+                                 spreadsheets need to read the file as UTF-8
+  -o FILE, --output FILE         export: the file to write (a folder with --all-languages)
   --json                         one JSON document on standard output instead of text
   --follow-links                 write through symbolic links that lead out of the project
                                  folder or to nothing (refused without it: a project from
@@ -86,13 +102,14 @@ standard output then stays empty.
 Exit status:
   0   done
   1   an internal error
-  2   bad command line, nothing selected, an answer that was not understood, or journal
-      --discard of a journal that is ours and can be completed
+  2   bad command line, nothing selected, an answer that was not understood, journal
+      --discard of a journal that is ours and can be completed, or export from a project
+      without "0009-English" and no --reference
   3   no such folder, no "String Tables" folder, no such language, neither file present, or
       (with --all-languages) no language folder the two projects share
   4   an identifier the source does not list
-  5   a file could not be read (or did not fit in memory, or copy's source has no
-      "value.shl"), an interrupted copy into the project could not be completed (a
+  5   a file could not be read (or did not fit in memory, or copy's source or export's
+      reference language has no "value.shl"), an interrupted copy into the project could not be completed (a
       read-only medium, a damaged journal), copy's target holds a journal that is not ours
       (see journal), or an identifier file holds a NUL byte or a line over 64 KiB
   6   a file could not be written; nothing was written

@@ -31,6 +31,8 @@ ExitCode Dispatch(const Arguments& args, Console& console)
         return RunCheck(args, console);
     case Command::Journal:
         return RunJournal(args, console);
+    case Command::Export:
+        return RunExport(args, console);
     }
     return ExitCode::Internal;
 }

@@ -204,7 +204,8 @@ _vellomar_cli()
         if ((!ended)); then
             case $word in
             --) ended=1; continue ;;
-            --language | -l | --source-language | --target-language | --mode | --ids-from)
+            --language | -l | --source-language | --target-language | --mode | --ids-from | --format | \
+                --reference | --only | -o | --output)
                 # The option's value is the next word, or the one under the cursor.
                 if ((i == last)); then prev=$word; else ((i++)); fi
                 continue ;;
@@ -224,7 +225,7 @@ _vellomar_cli()
         option=${cur%%=*} value=${cur#*=} before=$option=
     fi
     case $option in
-    --language | -l | --source-language)
+    --language | -l | --source-language | --reference)
         _vellomar_cli_offer_project languages "${folders[0]-}" "$value" "$before"
         return ;;
     --target-language)
@@ -233,13 +234,19 @@ _vellomar_cli()
     --mode)
         _vellomar_cli_offer_fixed "$before"{skip,overwrite,ask}
         return ;;
-    --ids-from)
+    --format)
+        _vellomar_cli_offer_fixed "$before"{xliff,po,csv}
+        return ;;
+    --only)
+        _vellomar_cli_offer_fixed "$before"{missing,changed,all}
+        return ;;
+    --ids-from | -o | --output)
         [[ -z $before ]] && _vellomar_cli_offer_paths -f
         return ;;
     esac
 
     if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check journal --help --version
+        _vellomar_cli_offer_fixed languages list show diff copy check journal export --help --version
         return
     fi
 
@@ -248,6 +255,7 @@ _vellomar_cli()
     languages) options=(--json) ;;
     journal) options=(--discard --follow-links) ;;
     list | show | check) options=(--language --json) ;;
+    export) options=(--language --all-languages --format --reference --only -o --output --bom --ids-from) ;;
     diff) options=(--language --source-language --target-language --all-languages --json) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
         --ids-from --follow-links --json) ;;
@@ -262,7 +270,7 @@ _vellomar_cli()
     [[ $command == diff || $command == copy ]] && needed=2
     if ((${#folders[@]} < needed)); then
         _vellomar_cli_offer_paths -d
-    elif [[ $command == show || $command == diff || $command == copy ]]; then
+    elif [[ $command == show || $command == diff || $command == copy || $command == export ]]; then
         # The identifiers the (source) project lists.
         _vellomar_cli_offer_project identifiers "${folders[0]}" "$cur" ""
     fi
