@@ -24,6 +24,13 @@ bool IsImportRecordName(std::string_view relative)
            relative[kImportsFolder.size()] == '/' && IsLanguageFolderName(relative.substr(kImportsFolder.size() + 1));
 }
 
+bool IsCommittedName(std::string_view relative)
+{
+    return IsTableName(relative) || IsImportRecordName(relative) ||
+           (relative.size() == kImportsFolder.size() + 1 + kIgnoreFile.size() && relative.starts_with(kImportsFolder) &&
+            relative[kImportsFolder.size()] == '/' && relative.ends_with(kIgnoreFile));
+}
+
 bool IsOursBeside(std::string_view name)
 {
     return name.find('/') == std::string_view::npos && platform::fs::IsTempName(name);

@@ -52,6 +52,10 @@ bool IsTableName(std::string_view relative);
 // True for ".vellomar-imports/<language folder>" (relative to "String Tables").
 bool IsImportRecordName(std::string_view relative);
 
+// True for a file a commit may write (relative to "String Tables"): a string table, an import
+// record or the imports folder's ".gitignore".
+bool IsCommittedName(std::string_view relative);
+
 // True for a name the folder of `target` may hold as one of ours beside it: a temporary file or
 // kept original (".<any name>.vellomar-<digits>"; the one of an earlier version may be named after
 // another file of the folder).

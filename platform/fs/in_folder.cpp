@@ -214,6 +214,17 @@ bool FlushFolderFd(int folder, std::string* error)
     return true;
 }
 
+bool MakeFolderIn(int folder, const std::string& name, std::string* error)
+{
+    if (Step(WriteStep::CreateTemp, [&] { return ::mkdirat(folder, name.c_str(), 0777); }) == 0)
+        return true;
+    const int err = errno;
+    NameLook look;
+    if (err == EEXIST && LookIn(folder, name, look) && look.kind == NameKind::Folder)
+        return true;
+    return FailedWith(error, "making the folder", err);
+}
+
 bool ReadSmallFileIn(int folder, const std::string& name, std::size_t limit, std::string& bytes, FileStamp& stamp,
                      std::string* error)
 {

@@ -48,6 +48,10 @@ bool RenameIn(int fromFolder, const std::string& from, int toFolder, const std::
 bool LinkIn(int folder, const std::string& existing, const std::string& newName, std::string* error = nullptr);
 bool RemoveIn(int folder, const std::string& name, std::string* error = nullptr);
 
+// mkdirat(2) of the folder `name` in `folder` (0777 less the umask); a folder already there counts
+// as made, anything else by that name (a link included) as a failure (EEXIST).
+bool MakeFolderIn(int folder, const std::string& name, std::string* error = nullptr);
+
 // fsync(2) of the folder, so that names changed in it survive a power cut. A file system that
 // cannot flush a folder counts as flushed.
 bool FlushFolderFd(int folder, std::string* error = nullptr);

@@ -3,6 +3,7 @@
 // reads as the untrusted files they are.
 #include <gtest/gtest.h>
 
+#include "exchange/import_plan.h"
 #include "exchange/import_records.h"
 #include "exchange/language_tags.h"
 #include "exchange/project_export.h"
@@ -108,6 +109,51 @@ TEST(Export, AWriteThatFailsStopsTheExport)
                                  GermanHeader(), *writer, [&](std::string_view) { return ++calls, false; });
     EXPECT_FALSE(result.written);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(ImportPlan, EachUnitIsImportedOrSaysWhyNot)
+{
+    ExportProject project;
+    WriteBytes(project.dir() / "String Tables" / "Default.shl",
+               "[Data]\r\nEntry0=IDS_A\r\nEntry1=IDS_B\r\nEntry2=IDS_C\r\nEntry3=IDS_D\r\nEntry5=IDS_PAST_GAP\r\n"
+               "Entry6=IDS_CAF\xC9\r\n");
+    WriteBytes(project.dir() / "String Tables" / "0009-English" / "value.shl",
+               "[Data]\r\nIDS_A=Size\r\nIDS_B=Coffee\r\nIDS_C=Third\r\nIDS_D=Fourth\r\nIDS_PAST_GAP=Past\r\n"
+               "IDS_CAF\xC9=Caf\xE9\r\n");
+    TableFile defaultFile;
+    TableFile reference;
+    ASSERT_TRUE(TableFile::Open(DefaultFilePath(CString(project.dir().string())), defaultFile));
+    ASSERT_TRUE(TableFile::Open(ValueFilePath(CString(project.dir().string()), "0009-English"), reference));
+    std::vector<CString> listed;
+    ForEachEntry(defaultFile, [&](std::string_view identifier) { listed.emplace_back(identifier); });
+
+    exchange::TranslationFile file;
+    const auto unit = [&](std::string identifier, std::string ref, std::string translation, bool unfinished = false) {
+        exchange::ReadUnit read;
+        read.identifier = std::move(identifier);
+        read.reference = std::move(ref);
+        read.translation = std::move(translation);
+        read.unfinished = unfinished;
+        file.units.push_back(read);
+    };
+    unit("ids_a", "Size", "Größe");              // another letter case names it
+    unit("IDS_B", "Coffee", "");                 // nothing to import
+    unit("IDS_C", "Third", "Dritte", true);      // fuzzy
+    unit("IDS_D", "Fourth, older", "Vierte");    // made for another reference text
+    unit("IDS_PAST_GAP", "Past", "Vorbei");      // listed past a gap in the numbers: listed
+    unit("IDS_CAFÉ", "Café", "Kaffee");          // the 8-bit name as "list" shows it
+    unit("IDS_NEW", "New", "Neu");
+    using exchange::UnitFate;
+    const std::vector<exchange::UnitPlan> plans = exchange::PlanUnits(file, listed, defaultFile, reference);
+    const std::vector<std::pair<UnitFate, std::size_t>> expected{
+        {UnitFate::Import, 0}, {UnitFate::Empty, 1},  {UnitFate::Unfinished, 2},          {UnitFate::Stale, 3},
+        {UnitFate::Import, 4}, {UnitFate::Import, 5}, {UnitFate::NotInProject, exchange::kNotListed},
+    };
+    ASSERT_EQ(plans.size(), expected.size());
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        EXPECT_EQ(plans[i].fate, expected[i].first) << file.units[i].identifier;
+        EXPECT_EQ(plans[i].identifier, expected[i].second) << file.units[i].identifier;
+    }
 }
 
 TEST(ImportRecords, ReadBackWhatWasRecorded)
