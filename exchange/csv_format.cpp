@@ -11,9 +11,13 @@ namespace {
 
 bool NeedsQuotes(std::string_view field)
 {
-    return field.find_first_of(",;\"\r\n") != std::string_view::npos ||
-           (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' ||
-                               field.back() == '\t'));
+    if (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t'))
+        return true;
+    // One look per byte (find_first_of would search the set for each of them).
+    for (const char c : field)
+        if (c == ',' || c == ';' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
 }
 
 void AppendField(std::string& out, std::string_view field)

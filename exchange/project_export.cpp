@@ -3,6 +3,7 @@
 #include <array>
 
 #include "exchange/text_position.h"
+#include "platform/byte_scan.h"
 #include "profile/code_page.h"
 #include "transfer/identifier_set.h"
 #include "transfer/source_reads.h"
@@ -13,10 +14,15 @@ namespace {
 
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
+// Eight bytes at a look: most texts are ASCII, and they are the bulk of what an export reads.
 bool IsAscii(std::string_view text)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        if (platform::Load8(text.data() + i) & platform::kByteHighBits)
+            return false;
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     return true;
 }
