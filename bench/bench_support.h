@@ -157,7 +157,7 @@ struct Ratio {
     const char* what;  // what the baseline does
     double bound;      // 0: none set
     const char* counter = "x_baseline";
-    const char* unit = "x";  // "x" for a ratio; "ms" for a time with an absolute bound
+    const char* unit = "x";         // "x" for a ratio; "ms" for a time with an absolute bound
     const char* boundAt = nullptr;  // the arguments whose run the bound is for ("1000000"); null: every run
 };
 

@@ -2,6 +2,7 @@
 // Parsed by hand from a table of options, so that each option says which commands take it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct Arguments {
     std::optional<std::string> reference;  // export: the language the translations are made from
     std::optional<std::string> only;       // export: missing, changed or all
     std::optional<std::string> output;     // export: -o FILE, or with --all-languages a folder
+    std::optional<std::string> wait;                    // --wait as given
+    std::optional<std::chrono::milliseconds> lockWait;  // ... read as a time
     bool dryRun = false;
     bool yes = false;
     bool all = false;

@@ -7,6 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/project_side.h"
+#include "cli/quoted.h"
 #include "cli/selection.h"
 #include "exchange/file_writer.h"
 #include "exchange/language_tags.h"
@@ -19,14 +20,11 @@
 
 namespace cli {
 
+using namespace store;
+
 namespace {
 
 using exchange::ExportOnly;
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + platform::EscapeControls(platform::DisplayUtf8(text)) + "\"";
-}
 
 // The reference language of `languages` by the rule the translation checks follow (see
 // FindReferenceLanguage). Throws CliError: Project for a --reference the project does not have,
@@ -169,7 +167,7 @@ ExitCode RunExport(const Arguments& args, Console& console)
     const std::optional<std::vector<std::string>> names = NamesGiven(args, console);
     const std::string& directory = args.operands.at(0);
     ExportRun run(args, console);
-    run.languages = ProjectLanguages(directory);
+    run.languages = ProjectLanguages(directory, LockWaitOf(args));
     const std::string where = "\"" + directory + "/String Tables\"";
     run.reference = ReferenceOf(run.languages, args.reference, where);
     run.format = *exchange::FormatNamed(*args.format);
@@ -199,7 +197,7 @@ ExitCode RunExport(const Arguments& args, Console& console)
     run.tablesFolder = TablesFolderOf(defaultFile);
     run.projectName = ProjectName(directory);
     // Every file is read under one hold of the shared lock, so that they are of one version.
-    const ProjectLock lock = LockForReading(run.tablesFolder);
+    const ProjectLock lock = LockForReading(run.tablesFolder, LockWaitOf(args));
     run.defaultTable = OpenTable(defaultFile);
     if (!run.defaultTable.existed())
         throw CliError(ExitCode::Project, Quoted(defaultFile.view()) + " does not exist: the project lists no "

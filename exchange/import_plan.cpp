@@ -6,6 +6,8 @@
 
 namespace exchange {
 
+using namespace store;
+
 std::string_view UnitFateText(UnitFate fate)
 {
     switch (fate) {

@@ -38,6 +38,6 @@ struct UnitPlan {
 // UTF-8 and reads as it in Windows-1252 (as "list" shows it); the first listed of such names.
 // Its reference text is compared with the project's as UTF-8 (see TextAsUtf8).
 std::vector<UnitPlan> PlanUnits(const TranslationFile& file, const std::vector<CString>& listed,
-                                const TableFile& defaultFile, const TableFile& referenceFile);
+                                const store::TableFile& defaultFile, const store::TableFile& referenceFile);
 
 }  // namespace exchange

@@ -6,6 +6,8 @@
 
 namespace exchange {
 
+using namespace store;
+
 namespace {
 
 using platform::fs::NameKind;

@@ -5,10 +5,14 @@
 #include "exchange/text_position.h"
 #include "platform/byte_scan.h"
 #include "profile/code_page.h"
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
 #include "transfer/source_reads.h"
 
 namespace exchange {
+
+using namespace store;
+using transfer::RepeatedIdentifiers;
+using transfer::SourceReads;
 
 namespace {
 

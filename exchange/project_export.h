@@ -27,9 +27,9 @@ std::optional<ExportOnly> ExportOnlyNamed(std::string_view name);
 
 // The three files an export reads, each read whole and holding no edits.
 struct ExportTables {
-    const TableFile& defaultFile;
-    const TableFile& referenceFile;
-    const TableFile& languageFile;
+    const store::TableFile& defaultFile;
+    const store::TableFile& referenceFile;
+    const store::TableFile& languageFile;
 };
 
 struct LeftOut {
@@ -55,6 +55,6 @@ ExportResult ExportLanguage(const ExportTables& tables, const std::vector<CStrin
 
 // A text of `file` as UTF-8: a view of itself when it is UTF-8 already, else `scratch` holding
 // its Windows-1252 reading. nullopt for a marked file's text that is not UTF-8.
-std::optional<std::string_view> TextAsUtf8(const TableFile& file, std::string_view text, std::string& scratch);
+std::optional<std::string_view> TextAsUtf8(const store::TableFile& file, std::string_view text, std::string& scratch);
 
 }  // namespace exchange

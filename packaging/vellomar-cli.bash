@@ -204,8 +204,8 @@ _vellomar_cli()
         if ((!ended)); then
             case $word in
             --) ended=1; continue ;;
-            --language | -l | --source-language | --target-language | --mode | --ids-from | --format | \
-                --reference | --only | -o | --output)
+            --language | -l | --source-language | --target-language | --mode | --ids-from | --wait | \
+                --format | --reference | --only | -o | --output)
                 # The option's value is the next word, or the one under the cursor.
                 if ((i == last)); then prev=$word; else ((i++)); fi
                 continue ;;
@@ -243,6 +243,8 @@ _vellomar_cli()
     --ids-from | -o | --output)
         [[ -z $before ]] && _vellomar_cli_offer_paths -f
         return ;;
+    --wait)
+        return ;;  # a number of seconds: nothing to offer
     esac
 
     if [[ -z $command ]]; then
@@ -252,13 +254,14 @@ _vellomar_cli()
 
     local -a options
     case $command in
-    languages) options=(--json) ;;
-    journal) options=(--discard --follow-links) ;;
-    list | show | check) options=(--language --json) ;;
-    export) options=(--language --all-languages --format --reference --only -o --output --bom --ids-from) ;;
-    diff) options=(--language --source-language --target-language --all-languages --json) ;;
+    languages) options=(--json --wait) ;;
+    journal) options=(--discard --follow-links --wait) ;;
+    list | show | check) options=(--language --json --wait) ;;
+    export) options=(--language --all-languages --format --reference --only -o --output --bom --ids-from
+        --wait) ;;
+    diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
-        --ids-from --follow-links --json) ;;
+        --ids-from --follow-links --json --wait) ;;
     *) return ;;
     esac
     if ((!ended)) && [[ $cur == -* ]]; then

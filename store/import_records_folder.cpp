@@ -4,6 +4,8 @@
 #include "store/project_names.h"
 #include "store/project_place.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::NameKind;
@@ -50,3 +52,5 @@ bool PrepareImportRecords(const std::string& tablesFolder, std::string_view lang
     spot.ignoreMissing = ignore.kind == NameKind::Missing;
     return true;
 }
+
+}  // namespace store

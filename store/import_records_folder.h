@@ -9,6 +9,8 @@
 
 #include "platform/fs/file_stamp.h"
 
+namespace store {
+
 struct ImportRecordsSpot {
     std::string recordPath;            // ".vellomar-imports/<language>" beneath "String Tables"
     platform::fs::FileStamp recordStamp;  // the record's version now (exists false: none yet)
@@ -26,3 +28,5 @@ inline constexpr std::string_view kImportsIgnore = "*\n";
 // project's exclusive lock.
 bool PrepareImportRecords(const std::string& tablesFolder, std::string_view language, ImportRecordsSpot& spot,
                           std::string* error);
+
+}  // namespace store

@@ -37,6 +37,8 @@
 
 #include <string_view>
 
+namespace store {
+
 namespace project_names {
 
 inline constexpr std::string_view kTablesFolder = "String Tables";
@@ -68,3 +70,5 @@ bool IsOursFor(std::string_view name, std::string_view target);
 bool IsLanguageFolderName(std::string_view name);
 
 }  // namespace project_names
+
+}  // namespace store

@@ -17,6 +17,7 @@ namespace exchange_test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace store;
 using exchange::ExportOnly;
 using exchange::Format;
 using testing_support::WriteBytes;
@@ -125,7 +126,7 @@ TEST(ImportPlan, EachUnitIsImportedOrSaysWhyNot)
     ASSERT_TRUE(TableFile::Open(DefaultFilePath(CString(project.dir().string())), defaultFile));
     ASSERT_TRUE(TableFile::Open(ValueFilePath(CString(project.dir().string()), "0009-English"), reference));
     std::vector<CString> listed;
-    ForEachEntry(defaultFile, [&](std::string_view identifier) { listed.emplace_back(identifier); });
+    ForEachNumberedEntry(defaultFile, [&](std::string_view identifier) { listed.emplace_back(identifier); });
 
     exchange::TranslationFile file;
     const auto unit = [&](std::string identifier, std::string ref, std::string translation, bool unfinished = false) {

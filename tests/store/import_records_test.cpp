@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/fs/file_stamp.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "store/import_records_folder.h"
 #include "store/journal_survey.h"
 #include "store/project_journal.h"
@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace store;
 using platform::fs::LockMode;
 using platform::fs::SetWriteFault;
 using platform::fs::WriteStep;
