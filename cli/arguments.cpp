@@ -29,6 +29,7 @@ constexpr std::array kCommands{
     CommandDef{"check", Command::Check, 1, false},
     CommandDef{"journal", Command::Journal, 1, false},
     CommandDef{"export", Command::Export, 1, true},
+    CommandDef{"import", Command::Import, 1, true},
 };
 
 constexpr unsigned Bit(Command command)
@@ -38,7 +39,9 @@ constexpr unsigned Bit(Command command)
 // The commands over string tables, each of which takes --json; journal is about the journal alone.
 constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) |
                                  Bit(Command::Diff) | Bit(Command::Copy) | Bit(Command::Check);
-constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal);
+constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal) | Bit(Command::Import);
+// The commands that write a project's string tables.
+constexpr unsigned kWriting = Bit(Command::Copy) | Bit(Command::Import);
 constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
 
 // Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
@@ -50,23 +53,23 @@ struct OptionDef {
 };
 
 const std::array kOptions{
-    OptionDef{"--language", (kAnyCommand & ~Bit(Command::Languages)) | Bit(Command::Export), nullptr,
+    OptionDef{"--language", (kAnyCommand & ~Bit(Command::Languages)) | Bit(Command::Export) | Bit(Command::Import), nullptr,
               &Arguments::language},
     OptionDef{"--source-language", kTwoSides, nullptr, &Arguments::sourceLanguage},
     OptionDef{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
-    OptionDef{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
+    OptionDef{"--mode", kWriting, nullptr, &Arguments::mode},
     OptionDef{"--ids-from", Bit(Command::Copy) | Bit(Command::Export), nullptr, &Arguments::idsFrom},
     OptionDef{"--format", Bit(Command::Export), nullptr, &Arguments::format},
-    OptionDef{"--reference", Bit(Command::Export), nullptr, &Arguments::reference},
+    OptionDef{"--reference", Bit(Command::Export) | Bit(Command::Import), nullptr, &Arguments::reference},
     OptionDef{"--only", Bit(Command::Export), nullptr, &Arguments::only},
     OptionDef{"-o", Bit(Command::Export), nullptr, &Arguments::output},
     OptionDef{"--output", Bit(Command::Export), nullptr, &Arguments::output},
     OptionDef{"--bom", Bit(Command::Export), &Arguments::bom, nullptr},
-    OptionDef{"--dry-run", Bit(Command::Copy), &Arguments::dryRun, nullptr},
+    OptionDef{"--dry-run", kWriting, &Arguments::dryRun, nullptr},
     OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
     OptionDef{"--all-languages", kTwoSides | Bit(Command::Export), &Arguments::allLanguages, nullptr},
-    OptionDef{"--json", kAnyCommand, &Arguments::json, nullptr},
+    OptionDef{"--json", kAnyCommand | Bit(Command::Import), &Arguments::json, nullptr},
     OptionDef{"--wait", kEveryCommand | Bit(Command::Export), nullptr, &Arguments::wait},
     OptionDef{"--discard", Bit(Command::Journal), &Arguments::discard, nullptr},
     OptionDef{"--follow-links", kEveryCommand, &Arguments::followLinks, nullptr},
@@ -100,7 +103,7 @@ const CommandDef& FindCommand(const std::string& name)
         if (command.name == name)
             return command;
     UsageError("unknown command " + Quoted(name) +
-               "; the commands are languages, list, show, diff, copy, check, journal and export" + kSeeHelp);
+               "; the commands are languages, list, show, diff, copy, check, journal, export and import" + kSeeHelp);
 }
 
 std::optional<Request> InformationRequest(const std::vector<std::string>& words)
@@ -183,6 +186,8 @@ void CheckOperands(const CommandDef& command, const Arguments& args)
                    " is one too many" + kSeeHelp);
     if (command.command == Command::Show && count == command.folders)
         UsageError("\"show\" needs at least one identifier after the folder" + kSeeHelp);
+    if (command.command == Command::Import && count == command.folders)
+        UsageError("\"import\" needs the translation files to import after the folder" + kSeeHelp);
 }
 
 void CheckExport(const Arguments& args)

@@ -9,18 +9,18 @@
 
 namespace cli {
 
-enum class Command { Languages, List, Show, Diff, Copy, Check, Journal, Export };
+enum class Command { Languages, List, Show, Diff, Copy, Check, Journal, Export, Import };
 
 struct Arguments {
     Command command = Command::List;
-    std::vector<std::string> operands;  // folders first, then identifiers
+    std::vector<std::string> operands;  // folders first, then identifiers (import: files)
     std::optional<std::string> language;
     std::optional<std::string> sourceLanguage;
     std::optional<std::string> targetLanguage;
     std::optional<std::string> mode;
     std::optional<std::string> idsFrom;
     std::optional<std::string> format;     // export: xliff, po or csv
-    std::optional<std::string> reference;  // export: the language the translations are made from
+    std::optional<std::string> reference;  // export, import: the language translations are made from
     std::optional<std::string> only;       // export: missing, changed or all
     std::optional<std::string> output;     // export: -o FILE, or with --all-languages a folder
     std::optional<std::string> wait;                    // --wait as given

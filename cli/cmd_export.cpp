@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/project_side.h"
 #include "cli/quoted.h"
+#include "cli/reference_language.h"
 #include "cli/selection.h"
 #include "exchange/file_writer.h"
 #include "exchange/language_tags.h"
@@ -16,7 +17,6 @@
 #include "platform/fs/file_ops.h"
 #include "res/version.h"
 #include "store/string_tables.h"
-#include "store/translation_check.h"
 
 namespace cli {
 
@@ -25,38 +25,6 @@ using namespace store;
 namespace {
 
 using exchange::ExportOnly;
-
-// The reference language of `languages` by the rule the translation checks follow (see
-// FindReferenceLanguage). Throws CliError: Project for a --reference the project does not have,
-// Usage when it has no "0009-English" to stand in.
-std::size_t ReferenceOf(const std::vector<CString>& languages, const std::optional<std::string>& given,
-                        const std::string& where)
-{
-    const ReferenceLanguage found =
-        FindReferenceLanguage(languages, given ? std::optional<std::string_view>(*given) : std::nullopt);
-    switch (found.outcome) {
-    case ReferenceLanguage::Outcome::Found:
-        return found.index;
-    case ReferenceLanguage::Outcome::NotAmong:
-        throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) +
-                                              " to translate from; its languages are " + JoinedNames(languages));
-    case ReferenceLanguage::Outcome::NoDefault:
-        break;
-    }
-    throw CliError(ExitCode::Usage, where + " has no \"" + std::string(kDefaultLanguage) +
-                                        "\" to translate from; name the reference language with --reference LANG "
-                                        "(its languages are " +
-                                        JoinedNames(languages) + ")");
-}
-
-TableFile OpenTable(const CString& path)
-{
-    TableFile table;
-    std::string why;
-    if (!TableFile::Open(path, table, &why))
-        throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(table.path().view()) + ": " + why);
-    return table;
-}
 
 // The name the XLIFF "original" and the PO header give the project: its folder's own name.
 std::string ProjectName(const std::string& directory)
@@ -116,7 +84,7 @@ struct ExportRun {
     void Export(std::size_t language, const std::string& path)
     {
         const CString& folder = languages[language];
-        const TableFile languageTable = OpenTable(ValueFilePath(CString(args.operands.at(0)), folder));
+        const TableFile languageTable = ReadTable(ValueFilePath(CString(args.operands.at(0)), folder));
         std::vector<std::string> notes;
         exchange::ImportRecords records;
         if (only == ExportOnly::Changed)
@@ -198,11 +166,11 @@ ExitCode RunExport(const Arguments& args, Console& console)
     run.projectName = ProjectName(directory);
     // Every file is read under one hold of the shared lock, so that they are of one version.
     const ProjectLock lock = LockForReading(run.tablesFolder, LockWaitOf(args));
-    run.defaultTable = OpenTable(defaultFile);
+    run.defaultTable = ReadTable(defaultFile);
     if (!run.defaultTable.existed())
         throw CliError(ExitCode::Project, Quoted(defaultFile.view()) + " does not exist: the project lists no "
                                                                         "identifier to export");
-    run.referenceTable = OpenTable(referenceFile);
+    run.referenceTable = ReadTable(referenceFile);
     if (!run.referenceTable.existed())
         throw CliError(ExitCode::ReadFailed, Quoted(referenceFile.view()) +
                                                  " does not exist: the reference language has no texts to translate "

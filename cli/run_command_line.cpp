@@ -35,6 +35,8 @@ ExitCode Dispatch(const Arguments& args, Console& console)
         return RunJournal(args, console);
     case Command::Export:
         return RunExport(args, console);
+    case Command::Import:
+        return RunImport(args, console);
     }
     return ExitCode::Internal;
 }

@@ -33,6 +33,9 @@ protected:
     bool OpenProjects(const CString& sourceDefaultFile, const CString& targetDefaultFile, bool forWriting,
                       std::chrono::milliseconds wait, const std::function<bool()>& readSource);
 
+    // The second half of OpenProjects alone, for a source that is no project (held in memory).
+    bool OpenTarget(const CString& targetDefaultFile, bool forWriting, std::chrono::milliseconds wait);
+
     // Reads `path` into `table`; false, with the run failed (Read), when it cannot be read.
     bool OpenTable(const CString& path, store::TableFile& table);
     // Fails the run (Read) when one of `sources` does not exist: a missing source reads as empty,
@@ -53,14 +56,15 @@ protected:
     // is the one named when the run only read for a plan. Their lookups are let go first, so
     // that the new bytes are not made beside them. false, with the run failed, when the commit
     // failed (WriteNotUndone when putting back failed too).
-    bool CommitTables(const std::vector<store::TableFile*>& edited);
+    bool CommitTables(const std::vector<store::TableFile*>& edited, const std::vector<AlsoWritten>& also = {});
     // The same, with the new content of each file that has a source made by it as the file is
-    // written (in place of its Bytes), even when the table holds no edit.
+    // written (in place of its Bytes), even when the table holds no edit, and with `also` (files
+    // that are no tables: see TransferRequest::alsoWrites) staged after them.
     struct TableContent {
         store::TableFile* file;
         platform::fs::ContentSource content;
     };
-    bool CommitContents(const std::vector<TableContent>& edited);
+    bool CommitContents(const std::vector<TableContent>& edited, const std::vector<AlsoWritten>& also = {});
 
 private:
     bool Opened(store::ProjectAccess access, const CString& file, const std::string& why);

@@ -31,6 +31,27 @@ enum class EmptySourceText {
               // translation the source merely lacks is kept
 };
 
+// What a run writes of each selected identifier.
+enum class Carried {
+    Entries,        // a copy: an identifier the target lacks is appended with its comment and its
+                    // texts; one it lists is skipped, overwritten (comment and texts) or asked about,
+                    // as the mode says
+    TextsOfListed,  // an import: only texts, of identifiers the target lists; never an entry, a
+                    // comment or "Default.shl". A language where the target has no text gets the
+                    // source's whatever the mode; where both have texts that differ the mode decides
+                    // (Skip keeps the target's, Overwrite writes the source's, Prompt asks once for
+                    // all such languages). An identifier the target does not list is skipped.
+};
+
+// A file of the target project a run writes in its transaction beside the string tables.
+struct AlsoWritten {
+    std::string path;  // inside the project's "String Tables" (see store::project_names)
+    std::string bytes;
+    platform::fs::FileStamp expected;  // the version read (exists false: to be created)
+};
+
+struct TransferResult;
+
 // One language of a run: the folder on each side and its "value.shl" there.
 struct LanguageFiles {
     LanguagePair language;
@@ -68,10 +89,21 @@ struct TransferRequest {
     bool keepsEveryText = false;
     // Told the run's progress and asked whether to go on (see TransferObserver); may be null.
     TransferObserver* observer = nullptr;
+    Carried carried = Carried::Entries;
+    // The source's texts held in memory instead of read from a project (an import's translation
+    // file): one "value.shl" per language, in the order of `languages`. With them no source project
+    // is opened or locked; sourceDefaultFile and each sourceValueFile only name the source in
+    // messages, and the source has no comments.
+    std::vector<std::string> sourceTables;
+    // Other files the run writes in its transaction (an import's records), made from the result
+    // once every entry is decided, under the target's lock, right before the commit; never for a
+    // plan, nor after a quit, a stop or a failure. May be empty.
+    std::function<std::vector<AlsoWritten>(const TransferResult&)> alsoWrites;
 };
 
 enum class EntryAction {
-    Added,        // appended as entry `entryNumber`
+    Added,        // appended as entry `entryNumber`; of an import (Carried::TextsOfListed), a text
+                  // given where the target had none, in no entry of its own (entryNumber -1)
     Overwritten,  // comment and texts rewritten
     Skipped,      // listed in the target, mode Skip
     Kept,         // listed, texts differ, the answer kept the target's

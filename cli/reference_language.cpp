@@ -1,0 +1,42 @@
+#include "cli/reference_language.h"
+
+#include "cli/cli_error.h"
+#include "cli/project_side.h"
+#include "cli/quoted.h"
+#include "store/string_tables.h"
+#include "store/translation_check.h"
+
+namespace cli {
+
+std::size_t ReferenceOf(const std::vector<CString>& languages, const std::optional<std::string>& given,
+                        const std::string& where)
+{
+    const ReferenceLanguage found =
+        FindReferenceLanguage(languages, given ? std::optional<std::string_view>(*given) : std::nullopt);
+    switch (found.outcome) {
+    case ReferenceLanguage::Outcome::Found:
+        return found.index;
+    case ReferenceLanguage::Outcome::NotAmong:
+        throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) +
+                                              " to translate from; its languages are " + JoinedNames(languages));
+    case ReferenceLanguage::Outcome::NoDefault:
+        break;
+    }
+    throw CliError(ExitCode::Usage, where + " has no \"" + std::string(store::kDefaultLanguage) +
+                                        "\" to translate from; name the reference language with --reference LANG "
+                                        "(its languages are " +
+                                        JoinedNames(languages) + ")");
+}
+
+store::TableFile ReadTable(const CString& path)
+{
+    store::TableFile table;
+    std::string why;
+    if (!store::TableFile::Open(path, table, &why))
+        throw CliError(ExitCode::ReadFailed, table.outOfMemory()
+                                                 ? OutOfMemoryMessage(table.path())
+                                                 : "cannot read " + Quoted(table.path()) + ": " + why);
+    return table;
+}
+
+}  // namespace cli
