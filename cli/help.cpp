@@ -48,6 +48,19 @@ Commands:
                                  all every one; written to FILE (atomically), else to standard
                                  output; --all-languages writes one file per language but the
                                  reference into DIR2, named after the language folder
+  import DIR FILE... [--language L] [--reference LANG] [--mode skip|overwrite|ask] [--dry-run]
+                                 the translations in each FILE (XLIFF, PO or CSV, told by its
+                                 content) into DIR's value.shl of its language (--language, else
+                                 the folder the file names, else its language tag), all files in
+                                 one transaction, through the same engine and modes as copy: a
+                                 missing text is written, a differing one kept (skip), replaced
+                                 (overwrite) or asked about (ask); never an identifier, a comment
+                                 or Default.shl; left out and listed: identifiers DIR does not
+                                 list, empty translations, fuzzy PO entries and XLIFF targets in
+                                 state new or needs-translation, and translations whose reference
+                                 text has changed since the export ("reference changed since
+                                 export"); records what the texts were made from in
+                                 "String Tables/.vellomar-imports" for export --only changed
 
 Options:
   --language L                   the language folder on both sides
@@ -68,7 +81,8 @@ Options:
                                  nothing); ? lists them; the questions go to standard error, the
                                  answers come from the terminal, or one a line from standard
                                  input when it is not a terminal (its end means quit)
-  --dry-run                      print what copy would do; ask nothing, write nothing
+  --dry-run                      print what copy (or import) would do; ask nothing, write
+                                 nothing
   --yes                          copy between different languages without asking
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
@@ -76,7 +90,7 @@ Options:
                                  the line break and a UTF-8 byte-order mark are dropped; a
                                  line holding a NUL byte or longer than 64 KiB is refused
   --format xliff|po|csv          export: XLIFF 1.2, GNU gettext PO, or CSV (RFC 4180, UTF-8)
-  --reference LANG               export: the language translated from; without it
+  --reference LANG               export, import: the language translated from; without it
                                  "0009-English" (in any letter case), else the command fails
   --bom                          export --format csv: begin with a UTF-8 byte-order mark, which
                                  spreadsheets need to read the file as UTF-8
@@ -111,10 +125,12 @@ Exit status:
   3   no such folder, no "String Tables" folder, no such language, neither file present, or
       (with --all-languages) no language folder the two projects share
   4   an identifier the source does not list
-  5   a file could not be read (or did not fit in memory, or copy's source or export's
-      reference language has no "value.shl"), an interrupted copy into the project could not be completed (a
-      read-only medium, a damaged journal), copy's target holds a journal that is not ours
-      (see journal), or an identifier file holds a NUL byte or a line over 64 KiB
+  5   a file could not be read (or did not fit in memory, or copy's source or the reference
+      language of export or import has no "value.shl"), an interrupted copy into the project
+      could not be completed (a read-only medium, a damaged journal), copy's target holds a
+      journal that is not ours (see journal), an identifier file holds a NUL byte or a line
+      over 64 KiB, or a translation file to import is not well-formed, not UTF-8, or gives an
+      identifier twice (the message names the line)
   6   a file could not be written; nothing was written
   7   the target changed on disk while copy ran; nothing was written
   8   quit, or no to the languages question; nothing was written

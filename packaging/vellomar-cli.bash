@@ -248,7 +248,7 @@ _vellomar_cli()
     esac
 
     if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check journal export --help --version
+        _vellomar_cli_offer_fixed languages list show diff copy check journal export import --help --version
         return
     fi
 
@@ -259,6 +259,7 @@ _vellomar_cli()
     list | show | check) options=(--language --json --wait) ;;
     export) options=(--language --all-languages --format --reference --only -o --output --bom --ids-from
         --wait) ;;
+    import) options=(--language --reference --mode --dry-run --json --follow-links --wait) ;;
     diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
         --ids-from --follow-links --json --wait) ;;
@@ -276,6 +277,8 @@ _vellomar_cli()
     elif [[ $command == show || $command == diff || $command == copy || $command == export ]]; then
         # The identifiers the (source) project lists.
         _vellomar_cli_offer_project identifiers "${folders[0]}" "$cur" ""
+    elif [[ $command == import ]]; then
+        _vellomar_cli_offer_paths -f  # the translation files
     fi
 }
 complete -F _vellomar_cli vellomar-cli

@@ -137,7 +137,7 @@ if [[ $(bash "$fixture" snapshot "$evil") != "$evil_before" ]]; then
 fi
 
 # Every option --help names is offered by some command.
-offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "export x"; do
+offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "export x" "import x"; do
     # shellcheck disable=SC2086
     candidates vellomar-cli $line --
 done | sort -u)
