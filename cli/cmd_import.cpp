@@ -182,39 +182,39 @@ ExitCode RunImport(const Arguments& args, Console& console)
     const std::string tablesFolder = TablesFolderOf(defaultFile);
     // The identifiers and the reference texts the files are judged by, read under the shared
     // lock; the engine reads the files it writes again under the exclusive one.
-    std::vector<CString> listed;
     {
         const ProjectLock lock = LockForReading(tablesFolder, LockWaitOf(args));
-        const TableFile defaultTable = ReadTable(defaultFile);
+        const TableFile defaultTable = ReadTable(defaultFile, true);
         if (!defaultTable.existed())
             throw CliError(ExitCode::Project, Quoted(defaultFile) + " does not exist: the project lists no identifier "
                                                                     "to import into");
-        ForEachNumberedEntry(defaultTable, [&](std::string_view identifier) { listed.emplace_back(identifier); });
         const ReferenceTables references = OpenReferences(files, languages, folder);
-        PlanImportFiles(files, listed, defaultTable, references.perFile);
+        PlanImportFiles(files, defaultTable, references.perFile);
     }
 
     // Each listed identifier a file imports, once, in the list's order, and for each file the unit
-    // each of them is in it (npos: none).
-    std::vector<std::vector<std::size_t>> unitOfListed(files.size(), std::vector<std::size_t>(listed.size(), exchange::kNotListed));
-    std::vector<bool> taken(listed.size(), false);
-    for (std::size_t f = 0; f < files.size(); ++f)
-        for (std::size_t u = 0; u < files[f].plans.size(); ++u)
-            if (files[f].plans[u].fate == UnitFate::Import) {
-                taken[files[f].plans[u].identifier] = true;
-                unitOfListed[f][files[f].plans[u].identifier] = u;
-            }
+    // of each of them in it (kNotListed: none).
+    std::map<std::size_t, std::size_t> selectedAt;  // list position -> place in the selection
     TransferRequest request;
-    std::vector<std::vector<std::size_t>> unitOf(files.size());
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (!taken[i])
-            continue;
-        request.selectedIdentifiers.push_back(listed[i]);
-        for (std::size_t f = 0; f < files.size(); ++f)
-            unitOf[f].push_back(unitOfListed[f][i]);
+    for (const ImportFile& file : files)
+        for (const auto& plan : file.plans)
+            if (plan.fate == UnitFate::Import)
+                selectedAt.emplace(plan.position, 0);
+    for (auto& [position, place] : selectedAt) {
+        place = request.selectedIdentifiers.size();
+        request.selectedIdentifiers.emplace_back();
     }
-    std::vector<CString>().swap(listed);
-    unitOfListed.clear();
+    std::vector<std::vector<std::size_t>> unitOf(
+        files.size(), std::vector<std::size_t>(request.selectedIdentifiers.size(), exchange::kNotListed));
+    for (std::size_t f = 0; f < files.size(); ++f)
+        for (std::size_t u = 0; u < files[f].plans.size(); ++u) {
+            const exchange::UnitPlan& plan = files[f].plans[u];
+            if (plan.fate != UnitFate::Import)
+                continue;
+            const std::size_t place = selectedAt.at(plan.position);
+            request.selectedIdentifiers[place] = plan.identifier;
+            unitOf[f][place] = u;
+        }
 
     request.sourceDefaultFile = CString(files.front().path);
     request.targetDefaultFile = defaultFile;

@@ -109,14 +109,14 @@ void ChooseImportLanguages(std::vector<ImportFile>& files, const std::vector<CSt
     }
 }
 
-void PlanImportFiles(std::vector<ImportFile>& files, const std::vector<CString>& listed, const TableFile& defaultFile,
+void PlanImportFiles(std::vector<ImportFile>& files, const TableFile& defaultFile,
                      const std::vector<const TableFile*>& referenceFiles)
 {
     for (std::size_t f = 0; f < files.size(); ++f) {
         ImportFile& file = files[f];
-        file.plans = exchange::PlanUnits(file.file, listed, defaultFile, *referenceFiles[f]);
+        file.plans = exchange::PlanUnits(file.file, defaultFile, *referenceFiles[f]);
         std::string why;
-        if (!exchange::ImportedTextsTable(file.file, file.plans, listed, file.texts, &why))
+        if (!exchange::ImportedTextsTable(file.file, file.plans, file.texts, &why))
             throw CliError(ExitCode::ReadFailed, Quoted(file.path) + ": " + why + "; nothing was written");
     }
 }

@@ -36,10 +36,11 @@ std::vector<ImportFile> ReadImportFiles(const Arguments& args);
 void ChooseImportLanguages(std::vector<ImportFile>& files, const std::vector<CString>& languages,
                            const Arguments& args, const std::string& where);
 
-// Plans each unit of each file against the project's identifiers `listed` (every numbered entry
-// of `defaultFile`) and its reference texts, and makes the table of the texts to import. Throws
-// CliError (ReadFailed) for a text no string table can hold, naming the file and the line.
-void PlanImportFiles(std::vector<ImportFile>& files, const std::vector<CString>& listed, const store::TableFile& defaultFile,
+// Plans each unit of each file against the project's identifiers (every numbered entry of
+// `defaultFile`) and the reference texts of its language (referenceFiles[f] for files[f]), and
+// makes the table of the texts to import. Throws CliError (ReadFailed) for a text no string table
+// can hold, naming the file and the line.
+void PlanImportFiles(std::vector<ImportFile>& files, const store::TableFile& defaultFile,
                      const std::vector<const store::TableFile*>& referenceFiles);
 
 }  // namespace cli

@@ -28,11 +28,11 @@ std::size_t ReferenceOf(const std::vector<CString>& languages, const std::option
                                         JoinedNames(languages) + ")");
 }
 
-store::TableFile ReadTable(const CString& path)
+store::TableFile ReadTable(const CString& path, bool entryListOnly)
 {
     store::TableFile table;
     std::string why;
-    if (!store::TableFile::Open(path, table, &why))
+    if (!(entryListOnly ? store::TableFile::OpenEntryList(path, table, &why) : store::TableFile::Open(path, table, &why)))
         throw CliError(ExitCode::ReadFailed, table.outOfMemory()
                                                  ? OutOfMemoryMessage(table.path())
                                                  : "cannot read " + Quoted(table.path()) + ": " + why);

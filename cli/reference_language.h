@@ -17,7 +17,8 @@ namespace cli {
 std::size_t ReferenceOf(const std::vector<CString>& languages, const std::optional<std::string>& given,
                         const std::string& where);
 
-// `path` read whole; throws CliError (ReadFailed) when it exists but cannot be read.
-store::TableFile ReadTable(const CString& path);
+// `path` read whole, or with `entryListOnly` only as far as its entry list (see
+// store::TableFile::OpenEntryList); throws CliError (ReadFailed) when it exists but cannot be read.
+store::TableFile ReadTable(const CString& path, bool entryListOnly = false);
 
 }  // namespace cli

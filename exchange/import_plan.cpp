@@ -25,8 +25,8 @@ std::string_view UnitFateText(UnitFate fate)
     return "imported";
 }
 
-std::vector<UnitPlan> PlanUnits(const TranslationFile& file, const std::vector<CString>& listed,
-                                const TableFile& defaultFile, const TableFile& referenceFile)
+std::vector<UnitPlan> PlanUnits(const TranslationFile& file, const TableFile& defaultFile,
+                                const TableFile& referenceFile)
 {
     std::vector<UnitPlan> plans(file.units.size());
     profile::NoCaseIndex units;
@@ -35,17 +35,31 @@ std::vector<UnitPlan> PlanUnits(const TranslationFile& file, const std::vector<C
         units.Insert(file.units[u].identifier, u);
     std::string scratch;
     std::vector<CString> named;
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        const std::string_view name = listed[i].view();
+    std::size_t position = 0;
+    const auto see = [&](std::string_view name) {
         const std::size_t* unit = units.Find(name);
         if (!unit && !platform::IsValidUtf8(name)) {
             const auto shown = TextAsUtf8(defaultFile, name, scratch);
             unit = shown ? units.Find(*shown) : nullptr;
         }
-        if (unit && plans[*unit].identifier == kNotListed) {
-            plans[*unit].identifier = i;
-            named.push_back(listed[i]);
+        if (unit && plans[*unit].position == kNotListed) {
+            plans[*unit].identifier = CString(name);
+            plans[*unit].position = position;
+            named.push_back(plans[*unit].identifier);
         }
+        ++position;
+    };
+    // The entry list up to its gap streams by; the numbered entries past it, which a copy counts
+    // as listed too, are looked for only when a unit is still unmatched. They come after every
+    // listed one in the numbers' order, so the positions stay in that order.
+    ForEachListedEntry(defaultFile, see);
+    if (named.size() < file.units.size()) {
+        const std::size_t listedCount = position;
+        std::size_t seen = 0;
+        ForEachNumberedEntry(defaultFile, [&](std::string_view name) {
+            if (seen++ >= listedCount)
+                see(name);
+        });
     }
 
     // One pass over the reference file for all of them.
@@ -53,9 +67,9 @@ std::vector<UnitPlan> PlanUnits(const TranslationFile& file, const std::vector<C
     for (std::size_t u = 0; u < file.units.size(); ++u) {
         UnitPlan& plan = plans[u];
         const ReadUnit& unit = file.units[u];
-        if (plan.identifier == kNotListed)
+        if (plan.position == kNotListed)
             continue;
-        const CString reference = ReadValue(referenceFile, listed[plan.identifier]);
+        const CString reference = ReadValue(referenceFile, plan.identifier);
         const auto referenceNow = TextAsUtf8(referenceFile, reference.view(), scratch);
         if (unit.unfinished)
             plan.fate = UnitFate::Unfinished;

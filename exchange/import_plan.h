@@ -28,16 +28,20 @@ inline constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
 
 struct UnitPlan {
     UnitFate fate = UnitFate::NotInProject;
-    std::size_t identifier = kNotListed;  // its place in the project's identifiers, for every fate
-                                          // but NotInProject
+    // For every fate but NotInProject: the listed identifier the unit names (the project's own
+    // bytes) and its place in the entry list.
+    CString identifier;
+    std::size_t position = kNotListed;
 };
 
-// The plan of each unit of `file` (in its order) against the project's identifiers `listed`
-// (every numbered entry of "Default.shl") and its reference language's "value.shl". A unit names
-// a listed identifier equal to its own without regard to ASCII letter case, or one that is no
-// UTF-8 and reads as it in Windows-1252 (as "list" shows it); the first listed of such names.
-// Its reference text is compared with the project's as UTF-8 (see TextAsUtf8).
-std::vector<UnitPlan> PlanUnits(const TranslationFile& file, const std::vector<CString>& listed,
-                                const store::TableFile& defaultFile, const store::TableFile& referenceFile);
+// The plan of each unit of `file` (in its order) against the identifiers "Default.shl" lists
+// (every numbered entry of `defaultFile`, which may hold the entry list alone) and the texts of
+// the reference language's "value.shl". A unit names a listed identifier equal to its own without
+// regard to ASCII letter case, or one that is no UTF-8 and reads as it in Windows-1252 (as "list"
+// shows it); the first listed of such names. Its reference text is compared with the project's
+// as UTF-8 (see TextAsUtf8). One pass over the entry list, holding nothing of the names that no
+// unit names.
+std::vector<UnitPlan> PlanUnits(const TranslationFile& file, const store::TableFile& defaultFile,
+                                const store::TableFile& referenceFile);
 
 }  // namespace exchange

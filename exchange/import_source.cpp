@@ -5,15 +5,15 @@
 
 namespace exchange {
 
-bool ImportedTextsTable(const TranslationFile& file, const std::vector<UnitPlan>& plans,
-                        const std::vector<CString>& listed, std::string& bytes, std::string* error)
+bool ImportedTextsTable(const TranslationFile& file, const std::vector<UnitPlan>& plans, std::string& bytes,
+                        std::string* error)
 {
     bytes = "\xEF\xBB\xBF[Data]\r\n";
     for (std::size_t u = 0; u < file.units.size(); ++u) {
         if (plans[u].fate != UnitFate::Import)
             continue;
         const ReadUnit& unit = file.units[u];
-        const CString& identifier = listed[plans[u].identifier];
+        const CString& identifier = plans[u].identifier;
         std::string why = profile::CheckKeyName(identifier.view());
         if (!why.empty())
             why = "the identifier \"" + unit.identifier + "\" cannot be written into a string table: " + why;

@@ -13,11 +13,10 @@
 
 namespace exchange {
 
-// The bytes of that table for the units of `file` whose plan is Import (`listed` the project's
-// identifiers the plans refer to). False, *error saying why with the unit's line, when a
+// The bytes of that table for the units of `file` whose plan is Import. False, *error saying why with the unit's line, when a
 // translation holds what no string table can (a line break, a NUL) or an identifier cannot be a
 // key; nothing is to be imported then.
-bool ImportedTextsTable(const TranslationFile& file, const std::vector<UnitPlan>& plans,
-                        const std::vector<CString>& listed, std::string& bytes, std::string* error);
+bool ImportedTextsTable(const TranslationFile& file, const std::vector<UnitPlan>& plans, std::string& bytes,
+                        std::string* error);
 
 }  // namespace exchange

@@ -42,7 +42,9 @@ TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWritin
                                                  request.lockWait, readSource)
                             : readSource() && files.OpenTarget(request.targetDefaultFile, forWriting, request.lockWait);
     if (!opened ||
-        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault))
+        // An import reads only which identifiers the target lists: it writes no entry and no comment.
+        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault,
+                         request.carried == Carried::TextsOfListed))
         return files;
     for (size_t i = 0; i < request.languages.size(); ++i)
         if (!files.OpenTable(request.languages[i].targetValueFile, files.m_languages[i].target))

@@ -78,10 +78,10 @@ bool TransferRun::Opened(ProjectAccess access, const CString& file, const std::s
            Fail(failure, file, failure == TransferFailure::Busy ? std::string(kProjectBusy) : why);
 }
 
-bool TransferRun::OpenTable(const CString& path, TableFile& table)
+bool TransferRun::OpenTable(const CString& path, TableFile& table, bool entryListOnly)
 {
     std::string why;
-    return TableFile::Open(path, table, &why) ||
+    return (entryListOnly ? TableFile::OpenEntryList(path, table, &why) : TableFile::Open(path, table, &why)) ||
            Fail(table.outOfMemory() ? TransferFailure::OutOfMemory : TransferFailure::Read, path, why);
 }
 

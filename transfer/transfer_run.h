@@ -36,8 +36,9 @@ protected:
     // The second half of OpenProjects alone, for a source that is no project (held in memory).
     bool OpenTarget(const CString& targetDefaultFile, bool forWriting, std::chrono::milliseconds wait);
 
-    // Reads `path` into `table`; false, with the run failed (Read), when it cannot be read.
-    bool OpenTable(const CString& path, store::TableFile& table);
+    // Reads `path` into `table` (with `entryListOnly` only as far as its entry list, see
+    // store::TableFile::OpenEntryList); false, with the run failed (Read), when it cannot be read.
+    bool OpenTable(const CString& path, store::TableFile& table, bool entryListOnly = false);
     // Fails the run (Read) when one of `sources` does not exist: a missing source reads as empty,
     // and its texts would overwrite the target's with nothing.
     bool SourcesExist(const std::vector<const store::TableFile*>& sources);

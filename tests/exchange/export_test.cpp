@@ -125,9 +125,6 @@ TEST(ImportPlan, EachUnitIsImportedOrSaysWhyNot)
     TableFile reference;
     ASSERT_TRUE(TableFile::Open(DefaultFilePath(CString(project.dir().string())), defaultFile));
     ASSERT_TRUE(TableFile::Open(ValueFilePath(CString(project.dir().string()), "0009-English"), reference));
-    std::vector<CString> listed;
-    ForEachNumberedEntry(defaultFile, [&](std::string_view identifier) { listed.emplace_back(identifier); });
-
     exchange::TranslationFile file;
     const auto unit = [&](std::string identifier, std::string ref, std::string translation, bool unfinished = false) {
         exchange::ReadUnit read;
@@ -145,15 +142,23 @@ TEST(ImportPlan, EachUnitIsImportedOrSaysWhyNot)
     unit("IDS_CAFÉ", "Café", "Kaffee");          // the 8-bit name as "list" shows it
     unit("IDS_NEW", "New", "Neu");
     using exchange::UnitFate;
-    const std::vector<exchange::UnitPlan> plans = exchange::PlanUnits(file, listed, defaultFile, reference);
-    const std::vector<std::pair<UnitFate, std::size_t>> expected{
-        {UnitFate::Import, 0}, {UnitFate::Empty, 1},  {UnitFate::Unfinished, 2},          {UnitFate::Stale, 3},
-        {UnitFate::Import, 4}, {UnitFate::Import, 5}, {UnitFate::NotInProject, exchange::kNotListed},
+    const std::vector<exchange::UnitPlan> plans = exchange::PlanUnits(file, defaultFile, reference);
+    struct Expected {
+        UnitFate fate;
+        std::string identifier;  // as the project lists it
+        std::size_t position;
+    };
+    const std::vector<Expected> expected{
+        {UnitFate::Import, "IDS_A", 0},        {UnitFate::Empty, "IDS_B", 1},
+        {UnitFate::Unfinished, "IDS_C", 2},    {UnitFate::Stale, "IDS_D", 3},
+        {UnitFate::Import, "IDS_PAST_GAP", 4}, {UnitFate::Import, "IDS_CAF\xC9", 5},
+        {UnitFate::NotInProject, "", exchange::kNotListed},
     };
     ASSERT_EQ(plans.size(), expected.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
-        EXPECT_EQ(plans[i].fate, expected[i].first) << file.units[i].identifier;
-        EXPECT_EQ(plans[i].identifier, expected[i].second) << file.units[i].identifier;
+        EXPECT_EQ(plans[i].fate, expected[i].fate) << file.units[i].identifier;
+        EXPECT_EQ(plans[i].identifier.str(), expected[i].identifier) << file.units[i].identifier;
+        EXPECT_EQ(plans[i].position, expected[i].position) << file.units[i].identifier;
     }
 }
 
