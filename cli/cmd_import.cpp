@@ -182,9 +182,11 @@ ExitCode RunImport(const Arguments& args, Console& console)
     const std::string tablesFolder = TablesFolderOf(defaultFile);
     // The identifiers and the reference texts the files are judged by, read under the shared
     // lock; the engine reads the files it writes again under the exclusive one.
+    platform::fs::FileStamp listVersion;
     {
         const ProjectLock lock = LockForReading(tablesFolder, LockWaitOf(args));
         const TableFile defaultTable = ReadTable(defaultFile, true);
+        listVersion = defaultTable.stamp();
         if (!defaultTable.existed())
             throw CliError(ExitCode::Project, Quoted(defaultFile) + " does not exist: the project lists no identifier "
                                                                     "to import into");
@@ -216,6 +218,11 @@ ExitCode RunImport(const Arguments& args, Console& console)
             unitOf[f][place] = u;
         }
 
+    // Every identifier selected is listed in the version of "Default.shl" the plan read: they stand
+    // for the target's list, and the run checks that version instead of reading the list again
+    // (a "Default.shl" changed meanwhile fails it, status 7, nothing written).
+    request.targetIdentifiers = request.selectedIdentifiers;
+    request.targetDefaultVersion = listVersion;
     request.sourceDefaultFile = CString(files.front().path);
     request.targetDefaultFile = defaultFile;
     for (ImportFile& file : files) {
