@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev
   libpugixml-dev libgettextpo-dev
   gettext translate-toolkit
-  help2man appstream dpkg-dev file
+  help2man appstream dpkg-dev file lintian
   zsh
   fonts-dejavu-core fontconfig
 )
