@@ -30,6 +30,8 @@ constexpr std::array kCommands{
     CommandDef{"journal", Command::Journal, 1, false},
     CommandDef{"export", Command::Export, 1, true},
     CommandDef{"import", Command::Import, 1, true},
+    CommandDef{"undo", Command::Undo, 1, false},
+    CommandDef{"history", Command::History, 1, false},
 };
 
 constexpr unsigned Bit(Command command)
@@ -39,7 +41,8 @@ constexpr unsigned Bit(Command command)
 // The commands over string tables, each of which takes --json; journal is about the journal alone.
 constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) |
                                  Bit(Command::Diff) | Bit(Command::Copy) | Bit(Command::Check);
-constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal) | Bit(Command::Import);
+constexpr unsigned kUndoCommands = Bit(Command::Undo) | Bit(Command::History);
+constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal) | Bit(Command::Import) | kUndoCommands;
 // The commands that write a project's string tables.
 constexpr unsigned kWriting = Bit(Command::Copy) | Bit(Command::Import);
 constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
@@ -65,13 +68,15 @@ const std::array kOptions{
     OptionDef{"-o", Bit(Command::Export), nullptr, &Arguments::output},
     OptionDef{"--output", Bit(Command::Export), nullptr, &Arguments::output},
     OptionDef{"--bom", Bit(Command::Export), &Arguments::bom, nullptr},
-    OptionDef{"--dry-run", kWriting, &Arguments::dryRun, nullptr},
+    OptionDef{"--dry-run", kWriting | Bit(Command::Undo), &Arguments::dryRun, nullptr},
+    OptionDef{"--no-undo", kWriting, &Arguments::noUndo, nullptr},
     OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
     OptionDef{"--all-languages", kTwoSides | Bit(Command::Export), &Arguments::allLanguages, nullptr},
-    OptionDef{"--json", kAnyCommand | Bit(Command::Import), &Arguments::json, nullptr},
+    OptionDef{"--json", kAnyCommand | Bit(Command::Import) | kUndoCommands, &Arguments::json, nullptr},
     OptionDef{"--wait", kEveryCommand | Bit(Command::Export), nullptr, &Arguments::wait},
     OptionDef{"--discard", Bit(Command::Journal), &Arguments::discard, nullptr},
+    OptionDef{"--clear", Bit(Command::History), &Arguments::clear, nullptr},
     OptionDef{"--follow-links", kEveryCommand, &Arguments::followLinks, nullptr},
 };
 
@@ -103,7 +108,8 @@ const CommandDef& FindCommand(const std::string& name)
         if (command.name == name)
             return command;
     UsageError("unknown command " + Quoted(name) +
-               "; the commands are languages, list, show, diff, copy, check, journal, export and import" + kSeeHelp);
+               "; the commands are languages, list, show, diff, copy, check, journal, export, import, undo and history" +
+               kSeeHelp);
 }
 
 std::optional<Request> InformationRequest(const std::vector<std::string>& words)

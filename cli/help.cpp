@@ -21,11 +21,12 @@ Commands:
                                  each source identifier (all, or those named) against the
                                  target: new, same, or different (with both texts)
   copy SOURCE TARGET [LANGUAGES | --all-languages] [--mode skip|overwrite|ask] [--dry-run]
-       [--yes] (ID... | --all | --ids-from FILE)
+       [--yes] [--no-undo] (ID... | --all | --ids-from FILE)
                                  copies the identifiers, in the source's entry order, with their
                                  comments and texts; all of it is written, or none of it,
                                  even when the run is killed (the next command that opens the
-                                 target completes or undoes it)
+                                 target completes or undoes it); what it replaces is kept for
+                                 undo (see undo) unless --no-undo is given
   check DIR [--language L]       what is wrong in DIR's string tables (all its languages, or
                                  L), one finding a line: its kind, identifier, language and
                                  where, then a summary; the kinds: after-gap (listed past a
@@ -49,6 +50,7 @@ Commands:
                                  output; --all-languages writes one file per language but the
                                  reference into DIR2, named after the language folder
   import DIR FILE... [--language L] [--reference LANG] [--mode skip|overwrite|ask] [--dry-run]
+       [--no-undo]
                                  the translations in each FILE (XLIFF, PO or CSV, told by its
                                  content) into DIR's value.shl of its language (--language, else
                                  the folder the file names, else its language tag), all files in
@@ -60,7 +62,15 @@ Commands:
                                  state new or needs-translation, and translations whose reference
                                  text has changed since the export ("reference changed since
                                  export"); records what the texts were made from in
-                                 "String Tables/.vellomar-imports" for export --only changed
+                                 "String Tables/.vellomar-imports" for export --only changed;
+                                 kept for undo like a copy
+  undo DIR [--dry-run]           puts back the files of the last copy into DIR that is kept for
+                                 undo (the one before it on the next call), as one transaction
+                                 that a kill leaves done or not done; refused when a file of that
+                                 copy has changed since; then says what each identifier had
+  history DIR [--clear]          the copies into DIR kept for undo, newest first: when, by what
+                                 and from what each was made, its languages and counts, and
+                                 whether it can still be undone; --clear removes them all
 
 Options:
   --language L                   the language folder on both sides
@@ -81,9 +91,10 @@ Options:
                                  nothing); ? lists them; the questions go to standard error, the
                                  answers come from the terminal, or one a line from standard
                                  input when it is not a terminal (its end means quit)
-  --dry-run                      print what copy (or import) would do; ask nothing, write
+  --dry-run                      print what copy, import or undo would do; ask nothing, write
                                  nothing
   --yes                          copy between different languages without asking
+  --no-undo                      copy, import: keep nothing for undo
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
                                  blank lines are skipped; blanks around a name, a CR before
@@ -95,6 +106,7 @@ Options:
   --bom                          export --format csv: begin with a UTF-8 byte-order mark, which
                                  spreadsheets need to read the file as UTF-8
   -o FILE, --output FILE         export: the file to write (a folder with --all-languages)
+  --clear                        history: remove every copy kept for undo
   --json                         one JSON document on standard output instead of text
   --wait SECONDS                 how long to wait for a project another copy is changing
                                  before giving up with status 12 (default 5; 0 gives up at
@@ -141,6 +153,10 @@ Exit status:
   12  the project is being changed by another copy (its lock stayed taken for the whole
       --wait, 5 seconds unless given); nothing was read or written: try again
   13  check found something wrong in the string tables
+  14  undo: a file of the copy to undo has changed since it was made (by another copy, an
+      editor, a checkout); nothing was written
+  15  undo: nothing to undo (no copy into the project is kept: copies made by earlier
+      versions, or with history --clear since, keep none)
 )";
 }
 

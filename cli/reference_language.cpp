@@ -11,15 +11,15 @@ namespace cli {
 std::size_t ReferenceOf(const std::vector<CString>& languages, const std::optional<std::string>& given,
                         const std::string& where)
 {
-    const ReferenceLanguage found =
-        FindReferenceLanguage(languages, given ? std::optional<std::string_view>(*given) : std::nullopt);
+    const store::ReferenceLanguage found =
+        store::FindReferenceLanguage(languages, given ? std::optional<std::string_view>(*given) : std::nullopt);
     switch (found.outcome) {
-    case ReferenceLanguage::Outcome::Found:
+    case store::ReferenceLanguage::Outcome::Found:
         return found.index;
-    case ReferenceLanguage::Outcome::NotAmong:
+    case store::ReferenceLanguage::Outcome::NotAmong:
         throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) +
                                               " to translate from; its languages are " + JoinedNames(languages));
-    case ReferenceLanguage::Outcome::NoDefault:
+    case store::ReferenceLanguage::Outcome::NoDefault:
         break;
     }
     throw CliError(ExitCode::Usage, where + " has no \"" + std::string(store::kDefaultLanguage) +

@@ -37,6 +37,10 @@ ExitCode Dispatch(const Arguments& args, Console& console)
         return RunExport(args, console);
     case Command::Import:
         return RunImport(args, console);
+    case Command::Undo:
+        return RunUndo(args, console);
+    case Command::History:
+        return RunHistory(args, console);
     }
     return ExitCode::Internal;
 }

@@ -31,7 +31,12 @@ bool PrepareImportRecords(const std::string& tablesFolder, std::string_view lang
     if (place.tables() != ProjectPlace::Tables::Folder)
         return Fail(error, "\"String Tables\" is no folder inside the project");
     const std::string folder(project_names::kImportsFolder);
-    if (!platform::fs::MakeFolderIn(place.tablesFd(), folder, &why))
+    platform::fs::NameLook existing;
+    if (!platform::fs::LookIn(place.tablesFd(), folder, existing, &why))
+        return Fail(error, why);
+    if (existing.kind != NameKind::Missing && existing.kind != NameKind::Folder)
+        return Fail(error, "\"" + folder + "\" cannot be used: it is a link, or no folder");
+    if (existing.kind == NameKind::Missing && !platform::fs::MakeFolderIn(place.tablesFd(), folder, 0777, &why))
         return Fail(error, "\"" + folder + "\" cannot be made (" + why + ")");
     const platform::fs::UniqueFd records = platform::fs::OpenFolderBeneath(place.tablesFd(), folder, &why);
     if (!records)

@@ -351,6 +351,14 @@ bool TransferFiles::OverwriteTexts(const CString& identifier, const std::vector<
     return CarryAll(identifier, nullptr, m_reads, written) && EditEntry(identifier, -1, written, false);
 }
 
+std::vector<std::string> TransferFiles::TargetTables() const
+{
+    std::vector<std::string> tables{TargetTableName(m_targetDefault)};
+    for (const Language& language : m_languages)
+        tables.push_back(TargetTableName(language.target));
+    return tables;
+}
+
 bool TransferFiles::Commit(const std::vector<AlsoWritten>& also)
 {
     if (!ok())

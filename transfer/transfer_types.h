@@ -15,6 +15,7 @@
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
 #include "store/project_transaction.h"
+#include "store/undo_record.h"
 #include "transfer/language_match.h"
 #include "transfer/transfer_observer.h"
 
@@ -62,6 +63,12 @@ struct LanguageFiles {
     std::optional<platform::fs::FileStamp> targetVersion;
 };
 
+// Who and what a copy kept for undo names (see TransferRequest::keepForUndo).
+struct UndoOrigin {
+    std::string program;       // who runs the copy: "vellomar-cli 1.1.0.0", "vellomar 1.1.0.0"
+    store::UndoSource source;  // its path "" for the source project's folder
+};
+
 struct TransferRequest {
     CString sourceDefaultFile;
     CString targetDefaultFile;
@@ -99,6 +106,11 @@ struct TransferRequest {
     // once every entry is decided, under the target's lock, right before the commit; never for a
     // plan, nor after a quit, a stop or a failure. May be empty.
     std::function<std::vector<AlsoWritten>(const TransferResult&)> alsoWrites;
+    // With a value, the commit keeps what it replaces for undo (store/undo_folder.h), with a
+    // record naming the program, the source, the languages written and each entry written
+    // (appended as entry n, or overwritten, and in which files); a run that writes nothing keeps
+    // nothing. Without one (vellomar-cli copy --no-undo), nothing is kept.
+    std::optional<UndoOrigin> keepForUndo;
 };
 
 enum class EntryAction {
