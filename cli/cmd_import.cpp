@@ -1,8 +1,10 @@
-// import DIR FILE... [--language L] [--mode skip|overwrite|ask] [--dry-run]: translations from
-// XLIFF, PO or CSV files back into the project's "value.shl" files, through the copy engine and
-// its one transaction (every file, with the import records, or none). Never an identifier, a
-// comment or "Default.shl": only the texts of identifiers the project lists.
+// import DIR FILE... [--language L] [--mode skip|overwrite|ask] [--dry-run] [--no-undo]:
+// translations from XLIFF, PO or CSV files back into the project's "value.shl" files, through the
+// copy engine and its one transaction (every file, with the import records, or none), kept for
+// undo like a copy. Never an identifier, a comment or "Default.shl": only the texts of
+// identifiers the project lists.
 #include <array>
+#include <filesystem>
 #include <map>
 #include <ostream>
 
@@ -20,6 +22,7 @@
 #include "cli/run_failure.h"
 #include "exchange/import_records.h"
 #include "platform/display_text.h"
+#include "res/version.h"
 #include "store/import_records_folder.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
@@ -70,8 +73,10 @@ ReferenceTables OpenReferences(const std::vector<ImportFile>& files, const std::
 }
 
 // The import records of each file's language after the run: the reference text of each unit whose
-// translation the language now holds (written, or equal already). A language whose records cannot
-// be written (a link where they stand) is told on the error stream and left out.
+// translation the language now holds (written, or equal already). A record that would read as it
+// does is not rewritten, so that an import that changes nothing writes nothing (and keeps nothing
+// for undo). A language whose records cannot be written (a link where they stand) is told on the
+// error stream and left out.
 std::vector<AlsoWritten> RecordsAfter(const TransferResult& result, const std::vector<ImportFile>& files,
                                       const std::vector<std::vector<std::size_t>>& unitOf,
                                       const std::vector<CString>& selected, const std::vector<CString>& languages,
@@ -91,6 +96,7 @@ std::vector<AlsoWritten> RecordsAfter(const TransferResult& result, const std::v
         exchange::ImportRecords records = exchange::ImportRecords::Read(tablesFolder, language, languages, notes);
         for (const auto& note : notes)
             console.err << "vellomar-cli: warning: " << note << '\n';
+        const std::string before = spot.recordStamp.exists ? records.Bytes() : std::string();
         for (std::size_t i = 0; i < result.entries.size(); ++i) {
             const LanguageAction action = result.LanguageOf(i, l);
             if ((action != LanguageAction::Added && action != LanguageAction::Overwritten &&
@@ -100,7 +106,10 @@ std::vector<AlsoWritten> RecordsAfter(const TransferResult& result, const std::v
             const exchange::ReadUnit& unit = files[l].file.units[unitOf[l][i]];
             records.Set(selected[i].view(), exchange::ReferenceHash(unit.reference));
         }
-        written.push_back({spot.recordPath, records.Bytes(), spot.recordStamp});
+        std::string after = records.Bytes();
+        if (spot.recordStamp.exists ? after == before : records.size() == 0)
+            continue;
+        written.push_back({spot.recordPath, std::move(after), spot.recordStamp});
         if (spot.ignoreMissing)
             written.push_back({spot.ignorePath, std::string(kImportsIgnore), {}});
     }
@@ -153,6 +162,22 @@ void PrintLeftOut(std::ostream& out, const std::vector<ImportFile>& files, const
                  (file.file.units.size() == 1 ? " unit: " : " units: ") + CountSummary(counts) + '\n';
     }
     out << lines;
+}
+
+// What the import's undo record names as its source: each file, as an absolute path.
+UndoSource ImportSource(const std::vector<ImportFile>& files)
+{
+    UndoSource source{UndoSource::Kind::File, {}, {}};
+    for (const ImportFile& file : files) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(file.path, error);
+        std::string path = error ? file.path : absolute.lexically_normal().string();
+        if (source.path.empty())
+            source.path = std::move(path);
+        else
+            source.alsoImported.push_back(std::move(path));
+    }
+    return source;
 }
 
 std::string WhatWasWritten(const TransferResult& result, bool dryRun)
@@ -235,6 +260,8 @@ ExitCode RunImport(const Arguments& args, Console& console)
     request.mode = ModeFrom(args.mode);
     request.lockWait = LockWaitOf(args);
     request.keepsEveryText = args.json;
+    if (!args.noUndo)
+        request.keepForUndo = UndoOrigin{"vellomar-cli " + std::string(res::kVersion), ImportSource(files)};
     request.alsoWrites = [&](const TransferResult& result) {
         return RecordsAfter(result, files, unitOf, request.selectedIdentifiers, languages, tablesFolder, console);
     };

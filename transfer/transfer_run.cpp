@@ -50,7 +50,6 @@ bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& 
 {
     const std::string sourceTables = TablesFolderOf(sourceDefaultFile);
     const std::string targetTables = TablesFolderOf(targetDefaultFile);
-    m_targetTables = targetTables;
     const bool oneProject = SameProject(sourceTables, targetTables);
     std::string why;
     if (!oneProject) {
@@ -66,6 +65,7 @@ bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& 
 bool TransferRun::OpenTarget(const CString& targetDefaultFile, bool forWriting, std::chrono::milliseconds wait)
 {
     const std::string targetTables = TablesFolderOf(targetDefaultFile);
+    m_targetTables = targetTables;
     std::string why;
     const ProjectAccess access = forWriting ? m_transaction.Begin(targetTables, &why, wait)
                                             : m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why, wait);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "cli/json_output.h"
 #include "cli_process.h"
 #include "cli_workspace.h"
 #include "profile/text_encoding.h"
@@ -190,6 +191,63 @@ TEST(CliImport, SeveralFilesAreOneTransaction)
     EXPECT_NE(both.out.find("IDS_HELLO\n    0007-German: none (no text in the source)\n    000C-French: added\n"),
               std::string::npos)
         << both.out;
+}
+
+// An import that writes is kept for undo like a copy, naming its files; one that changes nothing
+// keeps nothing; the undo puts the texts and the records back byte for byte.
+TEST(CliImport, AnImportIsUndoneLikeACopy)
+{
+    Workspace ws;
+    const std::string shop = Project(ws);
+    const std::string po = ws.Path("de.po");
+    const std::string csv = ws.Path("fr.csv");
+    WriteBytes(po, "msgid \"\"\nmsgstr \"\"\n\"X-Vellomar-Folder: 0007-German\\n\"\n\nmsgctxt \"IDS_TITLE\"\n"
+                   "msgid \"Shop\"\nmsgstr \"Geschäft\"\n\nmsgctxt \"IDS_BYE\"\nmsgid \"Goodbye\"\nmsgstr \"Tschüß\"\n");
+    WriteBytes(csv, "Identifier,Comment,0009-English,000C-French\r\nIDS_HELLO,,Hello,Bonjour\r\n");
+    const Snapshot before = SnapshotOf(shop);
+    const Finished run = RunCli({"import", shop, po, csv, "--mode", "overwrite"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Snapshot imported = ProjectFilesOf(shop);
+    ASSERT_NE(imported, before);
+    EXPECT_EQ(RunCli({"import", shop, po, csv, "--mode", "overwrite"}).status, 0);
+    EXPECT_EQ(ProjectFilesOf(shop), imported);
+
+    Finished history = RunCli({"history", shop, "--json"});
+    ASSERT_EQ(history.status, 0) << history.err;
+    const cli::Json copies = cli::Json::parse(history.out)["copies"];
+    ASSERT_EQ(copies.size(), 1u) << "an import that changed nothing was kept";
+    EXPECT_EQ(copies[0]["source"]["kind"], "file");
+    EXPECT_EQ(copies[0]["source"]["paths"], cli::Json::array({po, csv}));
+    EXPECT_EQ(copies[0]["overwritten"], 3);
+    history = RunCli({"history", shop});
+    EXPECT_NE(history.out.find("from the files \"" + po + "\" and \"" + csv + "\"  0007-German, 000C-French  "),
+              std::string::npos)
+        << history.out;
+
+    const Finished undo = RunCli({"undo", shop});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_NE(undo.out.find(": IDS_TITLE overwritten, IDS_HELLO overwritten, IDS_BYE overwritten; "
+                            "0007-German/value.shl and 000C-French/value.shl put back; .vellomar-imports/.gitignore, "
+                            ".vellomar-imports/0007-German and .vellomar-imports/000C-French removed\n"),
+              std::string::npos)
+        << undo.out;
+    EXPECT_EQ(ProjectFilesOf(shop), before);
+    EXPECT_EQ(RunCli({"undo", shop}).status, 15);
+}
+
+TEST(CliImport, NoUndoKeepsNothing)
+{
+    Workspace ws;
+    const std::string shop = Project(ws);
+    const std::string csv = ws.Path("de.csv");
+    WriteBytes(csv, "Identifier,Comment,0009-English,0007-German\r\nIDS_BYE,,Goodbye,Tschüß\r\n");
+    const Finished run = RunCli({"import", shop, csv, "--no-undo"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(ValueFile(shop, "0007-German")), kGerman + "IDS_BYE=Tsch\xFC\xDF\r\n");
+    EXPECT_EQ(SnapshotOf(shop), ProjectFilesOf(shop)) << "something was kept for undo";
+    const Finished undo = RunCli({"undo", shop});
+    EXPECT_EQ(undo.status, 15) << undo.err;
+    EXPECT_EQ(ReadBytes(ValueFile(shop, "0007-German")), kGerman + "IDS_BYE=Tsch\xFC\xDF\r\n");
 }
 
 TEST(CliImport, AUnicodeFileGetsTheTextsInItsOwnEncoding)
