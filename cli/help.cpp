@@ -64,13 +64,15 @@ Commands:
                                  export"); records what the texts were made from in
                                  "String Tables/.vellomar-imports" for export --only changed;
                                  kept for undo like a copy
-  undo DIR [--dry-run]           puts back the files of the last copy into DIR that is kept for
-                                 undo (the one before it on the next call), as one transaction
-                                 that a kill leaves done or not done; refused when a file of that
-                                 copy has changed since; then says what each identifier had
-  history DIR [--clear]          the copies into DIR kept for undo, newest first: when, by what
-                                 and from what each was made, its languages and counts, and
-                                 whether it can still be undone; --clear removes them all
+  undo DIR [--dry-run]           puts back the files of the last copy (or import) into DIR that
+                                 is kept for undo (the one before it on the next call), as one
+                                 transaction that a kill leaves done or not done; refused when a
+                                 file of that copy has changed since; then says what each
+                                 identifier had
+  history DIR [--clear]          the copies (and imports) into DIR kept for undo, newest first:
+                                 when, by what and from what each was made, its languages and
+                                 counts, and whether it can still be undone; --clear removes
+                                 them all
 
 Options:
   --language L                   the language folder on both sides

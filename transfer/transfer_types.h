@@ -109,7 +109,7 @@ struct TransferRequest {
     // With a value, the commit keeps what it replaces for undo (store/undo_folder.h), with a
     // record naming the program, the source, the languages written and each entry written
     // (appended as entry n, or overwritten, and in which files); a run that writes nothing keeps
-    // nothing. Without one (vellomar-cli copy --no-undo), nothing is kept.
+    // nothing. Without one (vellomar-cli copy --no-undo, import --no-undo), nothing is kept.
     std::optional<UndoOrigin> keepForUndo;
 };
 
