@@ -37,8 +37,9 @@ void Export(benchmark::State& state, const std::string& format)
     const fs::path project = bench::CachedProject("exchange", kLanguages, n);
     const bench::ScratchDir out("export-" + format);
     const fs::path file = out.path() / ("0007-German." + format);
-    const std::vector<std::string> argv{kCli,       "export", project.string(), "--language", "0007-German", "--format",
-                                        format,     "--only", "all",            "-o",         file.string()};
+    const std::vector<std::string> argv{kCli,          "export",   project.string(), "--language",
+                                        "0007-German", "--format", format,           "--only",
+                                        "all",         "-o",       file.string()};
     // The file's size, from one run before the timed ones.
     if (bench::RunProcess(argv).status != 0) {
         state.SkipWithError("the command failed");
@@ -142,19 +143,19 @@ int main(int argc, char** argv)
 {
     const char* what = "read the three files + atomically write a file of the export's size";
     const char* memory = "peak memory over the three files' bytes";
-    return bench::RunAndPrintRatios(argc, argv,
-                                    {
-                                        {"Export/Xliff", what, 3.0, "x_baseline", "x", kMillion},
-                                        {"Export/Po", what, 3.0, "x_baseline", "x", kMillion},
-                                        {"Export/Csv", what, 3.0, "x_baseline", "x", kMillion},
-                                        {"Export/Xliff", memory, 0, "x_memory", "x", kMillion},
-                                        {"Export/Po", memory, 0, "x_memory", "x", kMillion},
-                                        {"Export/Csv", memory, 0, "x_memory", "x", kMillion},
-                                        {"Import",
-                                         "read the files + atomically rewrite the language's value file (the "
-                                         "copy's baseline)",
-                                         2.0, "x_baseline", "x", kMillion},
-                                        {"Import", "peak memory over the three files' and the import file's bytes",
-                                         1.5, "x_memory", "x", kMillion},
-                                    });
+    return bench::RunAndPrintRatios(
+        argc, argv,
+        {
+            {"Export/Xliff", what, 3.0, "x_baseline", "x", kMillion},
+            {"Export/Po", what, 3.0, "x_baseline", "x", kMillion},
+            {"Export/Csv", what, 3.0, "x_baseline", "x", kMillion},
+            {"Export/Xliff", memory, 0, "x_memory", "x", kMillion},
+            {"Export/Po", memory, 0, "x_memory", "x", kMillion},
+            {"Export/Csv", memory, 0, "x_memory", "x", kMillion},
+            {"Import",
+             "read the files + atomically rewrite the language's value file (the "
+             "copy's baseline)",
+             2.0, "x_baseline", "x", kMillion},
+            {"Import", "peak memory over the three files' and the import file's bytes", 1.5, "x_memory", "x", kMillion},
+        });
 }

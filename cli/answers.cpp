@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/cli_error.h"
-#include "transfer/transfer.h"
 #include "platform/display_text.h"
+#include "transfer/transfer.h"
 
 using namespace transfer;
 

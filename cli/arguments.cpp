@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 #include "exchange/exchange_unit.h"
 #include "exchange/project_export.h"
-#include "cli/quoted.h"
 
 namespace cli {
 
@@ -56,8 +56,8 @@ struct OptionDef {
 };
 
 const std::array kOptions{
-    OptionDef{"--language", (kAnyCommand & ~Bit(Command::Languages)) | Bit(Command::Export) | Bit(Command::Import), nullptr,
-              &Arguments::language},
+    OptionDef{"--language", (kAnyCommand & ~Bit(Command::Languages)) | Bit(Command::Export) | Bit(Command::Import),
+              nullptr, &Arguments::language},
     OptionDef{"--source-language", kTwoSides, nullptr, &Arguments::sourceLanguage},
     OptionDef{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
     OptionDef{"--mode", kWriting, nullptr, &Arguments::mode},
@@ -107,9 +107,10 @@ const CommandDef& FindCommand(const std::string& name)
     for (const auto& command : kCommands)
         if (command.name == name)
             return command;
-    UsageError("unknown command " + Quoted(name) +
-               "; the commands are languages, list, show, diff, copy, check, journal, export, import, undo and history" +
-               kSeeHelp);
+    UsageError(
+        "unknown command " + Quoted(name) +
+        "; the commands are languages, list, show, diff, copy, check, journal, export, import, undo and history" +
+        kSeeHelp);
 }
 
 std::optional<Request> InformationRequest(const std::vector<std::string>& words)

@@ -19,10 +19,10 @@ struct Arguments {
     std::optional<std::string> targetLanguage;
     std::optional<std::string> mode;
     std::optional<std::string> idsFrom;
-    std::optional<std::string> format;     // export: xliff, po or csv
-    std::optional<std::string> reference;  // export, import: the language translations are made from
-    std::optional<std::string> only;       // export: missing, changed or all
-    std::optional<std::string> output;     // export: -o FILE, or with --all-languages a folder
+    std::optional<std::string> format;                  // export: xliff, po or csv
+    std::optional<std::string> reference;               // export, import: the language translations are made from
+    std::optional<std::string> only;                    // export: missing, changed or all
+    std::optional<std::string> output;                  // export: -o FILE, or with --all-languages a folder
     std::optional<std::string> wait;                    // --wait as given
     std::optional<std::chrono::milliseconds> lockWait;  // ... read as a time
     bool dryRun = false;
@@ -30,7 +30,7 @@ struct Arguments {
     bool all = false;
     bool allLanguages = false;  // copy and diff across every language both projects have
     bool json = false;
-    bool bom = false;  // export --format csv: begin with a UTF-8 byte-order mark
+    bool bom = false;          // export --format csv: begin with a UTF-8 byte-order mark
     bool discard = false;      // journal: remove a journal that is foreign, damaged or not completable
     bool clear = false;        // history: remove every copy kept for undo
     bool noUndo = false;       // copy, import: keep nothing for undo

@@ -169,7 +169,7 @@ ExitCode RunExport(const Arguments& args, Console& console)
     run.defaultTable = ReadTable(defaultFile);
     if (!run.defaultTable.existed())
         throw CliError(ExitCode::Project, Quoted(defaultFile.view()) + " does not exist: the project lists no "
-                                                                        "identifier to export");
+                                                                       "identifier to export");
     run.referenceTable = ReadTable(referenceFile);
     if (!run.referenceTable.existed())
         throw CliError(ExitCode::ReadFailed, Quoted(referenceFile.view()) +
@@ -188,9 +188,10 @@ ExitCode RunExport(const Arguments& args, Console& console)
         throw CliError(ExitCode::WriteFailed, "cannot make the folder " + Quoted(*args.output) + ": " +
                                                   (error ? error.message() : std::string("a file has its name")));
     for (const std::size_t language : targets)
-        run.Export(language, (std::filesystem::path(*args.output) /
-                              (run.languages[language].str() + "." + std::string(exchange::FormatExtension(run.format))))
-                                 .string());
+        run.Export(language,
+                   (std::filesystem::path(*args.output) /
+                    (run.languages[language].str() + "." + std::string(exchange::FormatExtension(run.format))))
+                       .string());
     return ExitCode::Ok;
 }
 

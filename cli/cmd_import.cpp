@@ -88,8 +88,8 @@ std::vector<AlsoWritten> RecordsAfter(const TransferResult& result, const std::v
         ImportRecordsSpot spot;
         std::string why;
         if (!PrepareImportRecords(tablesFolder, language, spot, &why)) {
-            console.err << "vellomar-cli: warning: the import records of " << Quoted(language)
-                        << " are not written (" << why << "); export --only changed does not see this import\n";
+            console.err << "vellomar-cli: warning: the import records of " << Quoted(language) << " are not written ("
+                        << why << "); export --only changed does not see this import\n";
             continue;
         }
         std::vector<std::string> notes;

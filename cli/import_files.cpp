@@ -49,7 +49,8 @@ std::size_t LanguageOf(const ImportFile& file, const std::vector<CString>& langu
         }
     }
     if (named.languageFolder.empty() && named.languageTag.empty())
-        throw CliError(ExitCode::Usage, Quoted(file.path) + " names no language; name its language folder with --language");
+        throw CliError(ExitCode::Usage,
+                       Quoted(file.path) + " names no language; name its language folder with --language");
     const std::string& given = named.languageFolder.empty() ? named.languageTag : named.languageFolder;
     throw CliError(ExitCode::Project, Quoted(file.path) + " is for " + Quoted(given) + ", which " + where +
                                           " has no folder for; its languages are " + JoinedNames(languages) +
@@ -80,18 +81,20 @@ std::vector<ImportFile> ReadImportFiles(const Arguments& args)
         platform::fs::FileContent content;
         std::string why;
         if (!platform::fs::ReadWholeFile(file.path, content, &why))
-            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(file.path) + ": " + why + "; nothing was written");
+            throw CliError(ExitCode::ReadFailed,
+                           "cannot read " + Quoted(file.path) + ": " + why + "; nothing was written");
         if (!content.stamp.exists)
-            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(file.path) + ": it does not exist; nothing "
-                                                                                     "was written");
+            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(file.path) +
+                                                     ": it does not exist; nothing "
+                                                     "was written");
         if (!exchange::ReadTranslationFile(content.bytes, file.file, &why))
             throw CliError(ExitCode::ReadFailed, Quoted(file.path) + ": " + why + "; nothing was written");
     }
     return files;
 }
 
-void ChooseImportLanguages(std::vector<ImportFile>& files, const std::vector<CString>& languages,
-                           const Arguments& args, const std::string& where)
+void ChooseImportLanguages(std::vector<ImportFile>& files, const std::vector<CString>& languages, const Arguments& args,
+                           const std::string& where)
 {
     for (std::size_t f = 0; f < files.size(); ++f) {
         ImportFile& file = files[f];
@@ -103,8 +106,8 @@ void ChooseImportLanguages(std::vector<ImportFile>& files, const std::vector<CSt
                                                 "another with --language or --reference");
         for (std::size_t g = 0; g < f; ++g)
             if (files[g].language == file.language)
-                throw CliError(ExitCode::Usage, Quoted(files[g].path) + " and " + Quoted(file.path) +
-                                                    " are both for " + Quoted(languages[file.language].view()) +
+                throw CliError(ExitCode::Usage, Quoted(files[g].path) + " and " + Quoted(file.path) + " are both for " +
+                                                    Quoted(languages[file.language].view()) +
                                                     "; import them one after the other");
     }
 }

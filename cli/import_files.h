@@ -17,10 +17,10 @@ namespace cli {
 struct ImportFile {
     std::string path;  // as given
     exchange::TranslationFile file;
-    std::size_t language = 0;   // its language folder, by its place among the project's
-    std::size_t reference = 0;  // the language its reference texts are of
+    std::size_t language = 0;               // its language folder, by its place among the project's
+    std::size_t reference = 0;              // the language its reference texts are of
     std::vector<exchange::UnitPlan> plans;  // one per unit of `file`
-    std::string texts;  // the texts to import as a string table (see exchange::ImportedTextsTable)
+    std::string texts;                      // the texts to import as a string table (see exchange::ImportedTextsTable)
 };
 
 // Reads and parses each file of the command line. Throws CliError: ReadFailed for a file that
@@ -33,8 +33,8 @@ std::vector<ImportFile> ReadImportFiles(const Arguments& args);
 // Throws CliError: Project when the project has no such language, Usage when a tag names two
 // folders, a file names no language, two files are for one language, or a file is for its own
 // reference language.
-void ChooseImportLanguages(std::vector<ImportFile>& files, const std::vector<CString>& languages,
-                           const Arguments& args, const std::string& where);
+void ChooseImportLanguages(std::vector<ImportFile>& files, const std::vector<CString>& languages, const Arguments& args,
+                           const std::string& where);
 
 // Plans each unit of each file against the project's identifiers (every numbered entry of
 // `defaultFile`) and the reference texts of its language (referenceFiles[f] for files[f]), and

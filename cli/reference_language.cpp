@@ -32,10 +32,10 @@ store::TableFile ReadTable(const CString& path, bool entryListOnly)
 {
     store::TableFile table;
     std::string why;
-    if (!(entryListOnly ? store::TableFile::OpenEntryList(path, table, &why) : store::TableFile::Open(path, table, &why)))
-        throw CliError(ExitCode::ReadFailed, table.outOfMemory()
-                                                 ? OutOfMemoryMessage(table.path())
-                                                 : "cannot read " + Quoted(table.path()) + ": " + why);
+    if (!(entryListOnly ? store::TableFile::OpenEntryList(path, table, &why)
+                        : store::TableFile::Open(path, table, &why)))
+        throw CliError(ExitCode::ReadFailed, table.outOfMemory() ? OutOfMemoryMessage(table.path())
+                                                                 : "cannot read " + Quoted(table.path()) + ": " + why);
     return table;
 }
 

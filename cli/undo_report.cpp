@@ -25,14 +25,10 @@ Json KeptCopyJson(const UndoRecord& record)
         for (const auto& path : record.source.alsoImported)
             paths.push_back(JsonText(path));
     }
-    return {{"number", record.number},
-            {"made", MadeAt(record.when)},
-            {"time", record.when},
-            {"program", JsonText(record.program)},
-            {"source", std::move(source)},
-            {"languages", std::move(languages)},
-            {"appended", record.appended},
-            {"overwritten", record.overwritten}};
+    return {{"number", record.number},     {"made", MadeAt(record.when)},
+            {"time", record.when},         {"program", JsonText(record.program)},
+            {"source", std::move(source)}, {"languages", std::move(languages)},
+            {"appended", record.appended}, {"overwritten", record.overwritten}};
 }
 
 }  // namespace cli

@@ -11,7 +11,8 @@ namespace {
 
 bool NeedsQuotes(std::string_view field)
 {
-    if (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t'))
+    if (!field.empty() &&
+        (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t'))
         return true;
     // One look per byte (find_first_of would search the set for each of them).
     for (const char c : field)
@@ -130,7 +131,7 @@ private:
         }
         if (m_at < m_text.size() && m_text[m_at] != m_separator && !AtLineBreak())
             return Fail(error, Where(PositionOf(m_text, m_at)) + ": a quoted field goes on after its closing quote "
-                                                                  "(a quote inside a field is written twice)");
+                                                                 "(a quote inside a field is written twice)");
         return true;
     }
 
@@ -184,7 +185,8 @@ bool CsvWriter::Unit(const ExportUnit& unit, std::string& out, std::string*)
     return true;
 }
 
-void CsvWriter::End(std::string&) {}
+void CsvWriter::End(std::string&)
+{}
 
 bool ReadCsv(std::string_view bytes, TranslationFile& file, std::string* error)
 {

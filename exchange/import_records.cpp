@@ -77,8 +77,8 @@ ImportRecords ImportRecords::Read(const std::string& tablesFolder, std::string_v
         return records;
     }
     for (const auto& entry : entries) {
-        const bool ours = (entry.kind == NameKind::File && (entry.name == project_names::kIgnoreFile ||
-                                                            IsListed(languages, entry.name))) ||
+        const bool ours = (entry.kind == NameKind::File &&
+                           (entry.name == project_names::kIgnoreFile || IsListed(languages, entry.name))) ||
                           project_names::IsOursBeside(entry.name);
         if (!ours)
             notes.push_back(Quoted(tablesFolder + folderName + "/" + entry.name) +

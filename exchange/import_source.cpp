@@ -18,7 +18,8 @@ bool ImportedTextsTable(const TranslationFile& file, const std::vector<UnitPlan>
         if (!why.empty())
             why = "the identifier \"" + unit.identifier + "\" cannot be written into a string table: " + why;
         else if (!profile::IsWritableValue(unit.translation))
-            why = "the translation of \"" + unit.identifier + "\" holds a line break or a NUL byte, which a string "
+            why = "the translation of \"" + unit.identifier +
+                  "\" holds a line break or a NUL byte, which a string "
                   "table cannot hold";
         if (!why.empty()) {
             if (error)

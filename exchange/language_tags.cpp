@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 
-
 namespace exchange {
 
 namespace {
@@ -155,7 +154,8 @@ std::string GettextLanguageOf(std::string_view tag)
 {
     // "ll-CC" (a two-letter region) is gettext's "ll_CC"; scripts and private use have no such form.
     const std::size_t dash = tag.find('-');
-    if (dash != std::string_view::npos && dash >= 2 && dash <= 3 && tag.size() - dash - 1 == 2 && tag.substr(0, dash) != "x")
+    if (dash != std::string_view::npos && dash >= 2 && dash <= 3 && tag.size() - dash - 1 == 2 &&
+        tag.substr(0, dash) != "x")
         return std::string(tag.substr(0, dash)) + "_" + std::string(tag.substr(dash + 1));
     return std::string(tag);
 }

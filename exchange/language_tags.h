@@ -29,8 +29,8 @@ struct TagMatch {
         Ambiguous,  // several folders have it equally well; `candidates` names them
     };
     Outcome outcome = Outcome::None;
-    std::size_t folder = 0;              // index into the languages, for Found
-    std::vector<std::size_t> candidates; // for Ambiguous
+    std::size_t folder = 0;               // index into the languages, for Found
+    std::vector<std::size_t> candidates;  // for Ambiguous
 };
 
 // The folder of `languages` that `tag` names. Forms of a tag are alike: letter case, '_' for '-',

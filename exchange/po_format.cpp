@@ -168,7 +168,7 @@ std::size_t EntryLineAt(const std::vector<std::size_t>& entryLines, std::size_t 
 // What gettext reported while it read: its first error (with where), or a repeated entry.
 struct GettextReport {
     std::string firstError;
-    bool duplicate = false;       // the first error is a repeated msgctxt and msgid
+    bool duplicate = false;  // the first error is a repeated msgctxt and msgid
     std::size_t duplicateLine = kNoLine;
     po_message_t duplicateOf = nullptr;  // the first entry with them
 };
@@ -407,7 +407,8 @@ bool PoWriter::Unit(const ExportUnit& unit, std::string& out, std::string* why)
     return true;
 }
 
-void PoWriter::End(std::string&) {}
+void PoWriter::End(std::string&)
+{}
 
 std::string PoHeaderField(std::string_view header, std::string_view field)
 {
@@ -455,8 +456,8 @@ bool ReadPo(std::string_view bytes, TranslationFile& file, std::string* error)
         }
         const std::string notUtf8 = NonUtf8Reason(raw);
         if (!notUtf8.empty())
-            return fail("line " + std::to_string(line) + ": the text is not UTF-8 (" + notUtf8.substr(notUtf8.find(": ") + 2) +
-                        ")");
+            return fail("line " + std::to_string(line) + ": the text is not UTF-8 (" +
+                        notUtf8.substr(notUtf8.find(": ") + 2) + ")");
         out.assign(raw);
         return true;
     };

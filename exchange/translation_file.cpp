@@ -48,8 +48,7 @@ bool CheckIdentifiers(const TranslationFile& file, std::string* error)
 
 std::optional<Format> DetectFormat(std::string_view bytes)
 {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-        bytes.find('\0') != std::string_view::npos)
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.find('\0') != std::string_view::npos)
         return std::nullopt;
     std::size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (at < bytes.size() && IsBlank(bytes[at]))

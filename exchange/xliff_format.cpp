@@ -113,7 +113,8 @@ std::string TextOf(pugi::xml_node node)
 std::string OurPrefix(pugi::xml_node node)
 {
     for (; node; node = node.parent())
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const std::string_view name(attribute.name());
             if (name.starts_with("xmlns:") && attribute.value() == kVellomarNamespace)
                 return std::string(name.substr(6));
@@ -126,7 +127,8 @@ std::string OurPrefix(pugi::xml_node node)
 std::string PoLocation(pugi::xml_node unit)
 {
     for (pugi::xml_node group = unit.first_child(); group; group = group.next_sibling()) {
-        if (LocalName(group.name()) != "context-group" || std::string_view(group.attribute("name").value()) != "po-reference")
+        if (LocalName(group.name()) != "context-group" ||
+            std::string_view(group.attribute("name").value()) != "po-reference")
             continue;
         std::string file;
         std::string line;
@@ -303,8 +305,8 @@ bool ReadXliff(std::string_view bytes, TranslationFile& file, std::string* error
             languages.referenceFolder = node.attribute((prefix + ":source-folder").c_str()).value();
             languages.languageFolder = node.attribute((prefix + ":target-folder").c_str()).value();
         }
-        if (!first && (languages.languageTag != firstFile.languageTag ||
-                       languages.languageFolder != firstFile.languageFolder))
+        if (!first &&
+            (languages.languageTag != firstFile.languageTag || languages.languageFolder != firstFile.languageFolder))
             return fail(Where(PositionOf(bytes, start + static_cast<std::size_t>(node.offset_debug()))) +
                         ": a second <file> for another language; import one language a file");
         if (first)

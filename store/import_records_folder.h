@@ -12,10 +12,10 @@
 namespace store {
 
 struct ImportRecordsSpot {
-    std::string recordPath;            // ".vellomar-imports/<language>" beneath "String Tables"
+    std::string recordPath;               // ".vellomar-imports/<language>" beneath "String Tables"
     platform::fs::FileStamp recordStamp;  // the record's version now (exists false: none yet)
-    std::string ignorePath;            // ".vellomar-imports/.gitignore"
-    bool ignoreMissing = false;        // to be staged too, with kImportsIgnore
+    std::string ignorePath;               // ".vellomar-imports/.gitignore"
+    bool ignoreMissing = false;           // to be staged too, with kImportsIgnore
 };
 
 inline constexpr std::string_view kImportsIgnore = "*\n";

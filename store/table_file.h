@@ -88,9 +88,9 @@ public:
 private:
     CString m_path;
     profile::LoadedFile m_loaded;  // as read at Open, then as last committed
-    bool m_unreadable = false;  // Open found the file but could not read it
-    bool m_partial = false;     // OpenEntryList read only its first "Data" section
-    bool m_inMemory = false;    // made by InMemory: no file behind it
+    bool m_unreadable = false;     // Open found the file but could not read it
+    bool m_partial = false;        // OpenEntryList read only its first "Data" section
+    bool m_inMemory = false;       // made by InMemory: no file behind it
 };
 
 // The store's operations over a file read once.

@@ -226,8 +226,8 @@ bool DecodeUndoRecord(std::string_view bytes, UndoRecord& record)
         record.source.kind = UndoSource::Kind::File;
     else if (!in.Literal("project\n"))
         return false;
-    if (!in.Field(record.source.path) || (several && (!in.Read(alsoImported) || alsoImported == 0 ||
-                                                      alsoImported > in.left())))
+    if (!in.Field(record.source.path) ||
+        (several && (!in.Read(alsoImported) || alsoImported == 0 || alsoImported > in.left())))
         return false;
     record.source.alsoImported.resize(alsoImported);
     for (auto& path : record.source.alsoImported)

@@ -43,8 +43,7 @@ TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWritin
                             : readSource() && files.OpenTarget(request.targetDefaultFile, forWriting, request.lockWait);
     if (!opened ||
         // An import reads only which identifiers the target lists: it writes no entry and no comment.
-        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault,
-                         request.carried == Carried::TextsOfListed))
+        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault, request.carried == Carried::TextsOfListed))
         return files;
     for (size_t i = 0; i < request.languages.size(); ++i)
         if (!files.OpenTable(request.languages[i].targetValueFile, files.m_languages[i].target))
@@ -280,7 +279,8 @@ bool TransferFiles::EditAppended()
 bool TransferFiles::CarryAll(const CString& identifier, const SourceReads::Read* comment,
                              const std::vector<SourceReads::Read>& texts, const std::vector<bool>& written)
 {
-    if (comment && !Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(comment->value), &m_comment))
+    if (comment &&
+        !Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(comment->value), &m_comment))
         return false;
     m_texts.resize(m_languages.size());
     for (size_t l = 0; l < m_languages.size(); ++l)

@@ -61,8 +61,8 @@ TEST(CliExport, OnlyMissingIsTheDefaultAndAllTakesEveryIdentifier)
     EXPECT_EQ(UnitsIn(all.out), (std::vector<Unit>{kTitle, kHello, kNoEnglish, kFormula, kBye}));
     EXPECT_NE(all.out.find("original=\"shop\" source-language=\"en\" target-language=\"de\""), std::string::npos);
     // Named identifiers go out in entry order, as a copy takes them.
-    const Finished named =
-        RunCli({"export", shop, "--language", "0007-German", "--format", "csv", "--only", "all", "IDS_BYE", "ids_title"});
+    const Finished named = RunCli(
+        {"export", shop, "--language", "0007-German", "--format", "csv", "--only", "all", "IDS_BYE", "ids_title"});
     EXPECT_EQ(UnitsIn(named.out), (std::vector<Unit>{kTitle, {"IDS_BYE", "", "Goodbye", ""}}));
     EXPECT_EQ(SnapshotOf(shop), before);
 }
@@ -71,8 +71,8 @@ TEST(CliExport, ThePoLeavesOutWhatHasNoReferenceAndPassesMsgfmt)
 {
     Workspace ws;
     const std::string shop = ShopProject(ws);
-    const Finished po = RunCli({"export", shop, "--language", "0007-German", "--format", "po", "--only", "all",
-                                "-o", ws.Path("de.po")});
+    const Finished po = RunCli(
+        {"export", shop, "--language", "0007-German", "--format", "po", "--only", "all", "-o", ws.Path("de.po")});
     EXPECT_EQ(po.status, 0) << po.err;
     EXPECT_EQ(po.out, "0007-German: 4 units written to \"" + ws.Path("de.po") + "\" (1 left out)\n");
     EXPECT_EQ(po.err, "vellomar-cli: \"IDS_NO_ENGLISH\" is left out of \"" + ws.Path("de.po") +
@@ -82,7 +82,8 @@ TEST(CliExport, ThePoLeavesOutWhatHasNoReferenceAndPassesMsgfmt)
     EXPECT_NE(bytes.find("\"X-Vellomar-Folder: 0007-German\\n\""), std::string::npos);
     if (!exchange_test::FindProgram("msgfmt"))
         GTEST_SKIP() << "msgfmt is not installed (scripts/setup.sh installs it)";
-    const exchange_test::ToolRun check = exchange_test::RunTool({"msgfmt", "--check-format", "-o", "/dev/null", ws.Path("de.po")});
+    const exchange_test::ToolRun check =
+        exchange_test::RunTool({"msgfmt", "--check-format", "-o", "/dev/null", ws.Path("de.po")});
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
@@ -91,8 +92,8 @@ TEST(CliExport, ChangedTakesWhatTheLastImportRecordedAnotherReferenceFor)
     Workspace ws;
     const std::string shop = ShopProject(ws);
     exchange::ImportRecords records;
-    records.Set("IDS_TITLE", exchange::ReferenceHash("Shop"));           // as it is now
-    records.Set("IDS_HELLO", exchange::ReferenceHash("Hello, world"));   // English changed since
+    records.Set("IDS_TITLE", exchange::ReferenceHash("Shop"));          // as it is now
+    records.Set("IDS_HELLO", exchange::ReferenceHash("Hello, world"));  // English changed since
     WriteBytes(fs::path(shop) / "String Tables" / ".vellomar-imports" / "0007-German", records.Bytes());
     WriteBytes(fs::path(shop) / "String Tables" / ".vellomar-imports" / "stray", "x");
     const Finished changed =
@@ -159,16 +160,22 @@ TEST(CliExport, RefusalsSayWhyWithTheirStatus)
         {{"export", shop, "--language", "0007-German", "--format", "po", "--only", "new"}, 2, "unknown --only \"new\""},
         {{"export", shop, "--language", "0007-German", "--format", "po", "--bom"}, 2, "--bom is for --format csv"},
         {{"export", shop, "--language", "0009-English", "--format", "po"}, 2, "\"0009-English\" is the reference"},
-        {{"export", noEnglish, "--language", "0007-German", "--format", "po"}, 2,
+        {{"export", noEnglish, "--language", "0007-German", "--format", "po"},
+         2,
          "has no \"0009-English\" to translate from; name the reference language with --reference LANG (its "
          "languages are 0007-German, 000C-French)"},
-        {{"export", shop, "--language", "0007-German", "--format", "po", "--reference", "0010-Italian"}, 3,
+        {{"export", shop, "--language", "0007-German", "--format", "po", "--reference", "0010-Italian"},
+         3,
          "has no language folder \"0010-Italian\" to translate from"},
-        {{"export", shop, "--language", "0010-Italian", "--format", "po"}, 3, "has no language folder \"0010-Italian\""},
+        {{"export", shop, "--language", "0010-Italian", "--format", "po"},
+         3,
+         "has no language folder \"0010-Italian\""},
         {{"export", shop, "--language", "0007-German", "--format", "po", "IDS_NONE"}, 4, "IDS_NONE"},
-        {{"export", noReferenceTexts, "--language", "0007-German", "--format", "po"}, 5,
+        {{"export", noReferenceTexts, "--language", "0007-German", "--format", "po"},
+         5,
          "0009-English/value.shl\" does not exist: the reference language has no texts"},
-        {{"export", shop, "--language", "0007-German", "--format", "po", "-o", ws.Path("missing/de.po")}, 6,
+        {{"export", shop, "--language", "0007-German", "--format", "po", "-o", ws.Path("missing/de.po")},
+         6,
          "cannot write \"" + ws.Path("missing/de.po") + "\""},
     };
     for (const auto& c : cases) {

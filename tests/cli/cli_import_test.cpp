@@ -26,7 +26,8 @@ std::string Project(const Workspace& ws, const std::string& name = "shop")
 {
     const std::string project = ws.Path(name);
     WriteBytes(DefaultFile(project), kDefault);
-    WriteBytes(ValueFile(project, "0009-English"), "[Data]\r\nIDS_TITLE=Shop\r\nIDS_HELLO=Hello\r\nIDS_BYE=Goodbye\r\n");
+    WriteBytes(ValueFile(project, "0009-English"),
+               "[Data]\r\nIDS_TITLE=Shop\r\nIDS_HELLO=Hello\r\nIDS_BYE=Goodbye\r\n");
     WriteBytes(ValueFile(project, "0007-German"), kGerman);
     WriteBytes(ValueFile(project, "000C-French"), "[Data]\r\nIDS_TITLE=Boutique\r\n");
     return project;
@@ -62,17 +63,18 @@ TEST(CliImport, ARoundTripGivesTheEditedTextsByteForByte)
          {{">Laden<", ">Geschäft<"},
           {"<source>Goodbye</source>\n        <target state=\"needs-translation\"></target>",
            "<source>Goodbye</source>\n        <target state=\"translated\">Tschüß, \"Welt\"</target>"}}},
-        {"csv", {{",Shop,Laden\r\n", ",Shop,Geschäft\r\n"}, {",Goodbye,\r\n", ",Goodbye,\"Tschüß, \"\"Welt\"\"\"\r\n"}}},
+        {"csv",
+         {{",Shop,Laden\r\n", ",Shop,Geschäft\r\n"}, {",Goodbye,\r\n", ",Goodbye,\"Tschüß, \"\"Welt\"\"\"\r\n"}}},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.format);
         Workspace ws;
         const std::string shop = Project(ws);
         const std::string file = ws.Path("de." + edit.format);
-        ASSERT_EQ(RunCli({"export", shop, "--language", "0007-German", "--format", edit.format, "--only", "all", "-o",
-                          file})
-                      .status,
-                  0);
+        ASSERT_EQ(
+            RunCli({"export", shop, "--language", "0007-German", "--format", edit.format, "--only", "all", "-o", file})
+                .status,
+            0);
         std::string bytes = ReadBytes(file);
         for (const auto& [from, to] : edit.replacements)
             bytes = Replaced(bytes, from, to);
@@ -80,7 +82,8 @@ TEST(CliImport, ARoundTripGivesTheEditedTextsByteForByte)
         const Finished run = RunCli({"import", shop, file, "--mode", "overwrite"});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(ReadBytes(ValueFile(shop, "0007-German")),
-                  "[Data]\r\nIDS_TITLE=Gesch\xE4" "ft\r\nIDS_HELLO=Gr\xFC\xDF dich\r\nIDS_BYE=Tsch\xFC\xDF, \"Welt\"\r\n");
+                  "[Data]\r\nIDS_TITLE=Gesch\xE4"
+                  "ft\r\nIDS_HELLO=Gr\xFC\xDF dich\r\nIDS_BYE=Tsch\xFC\xDF, \"Welt\"\r\n");
         EXPECT_EQ(ReadBytes(DefaultFile(shop)), kDefault);  // never an entry, never a comment
         EXPECT_NE(run.out.find("overwritten  IDS_TITLE\n    0007-German: overwritten\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("added        IDS_BYE\n    0007-German: added\n"), std::string::npos) << run.out;
@@ -99,8 +102,8 @@ TEST(CliImport, TheModesAndWhatIsLeftOut)
     const std::string po = ws.Path("de.po");
     const std::string header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                                "\"X-Vellomar-Folder: 0007-German\\n\"\n\n";
-    WriteBytes(po, header + "msgctxt \"IDS_TITLE\"\nmsgid \"Shop\"\nmsgstr \"Geschäft\"\n\n"   // differs
-                            "msgctxt \"IDS_BYE\"\nmsgid \"Goodbye\"\nmsgstr \"Tschüß\"\n\n"    // missing
+    WriteBytes(po, header + "msgctxt \"IDS_TITLE\"\nmsgid \"Shop\"\nmsgstr \"Geschäft\"\n\n"  // differs
+                            "msgctxt \"IDS_BYE\"\nmsgid \"Goodbye\"\nmsgstr \"Tschüß\"\n\n"   // missing
                             "#, fuzzy\nmsgctxt \"IDS_HELLO\"\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n\n"
                             "msgctxt \"IDS_GONE\"\nmsgid \"Gone\"\nmsgstr \"Weg\"\n");
     const Snapshot before = SnapshotOf(shop);
@@ -119,8 +122,9 @@ TEST(CliImport, TheModesAndWhatIsLeftOut)
         << skip.out;
     EXPECT_NE(skip.out.find("left out: not in the project  IDS_GONE  (\"" + po + "\", line 19)\n"), std::string::npos)
         << skip.out;
-    EXPECT_NE(skip.out.find("\"" + po + "\" (0007-German, PO): 4 units: 2 to import, 1 not in the project, 0 empty, 1 "
-                                        "fuzzy or not translated, 0 reference changed since export\n"),
+    EXPECT_NE(skip.out.find("\"" + po +
+                            "\" (0007-German, PO): 4 units: 2 to import, 1 not in the project, 0 empty, 1 "
+                            "fuzzy or not translated, 0 reference changed since export\n"),
               std::string::npos)
         << skip.out;
     EXPECT_EQ(ReadBytes(DefaultFile(shop)), kDefault);
@@ -134,8 +138,8 @@ TEST(CliImport, TheModesAndWhatIsLeftOut)
     EXPECT_EQ(quit.status, 8);
     const Finished yes = RunCli({"import", shop, po, "--mode", "ask"}, "y\n");
     EXPECT_EQ(yes.status, 0) << yes.err;
-    EXPECT_EQ(ReadBytes(ValueFile(shop, "0007-German")),
-              "[Data]\r\nIDS_TITLE=Gesch\xE4" "ft\r\nIDS_HELLO=Gr\xFC\xDF dich\r\nIDS_BYE=Tsch\xFC\xDF\r\n");
+    EXPECT_EQ(ReadBytes(ValueFile(shop, "0007-German")), "[Data]\r\nIDS_TITLE=Gesch\xE4"
+                                                         "ft\r\nIDS_HELLO=Gr\xFC\xDF dich\r\nIDS_BYE=Tsch\xFC\xDF\r\n");
 }
 
 TEST(CliImport, AChangedReferenceLeavesTheTranslationOutAndExportFindsItChanged)
@@ -201,8 +205,9 @@ TEST(CliImport, AnImportIsUndoneLikeACopy)
     const std::string shop = Project(ws);
     const std::string po = ws.Path("de.po");
     const std::string csv = ws.Path("fr.csv");
-    WriteBytes(po, "msgid \"\"\nmsgstr \"\"\n\"X-Vellomar-Folder: 0007-German\\n\"\n\nmsgctxt \"IDS_TITLE\"\n"
-                   "msgid \"Shop\"\nmsgstr \"Geschäft\"\n\nmsgctxt \"IDS_BYE\"\nmsgid \"Goodbye\"\nmsgstr \"Tschüß\"\n");
+    WriteBytes(po,
+               "msgid \"\"\nmsgstr \"\"\n\"X-Vellomar-Folder: 0007-German\\n\"\n\nmsgctxt \"IDS_TITLE\"\n"
+               "msgid \"Shop\"\nmsgstr \"Geschäft\"\n\nmsgctxt \"IDS_BYE\"\nmsgid \"Goodbye\"\nmsgstr \"Tschüß\"\n");
     WriteBytes(csv, "Identifier,Comment,0009-English,000C-French\r\nIDS_HELLO,,Hello,Bonjour\r\n");
     const Snapshot before = SnapshotOf(shop);
     const Finished run = RunCli({"import", shop, po, csv, "--mode", "overwrite"});
@@ -263,9 +268,9 @@ TEST(CliImport, AUnicodeFileGetsTheTextsInItsOwnEncoding)
                       "</body></file></xliff>");
     const Finished run = RunCli({"import", shop, xliff});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadBytes(ValueFile(shop, "0007-German")),
-              profile::EncodeFile(profile::Encoding::Utf16Le,
-                                  "[Data]\r\nIDS_TITLE=Laden\r\nIDS_BYE=日本 & Tschüß\r\n", ""));
+    EXPECT_EQ(
+        ReadBytes(ValueFile(shop, "0007-German")),
+        profile::EncodeFile(profile::Encoding::Utf16Le, "[Data]\r\nIDS_TITLE=Laden\r\nIDS_BYE=日本 & Tschüß\r\n", ""));
 }
 
 TEST(CliImport, BadFilesAndRefusalsChangeNothing)
@@ -281,7 +286,8 @@ TEST(CliImport, BadFilesAndRefusalsChangeNothing)
         WriteBytes(ws.Path(name), bytes);
         return ws.Path(name);
     };
-    const std::string good = file("good.csv", "Identifier,Comment,0009-English,0007-German\r\nIDS_BYE,,Goodbye,Tschüß\r\n");
+    const std::string good =
+        file("good.csv", "Identifier,Comment,0009-English,0007-German\r\nIDS_BYE,,Goodbye,Tschüß\r\n");
     const std::string tagged = file("tagged.csv", "Identifier,Comment,en,de\r\nIDS_BYE,,Goodbye,Tschüß\r\n");
     struct Case {
         std::vector<std::string> args;
@@ -289,19 +295,26 @@ TEST(CliImport, BadFilesAndRefusalsChangeNothing)
         std::string error;
     };
     const std::vector<Case> cases{
-        {{"import", shop, file("cut.xlf", "<xliff>\n<file>\n</xliff>")}, 5, "cut.xlf\": line 3, column 3: not well-formed XML"},
+        {{"import", shop, file("cut.xlf", "<xliff>\n<file>\n</xliff>")},
+         5,
+         "cut.xlf\": line 3, column 3: not well-formed XML"},
         {{"import", shop, file("twice.csv", "Identifier,Comment,a,0007-German\r\nIDS_BYE,,x,y\r\nids_bye,,x,z\r\n")},
-         5, "twice.csv\": line 3: the identifier \"ids_bye\" is given twice (first at line 2)"},
-        {{"import", shop, file("short.csv", "Identifier,Comment,a,0007-German\r\nIDS_BYE,,x\r\n")}, 5,
+         5,
+         "twice.csv\": line 3: the identifier \"ids_bye\" is given twice (first at line 2)"},
+        {{"import", shop, file("short.csv", "Identifier,Comment,a,0007-German\r\nIDS_BYE,,x\r\n")},
+         5,
          "short.csv\": line 2: the row has 3 fields where the header has 4"},
-        {{"import", shop, file("break.po", "msgid \"\"\nmsgstr \"X-Vellomar-Folder: 0007-German\\n\"\n\nmsgctxt "
-                                           "\"IDS_BYE\"\nmsgid \"Goodbye\"\nmsgstr \"two\\nlines\"\n")},
-         5, "break.po\": line 4: the translation of \"IDS_BYE\" holds a line break"},
+        {{"import", shop,
+          file("break.po", "msgid \"\"\nmsgstr \"X-Vellomar-Folder: 0007-German\\n\"\n\nmsgctxt "
+                           "\"IDS_BYE\"\nmsgid \"Goodbye\"\nmsgstr \"two\\nlines\"\n")},
+         5,
+         "break.po\": line 4: the translation of \"IDS_BYE\" holds a line break"},
         {{"import", shop, ws.Path("missing.po")}, 5, "missing.po\": it does not exist"},
         {{"import", shop}, 2, "needs the translation files"},
         {{"import", shop, good, "--mode", "maybe"}, 2, "unknown mode"},
         {{"import", shop, good, good}, 2, "are both for \"0007-German\""},
-        {{"import", shop, file("en.csv", "Identifier,Comment,0009-English,0009-English\r\n")}, 2,
+        {{"import", shop, file("en.csv", "Identifier,Comment,0009-English,0009-English\r\n")},
+         2,
          "the reference language the translations are made from"},
         {{"import", shop, file("nolang.csv", "Identifier,Comment,,\r\n")}, 2, "names no language"},
         {{"import", shop, file("it.csv", "Identifier,Comment,en,it\r\n")}, 3, "is for \"it\", which"},
@@ -332,12 +345,14 @@ TEST(CliImport, AFileMadeByPo2xliffImportsAsOursDoes)
     const std::string fromPo = Project(ws, "from-po");
     const std::string fromXliff = Project(ws, "from-xliff");
     const std::string po = ws.Path("de.po");
-    ASSERT_EQ(RunCli({"export", fromPo, "--language", "0007-German", "--format", "po", "--only", "all", "-o", po}).status,
-              0);
-    std::string bytes = Replaced(ReadBytes(po), "msgid \"Goodbye\"\nmsgstr \"\"", "msgid \"Goodbye\"\nmsgstr \"Tschüß\"");
+    ASSERT_EQ(
+        RunCli({"export", fromPo, "--language", "0007-German", "--format", "po", "--only", "all", "-o", po}).status, 0);
+    std::string bytes =
+        Replaced(ReadBytes(po), "msgid \"Goodbye\"\nmsgstr \"\"", "msgid \"Goodbye\"\nmsgstr \"Tschüß\"");
     bytes = Replaced(bytes, "msgstr \"Laden\"", "msgstr \"Geschäft\"");
     WriteBytes(po, bytes);
-    const exchange_test::ToolRun converted = exchange_test::RunTool({"po2xliff", "--progress=none", po, ws.Path("de.xlf")});
+    const exchange_test::ToolRun converted =
+        exchange_test::RunTool({"po2xliff", "--progress=none", po, ws.Path("de.xlf")});
     ASSERT_EQ(converted.status, 0) << converted.out;
 
     const Finished ours = RunCli({"import", fromPo, po, "--mode", "overwrite"});
@@ -346,7 +361,8 @@ TEST(CliImport, AFileMadeByPo2xliffImportsAsOursDoes)
     EXPECT_EQ(theirs.status, 0) << theirs.err;
     EXPECT_EQ(ReadBytes(ValueFile(fromXliff, "0007-German")), ReadBytes(ValueFile(fromPo, "0007-German")));
     EXPECT_EQ(ReadBytes(ValueFile(fromPo, "0007-German")),
-              "[Data]\r\nIDS_TITLE=Gesch\xE4" "ft\r\nIDS_HELLO=Gr\xFC\xDF dich\r\nIDS_BYE=Tsch\xFC\xDF\r\n");
+              "[Data]\r\nIDS_TITLE=Gesch\xE4"
+              "ft\r\nIDS_HELLO=Gr\xFC\xDF dich\r\nIDS_BYE=Tsch\xFC\xDF\r\n");
     EXPECT_EQ(Records(fromXliff, "0007-German"), Records(fromPo, "0007-German"));
 }
 

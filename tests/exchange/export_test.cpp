@@ -32,9 +32,9 @@ public:
                    "[Data]\r\nEntry0=IDS_A\r\nEntry1=IDS_B\r\nEntry2=IDS_C\r\nEntry3=ids_a\r\nEntry4=IDS_D\r\n"
                    "[IDS_A]\r\nComment=First\r\n[IDS_B]\r\nComment=Caf\xE9\r\n[IDS_D]\r\nComment=\r\n");
         WriteBytes(tables / "0009-English" / "value.shl",
-                   profile::EncodeFile(profile::Encoding::Utf16Le,
-                                       "[Data]\r\nIDS_A=Size\r\nIDS_B=Coffee \xE2\x82\xAC\r\nIDS_C=Third\r\nIDS_D=Fourth\r\n",
-                                       ""));
+                   profile::EncodeFile(
+                       profile::Encoding::Utf16Le,
+                       "[Data]\r\nIDS_A=Size\r\nIDS_B=Coffee \xE2\x82\xAC\r\nIDS_C=Third\r\nIDS_D=Fourth\r\n", ""));
         WriteBytes(tables / "0007-German" / "value.shl", "[Data]\r\nIDS_A=Gr\xF6\xDF\x65\r\nIDS_C=Dritte\r\n");
     }
 
@@ -53,12 +53,12 @@ public:
         EXPECT_TRUE(TableFile::Open(ValueFilePath(CString(m_dir.path().string()), "0007-German"), german));
         const auto writer = exchange::MakeFileWriter(Format::Csv);
         std::string bytes;
-        const exchange::ExportResult done = exchange::ExportLanguage(
-            {defaultFile, reference, german}, ListEntries(defaultFile), only, records, GermanHeader(), *writer,
-            [&](std::string_view piece) {
-                bytes += piece;
-                return true;
-            });
+        const exchange::ExportResult done =
+            exchange::ExportLanguage({defaultFile, reference, german}, ListEntries(defaultFile), only, records,
+                                     GermanHeader(), *writer, [&](std::string_view piece) {
+                                         bytes += piece;
+                                         return true;
+                                     });
         if (result)
             *result = done;
         exchange::TranslationFile file;
@@ -134,12 +134,12 @@ TEST(ImportPlan, EachUnitIsImportedOrSaysWhyNot)
         read.unfinished = unfinished;
         file.units.push_back(read);
     };
-    unit("ids_a", "Size", "Größe");              // another letter case names it
-    unit("IDS_B", "Coffee", "");                 // nothing to import
-    unit("IDS_C", "Third", "Dritte", true);      // fuzzy
-    unit("IDS_D", "Fourth, older", "Vierte");    // made for another reference text
-    unit("IDS_PAST_GAP", "Past", "Vorbei");      // listed past a gap in the numbers: listed
-    unit("IDS_CAFÉ", "Café", "Kaffee");          // the 8-bit name as "list" shows it
+    unit("ids_a", "Size", "Größe");            // another letter case names it
+    unit("IDS_B", "Coffee", "");               // nothing to import
+    unit("IDS_C", "Third", "Dritte", true);    // fuzzy
+    unit("IDS_D", "Fourth, older", "Vierte");  // made for another reference text
+    unit("IDS_PAST_GAP", "Past", "Vorbei");    // listed past a gap in the numbers: listed
+    unit("IDS_CAFÉ", "Café", "Kaffee");        // the 8-bit name as "list" shows it
     unit("IDS_NEW", "New", "Neu");
     using exchange::UnitFate;
     const std::vector<exchange::UnitPlan> plans = exchange::PlanUnits(file, defaultFile, reference);
@@ -149,9 +149,12 @@ TEST(ImportPlan, EachUnitIsImportedOrSaysWhyNot)
         std::size_t position;
     };
     const std::vector<Expected> expected{
-        {UnitFate::Import, "IDS_A", 0},        {UnitFate::Empty, "IDS_B", 1},
-        {UnitFate::Unfinished, "IDS_C", 2},    {UnitFate::Stale, "IDS_D", 3},
-        {UnitFate::Import, "IDS_PAST_GAP", 4}, {UnitFate::Import, "IDS_CAF\xC9", 5},
+        {UnitFate::Import, "IDS_A", 0},
+        {UnitFate::Empty, "IDS_B", 1},
+        {UnitFate::Unfinished, "IDS_C", 2},
+        {UnitFate::Stale, "IDS_D", 3},
+        {UnitFate::Import, "IDS_PAST_GAP", 4},
+        {UnitFate::Import, "IDS_CAF\xC9", 5},
         {UnitFate::NotInProject, "", exchange::kNotListed},
     };
     ASSERT_EQ(plans.size(), expected.size());
@@ -194,8 +197,8 @@ TEST(ImportRecords, WhatIsNotOursIsReportedAndIgnored)
     WriteBytes(imports / "0007-German", german.Bytes() + "not a record\nzzzzzzzzzzzzzzzz IDS_B\n");
     WriteBytes(dir.path() / "elsewhere", german.Bytes());
     fs::create_symlink(dir.path() / "elsewhere", imports / "0009-English");  // a link named as a language
-    WriteBytes(imports / "notes.txt", "mine");                                 // no language has its name
-    fs::create_directory(imports / "000C-French");                            // a folder, not a file
+    WriteBytes(imports / "notes.txt", "mine");                               // no language has its name
+    fs::create_directory(imports / "000C-French");                           // a folder, not a file
 
     std::vector<std::string> notes;
     const std::string tables = dir.path().string() + "/";
@@ -214,8 +217,7 @@ TEST(ImportRecords, WhatIsNotOursIsReportedAndIgnored)
     // The linked record is never read through its link.
     notes.clear();
     EXPECT_EQ(exchange::ImportRecords::Read(tables, "0009-English", languages, notes).size(), 0u);
-    EXPECT_NE(notes.back().find("0009-English\" is ignored: it is a symbolic link"), std::string::npos)
-        << notes.back();
+    EXPECT_NE(notes.back().find("0009-English\" is ignored: it is a symbolic link"), std::string::npos) << notes.back();
     // A name no listed language has is never opened.
     notes.clear();
     EXPECT_EQ(exchange::ImportRecords::Read(tables, "notes.txt", languages, notes).size(), 0u);
@@ -232,12 +234,24 @@ TEST(ImportRecords, WhatIsNotOursIsReportedAndIgnored)
 TEST(LanguageTags, FolderNamesToTags)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"0009-English", "en"},       {"0007-German", "de"},         {"000C-French", "fr"},
-        {"0010-Italian", "it"},       {"0410-Italian", "it-IT"},     {"0407-German", "de-DE"},
-        {"0807-German (Swiss)", "de-CH"}, {"0804-Chinese", "zh-CN"}, {"0004", "zh-Hans"},
-        {"081A-Serbian", "sr-Latn-CS"}, {"000c-french", "fr"},       {"7777-Made up", "x-7777-Made-up"},
-        {"Klingon", "x-Klingon"},     {"My Lang 2", "x-My-Lang-2"},  {"abcdefghijk", "x-abcdefgh-ijk"},
-        {"00091-English", "x-00091-English"}, {"---", "x-unknown"},  {"Français", "x-Fran-ais"},
+        {"0009-English", "en"},
+        {"0007-German", "de"},
+        {"000C-French", "fr"},
+        {"0010-Italian", "it"},
+        {"0410-Italian", "it-IT"},
+        {"0407-German", "de-DE"},
+        {"0807-German (Swiss)", "de-CH"},
+        {"0804-Chinese", "zh-CN"},
+        {"0004", "zh-Hans"},
+        {"081A-Serbian", "sr-Latn-CS"},
+        {"000c-french", "fr"},
+        {"7777-Made up", "x-7777-Made-up"},
+        {"Klingon", "x-Klingon"},
+        {"My Lang 2", "x-My-Lang-2"},
+        {"abcdefghijk", "x-abcdefgh-ijk"},
+        {"00091-English", "x-00091-English"},
+        {"---", "x-unknown"},
+        {"Français", "x-Fran-ais"},
     };
     for (const auto& [folder, tag] : cases)
         EXPECT_EQ(exchange::LanguageTagOf(folder), tag) << folder;

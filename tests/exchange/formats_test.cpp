@@ -195,15 +195,18 @@ TEST(ExchangeFormats, BadFilesAreRefusedSayingWhere)
     };
     const std::string poHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
     const std::string csvHeader = "Identifier,Comment,0009-English,0007-German\r\n";
-    const std::string xliffHead = "<xliff version='1.2'>\n<file original='x' source-language='en' datatype='x'>\n<body>\n";
+    const std::string xliffHead =
+        "<xliff version='1.2'>\n<file original='x' source-language='en' datatype='x'>\n<body>\n";
     const std::vector<Case> cases{
-        {"xml cut", xliffHead + "<trans-unit id='a'><source>x</source>\n</body>", "line 5, column 3: not well-formed XML"},
+        {"xml cut", xliffHead + "<trans-unit id='a'><source>x</source>\n</body>",
+         "line 5, column 3: not well-formed XML"},
         {"xml bad attribute", "<xliff version=1.2/>", "line 1, column 16: not well-formed XML"},
         {"not xliff", "<html>\n</html>", "line 1, column 2: the document is no XLIFF"},
         {"xml not utf-8", xliffHead + "<trans-unit id='a'><source>caf\xE9</source></trans-unit>",
          "line 4, column 31: the byte 0xE9 is not UTF-8"},
-        {"xml twice", xliffHead + "<trans-unit id='A'><source>x</source></trans-unit>\n"
-                                  "<trans-unit id='a'><source>y</source></trans-unit></body></file></xliff>",
+        {"xml twice",
+         xliffHead + "<trans-unit id='A'><source>x</source></trans-unit>\n"
+                     "<trans-unit id='a'><source>y</source></trans-unit></body></file></xliff>",
          "line 5: the identifier \"a\" is given twice (first at line 4)"},
         // gettext tells the line after the break that ended the string, as msgfmt does.
         {"po string not closed", poHeader + "msgctxt \"A\"\nmsgid \"x\nmsgstr \"y\"\n",
@@ -213,7 +216,8 @@ TEST(ExchangeFormats, BadFilesAreRefusedSayingWhere)
          "line 4: the entry has plural forms"},
         {"po twice", poHeader + "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"\"\n\nmsgctxt \"a\"\nmsgid \"y\"\nmsgstr \"\"\n",
          "line 8: the identifier \"a\" is given twice (first at line 4)"},
-        {"po twice exactly", poHeader + "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"\"\n\nmsgctxt \"A\"\nmsgid \"x\"\nmsgstr \"\"\n",
+        {"po twice exactly",
+         poHeader + "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"\"\n\nmsgctxt \"A\"\nmsgid \"x\"\nmsgstr \"\"\n",
          "line 8: the identifier \"A\" is given twice (first at line 4)"},
         {"po no identifier", poHeader + "msgid \"x\"\nmsgstr \"\"\n", "line 4: the entry names no identifier"},
         {"po charset unknown",

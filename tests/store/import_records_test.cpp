@@ -118,7 +118,8 @@ TEST(ImportRecordsPlace, AnImportKilledAtAnyStepIsCompletedOrUndone)
         if (fs::exists(JournalPath(project.Tables()))) {
             // A journal naming a record is ours: the next open completes it.
             const JournalSurvey survey = SurveyJournal(project.Tables());
-            EXPECT_TRUE(survey.found.kind == FoundJournal::Kind::Ours || survey.found.kind == FoundJournal::Kind::Damaged)
+            EXPECT_TRUE(survey.found.kind == FoundJournal::Kind::Ours ||
+                        survey.found.kind == FoundJournal::Kind::Damaged)
                 << crashAt << ": " << survey.found.why;
         }
         ProjectLock reopened;

@@ -735,7 +735,8 @@ TEST(UndoRecordFormat, AnImportOfSeveralFilesReadsBack)
     UndoFile file;
     file.kept = UndoKept::Created;
     file.afterSha = platform::Sha256Hex("after");
-    for (const std::string table : {"0007-German/value.shl", ".vellomar-imports/0007-German", ".vellomar-imports/.gitignore"}) {
+    for (const std::string table :
+         {"0007-German/value.shl", ".vellomar-imports/0007-German", ".vellomar-imports/.gitignore"}) {
         file.table = table;
         file.target = "String Tables/" + table;
         record.files.push_back(file);
