@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "exchange/hex_digit.h"
+
 namespace exchange {
 
 namespace {
@@ -74,17 +76,6 @@ constexpr std::array kLanguageIds{
     LanguageId{0x4809, "en-SG"},      LanguageId{0x540A, "es-US"},      LanguageId{0x7C04, "zh-Hant"},
 };
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The language id a folder's name begins with: four hexadecimal digits, then '-' or the end.
 std::optional<std::uint16_t> LanguageIdOf(std::string_view folder)
 {
@@ -92,7 +83,7 @@ std::optional<std::uint16_t> LanguageIdOf(std::string_view folder)
         return std::nullopt;
     unsigned id = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-        const int digit = HexDigit(folder[i]);
+        const int digit = HexDigitValue(folder[i]);
         if (digit < 0)
             return std::nullopt;
         id = id * 16 + static_cast<unsigned>(digit);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "exchange/hex_digit.h"
 #include "exchange/language_tags.h"
 #include "exchange/text_position.h"
 #include "platform/cstring.h"
@@ -89,17 +90,6 @@ void AppendLocation(std::string& out, std::string_view identifier)
     }
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string DecodeLocation(std::string_view location)
 {
     std::string decoded;
@@ -107,9 +97,9 @@ std::string DecodeLocation(std::string_view location)
         const char c = location[i];
         if (c == '+') {
             decoded += ' ';
-        } else if (c == '%' && i + 2 < location.size() && HexValue(location[i + 1]) >= 0 &&
-                   HexValue(location[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(location[i + 1]) * 16 + HexValue(location[i + 2]));
+        } else if (c == '%' && i + 2 < location.size() && HexDigitValue(location[i + 1]) >= 0 &&
+                   HexDigitValue(location[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexDigitValue(location[i + 1]) * 16 + HexDigitValue(location[i + 2]));
             i += 2;
         } else {
             decoded += c;
