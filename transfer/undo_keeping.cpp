@@ -36,7 +36,7 @@ store::UndoKeeping UndoKeepingFor(const TransferRequest& request, const Transfer
     keeping.program = request.keepForUndo->program;
     keeping.source = request.keepForUndo->source;
     if (keeping.source.path.empty())
-        keeping.source = {store::UndoSource::Kind::Project, ProjectFolderOfFile(request.sourceDefaultFile)};
+        keeping.source = {store::UndoSource::Kind::Project, ProjectFolderOfFile(request.sourceDefaultFile), {}};
     const size_t languages = result.languageCount;
     std::vector<bool> written(languages, false);
     for (size_t i = 0; i < result.entries.size(); ++i)

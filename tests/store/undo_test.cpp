@@ -667,7 +667,7 @@ TEST(UndoRecordFormat, ReadsBackAndRefusesATornOne)
     record.folderInode = 99;
     record.when = 1798293780;
     record.program = "vellomar-cli 1.1.0.0";
-    record.source = {UndoSource::Kind::File, "/a\nb.csv"};
+    record.source = {UndoSource::Kind::File, "/a\nb.csv", {}};
     record.languages = {"0009-English", "0007-German"};
     UndoFile file;
     file.table = "Default.shl";
