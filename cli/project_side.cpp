@@ -29,14 +29,6 @@ bool IsFolder(const std::string& path)
     return std::filesystem::is_directory(platform::fs::ResolvePathCase(path), error);
 }
 
-std::string JoinedNames(const std::vector<CString>& names)
-{
-    std::string joined;
-    for (const auto& name : names)
-        joined += (joined.empty() ? "" : ", ") + platform::DisplayUtf8(name.view());
-    return joined;
-}
-
 void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
 {
     std::string why;
@@ -189,6 +181,14 @@ bool ProjectSide::ChangedOnDisk(const CString& file) const
     if (file == valueFile || file == valueTable.path())
         return StampOf(ResolvePathCase(valueFile.str())) != valueStamp;
     return false;
+}
+
+std::string JoinedNames(const std::vector<CString>& names)
+{
+    std::string joined;
+    for (const auto& name : names)
+        joined += (joined.empty() ? "" : ", ") + platform::DisplayUtf8(name.view());
+    return joined;
 }
 
 bool NamesIdentifier(const CString& listed, std::string_view given)

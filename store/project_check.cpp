@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "profile/nocase_index.h"
 #include "profile/profile.h"
 #include "store/string_tables.h"
+#include "store/translation_check.h"
 
 namespace {
 
@@ -120,11 +122,28 @@ struct EntryList {
     bool known = true;  // false: "Default.shl" could not be read, so no text can be called unlisted
 };
 
+// What a read of a listed identifier finds in a language.
+enum class Text : unsigned char { NotSeen, Empty, NoValue, Present };
+
+// A language's "value.shl" as read, and what a read of each listed identifier finds in it.
+struct LanguageTexts {
+    CString file;
+    ReadTable table;
+    std::vector<Text> texts;               // by entry
+    std::vector<std::string_view> values;  // by entry, the texts Present, when the translation checks need them
+    std::vector<std::string_view> unlisted;
+};
+
 class Checker {
 public:
-    explicit Checker(const CString& directory) : m_directory(directory) {}
+    Checker(const CString& directory, const CheckOptions& options)
+        : m_directory(directory), m_options(options),
+          m_translations(options.kinds, m_entries.listed, m_entries.checkText)
+    {}
 
     void CheckDefault();
+    // Reads the reference language before the languages compared with it.
+    void ReadReference(const CString& language);
     void CheckLanguage(const CString& language);
     ProjectCheck Finish() { return std::move(m_result); }
 
@@ -132,13 +151,18 @@ private:
     void Add(FindingKind kind, CString identifier, const CString& language, const CString& file, std::int64_t entry,
              std::string detail)
     {
-        m_result.findings.push_back({kind, std::move(identifier), language, file, entry, std::move(detail)});
+        if (m_options.kinds.Has(kind))
+            m_result.findings.push_back({kind, std::move(identifier), language, file, entry, std::move(detail)});
     }
     // Unreadable and mixed-encoding; false when the file could not be read.
     bool CheckFile(const ReadTable& table, const CString& language, const CString& file, std::string_view name);
+    LanguageTexts ReadLanguage(const CString& language) const;
 
     CString m_directory;
+    CheckOptions m_options;
     EntryList m_entries;
+    TranslationCheck m_translations;
+    std::unique_ptr<LanguageTexts> m_reference;
     ProjectCheck m_result;
 };
 
@@ -244,21 +268,27 @@ void Checker::CheckDefault()
     }
     for (std::size_t i = 0; i < e.afterGap.size(); ++i)
         e.afterGapIndex.Insert(e.afterGap[i], i);
+    m_translations.CheckDefault(e.document, file, m_result.findings);
 }
 
-void Checker::CheckLanguage(const CString& language)
+LanguageTexts Checker::ReadLanguage(const CString& language) const
 {
-    const CString file = ValueFilePath(m_directory, language);
-    const ReadTable table = Read(file);
-    if (!CheckFile(table, language, file, "value.shl"))
-        return;
+    LanguageTexts read;
+    read.file = ValueFilePath(m_directory, language);
+    read.table = Read(read.file);
+    if (!read.table.error.empty())
+        return read;
+    const ReadTable& table = read.table;
 
     // One walk over the keys, each looked up once in the list: what a read of each listed
     // identifier finds is the first line of its name, whatever its spelling.
-    enum class Text : unsigned char { NotSeen, Empty, NoValue, Present };
     const EntryList& e = m_entries;
-    std::vector<Text> texts(e.listed.size(), Text::NotSeen);
-    std::vector<std::string_view> unlisted;
+    std::vector<Text>& texts = read.texts;
+    texts.assign(e.listed.size(), Text::NotSeen);
+    std::vector<std::string_view>& values = read.values;
+    if (m_options.kinds.ComparesTexts() || m_options.kinds.Has(FindingKind::TooLong))
+        values.resize(e.listed.size());
+    std::vector<std::string_view>& unlisted = read.unlisted;
     profile::NoCaseIndex unlistedSeen;
     // Files mostly keep the list's order, so the entry after the last one found is tried first.
     std::size_t next = 0;
@@ -268,8 +298,11 @@ void Checker::CheckLanguage(const CString& language)
                                        : e.listedIndex.Find(name);
         if (found) {
             const std::size_t i = *found;
-            if (texts[i] == Text::NotSeen)
+            if (texts[i] == Text::NotSeen) {
                 texts[i] = !value ? Text::NoValue : value->empty() ? Text::Empty : Text::Present;
+                if (texts[i] == Text::Present && !values.empty())
+                    values[i] = *value;
+            }
             next = i + 1;
             return;
         }
@@ -278,47 +311,48 @@ void Checker::CheckLanguage(const CString& language)
         if (value && !value->empty())
             unlisted.push_back(name);
     });
+    return read;
+}
 
+void Checker::ReadReference(const CString& language)
+{
+    m_reference = std::make_unique<LanguageTexts>(ReadLanguage(language));
+    if (m_reference->table.error.empty())
+        m_translations.SetReference(language, m_reference->table.document, m_reference->values);
+}
+
+void Checker::CheckLanguage(const CString& language)
+{
+    LanguageTexts own;
+    const bool isReference = m_reference && language == m_options.reference;
+    const LanguageTexts& read = isReference ? *m_reference : (own = ReadLanguage(language));
+    const CString& file = read.file;
+    if (!CheckFile(read.table, language, file, "value.shl"))
+        return;
+    const EntryList& e = m_entries;
+    const std::vector<Text>& texts = read.texts;
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
         if (!e.checkText[i] || texts[i] == Text::Present)
             continue;
         const auto n = static_cast<std::int64_t>(i);
-        const char* why = !table.exists             ? "this language has no value.shl"
+        const char* why = !read.table.exists        ? "this language has no value.shl"
                           : texts[i] == Text::Empty ? "the text is empty in value.shl"
                                                     : "no text in value.shl";
         Add(FindingKind::NoText, CString(e.listed[i]), language, file, n, Entry(n) + ": " + why);
     }
-    for (const std::string_view name : unlisted)
+    for (const std::string_view name : read.unlisted)
         Add(FindingKind::UnlistedText, CString(name), language, file, -1, "value.shl: Default.shl does not list it");
+    m_translations.CheckLanguage(language, file, read.table.document, read.values, m_result.findings);
 }
 
 }  // namespace
 
-std::string_view FindingKindName(FindingKind kind)
+ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& languages, const CheckOptions& options)
 {
-    switch (kind) {
-    case FindingKind::Unreadable:
-        return "unreadable";
-    case FindingKind::MixedEncoding:
-        return "mixed-encoding";
-    case FindingKind::Unstorable:
-        return "unstorable";
-    case FindingKind::ListedTwice:
-        return "listed-twice";
-    case FindingKind::AfterGap:
-        return "after-gap";
-    case FindingKind::NoText:
-        return "no-text";
-    case FindingKind::UnlistedText:
-        return "unlisted-text";
-    }
-    return "";
-}
-
-ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& languages)
-{
-    Checker checker(directory);
+    Checker checker(directory, options);
     checker.CheckDefault();
+    if (!options.reference.IsEmpty() && options.kinds.ComparesTexts())
+        checker.ReadReference(options.reference);
     for (const CString& language : languages)
         checker.CheckLanguage(language);
     return checker.Finish();
