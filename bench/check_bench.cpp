@@ -1,7 +1,15 @@
 // The check of a 1,000,000-entry project in three languages against the baseline of reading its
-// four files; the ratio of the two, measured in the same iterations, is printed at the end.
+// four files; the ratio of the two, measured in the same iterations, is printed at the end, and
+// so is the check's peak memory (the most its allocations held at once) against the files' bytes.
+// The texts are an installer's: format arguments, properties, accelerators and escapes in most,
+// each translation matching its English, so that every kind is judged in full and finds nothing.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,22 +18,121 @@
 
 namespace {
 
+// What the program's allocations hold now and at most since the last reset, in usable bytes.
+std::atomic<std::size_t> g_heldBytes{0};
+std::atomic<std::size_t> g_peakBytes{0};
+
+void* Allocate(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p)
+        throw std::bad_alloc();
+    const std::size_t held = g_heldBytes.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    std::size_t peak = g_peakBytes.load();
+    while (held > peak && !g_peakBytes.compare_exchange_weak(peak, held)) {}
+    return p;
+}
+
+void Free(void* p)
+{
+    if (!p)
+        return;
+    g_heldBytes.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    Free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    Free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+
+namespace {
+
 namespace fs = std::filesystem;
 
 constexpr int kEntries = 1'000'000;
 const std::vector<std::string> kLanguages{"0007-German", "0009-English", "0012-French"};
 
+// The identifiers bench::WriteProject lists.
+std::string Identifier(int i)
+{
+    const std::string digits = std::to_string(i);
+    return "IDS_STRING_" + std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
+}
+
+// Four kinds of text, by entry number: each language's wording of the same arguments.
+std::string Text(const std::string& language, int i)
+{
+    const std::string n = std::to_string(i);
+    const int pick = language == "0009-English" ? 0 : language == "0007-German" ? 1 : 2;
+    switch (i % 4) {
+    case 0: {
+        const char* copying[] = {"Copying file %1 of %2 to [INSTALLDIR] (",
+                                 "Kopiere Datei %1 von %2 nach [INSTALLDIR] (",
+                                 "Copie du fichier %1 sur %2 vers [INSTALLDIR] ("};
+        return copying[pick] + n + ")...";
+    }
+    case 1: {
+        const char* install[] = {"&Install %s now, step ", "%s jetzt &installieren, Schritt ",
+                                 "&Installer %s maintenant, étape "};
+        return install[pick] + n;
+    }
+    case 2: {
+        const char* text[] = {"The text of string number ", "Der Text der Zeichenkette Nummer ",
+                              "Le texte de la chaîne numéro "};
+        return text[pick] + n;
+    }
+    default: {
+        const char* lines[] = {"Line one\\nLine two: {0} of {1:N2} for [ProductName] ",
+                               "Zeile eins\\nZeile zwei: {0} von {1:N2} für [ProductName] ",
+                               "Ligne un\\nLigne deux : {0} sur {1:N2} pour [ProductName] "};
+        return lines[pick] + n + ":";
+    }
+    }
+}
+
 struct Project {
     bench::ScratchDir scratch{"check"};
     std::vector<fs::path> files;
+    std::size_t bytes = 0;
 
     Project()
     {
+        const fs::path tables = scratch.path() / "String Tables";
+        bench::WriteProject(scratch.path(), kLanguages.front(), kEntries);  // Default.shl
         for (const std::string& language : kLanguages) {
-            bench::WriteProject(scratch.path(), language, kEntries);
-            files.push_back(scratch.path() / "String Tables" / language / "value.shl");
+            fs::create_directories(tables / language);
+            std::string value = "[Data]\r\n";
+            for (int i = 0; i < kEntries; ++i)
+                value += Identifier(i) + "=" + Text(language, i) + "\r\n";
+            files.push_back(tables / language / "value.shl");
+            bench::WriteAll(files.back(), value);
         }
-        files.push_back(scratch.path() / "String Tables" / "Default.shl");
+        files.push_back(tables / "Default.shl");
+        for (const fs::path& file : files)
+            bytes += bench::FileSize(file);
     }
 };
 
@@ -35,15 +142,20 @@ const Project& TheProject()
     return project;
 }
 
-void BM_CheckProject(benchmark::State& state)
+void Check(benchmark::State& state, KindSet kinds)
 {
     const Project& p = TheProject();
     const CString directory(p.scratch.path().string());
-    std::vector<CString> languages(kLanguages.begin(), kLanguages.end());
+    const std::vector<CString> languages(kLanguages.begin(), kLanguages.end());
+    const CheckOptions options{kinds, "0009-English"};
+    std::size_t peak = 0;
     bench::Compare(
         state, [] {},
         [&] {
-            const ProjectCheck check = CheckProject(directory, languages);
+            const std::size_t before = g_heldBytes.load();
+            g_peakBytes = before;
+            const ProjectCheck check = CheckProject(directory, languages, options);
+            peak = std::max(peak, g_peakBytes.load() - before);
             return check.identifiers == static_cast<size_t>(kEntries) && check.findings.empty();
         },
         [&] {
@@ -53,12 +165,33 @@ void BM_CheckProject(benchmark::State& state)
             benchmark::DoNotOptimize(bytes);
             return bytes > 0;
         });
+    state.counters["x_bytes"] = static_cast<double>(peak) / static_cast<double>(p.bytes);
 }
 
-BENCHMARK(BM_CheckProject)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+void BM_CheckProject(benchmark::State& state)
+{
+    Check(state, KindSet::All());
+}
+
+// The files' kinds alone, to show what the translation kinds add.
+void BM_CheckFileKinds(benchmark::State& state)
+{
+    KindSet kinds = KindSet::None();
+    for (const FindingKind kind :
+         {FindingKind::AfterGap, FindingKind::ListedTwice, FindingKind::NoText, FindingKind::UnlistedText,
+          FindingKind::Unstorable, FindingKind::MixedEncoding, FindingKind::Unreadable})
+        kinds.Add(kind);
+    Check(state, kinds);
+}
+
+BENCHMARK(BM_CheckProject)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(1.0)->MinTime(4.0);
+BENCHMARK(BM_CheckFileKinds)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(1.0)->MinTime(4.0);
 
 constexpr std::initializer_list<bench::Ratio> kRatios = {
-    {"BM_CheckProject", "read Default.shl and the three value.shl", 3.0},
+    {"BM_CheckProject", "read Default.shl and the three value.shl, every kind on", 3.0},
+    {"BM_CheckProject", "peak memory against the four files' bytes, every kind on", 1.5, "x_bytes"},
+    {"BM_CheckFileKinds", "read Default.shl and the three value.shl, the files' kinds", 3.0},
+    {"BM_CheckFileKinds", "peak memory against the four files' bytes, the files' kinds", 0, "x_bytes"},
 };
 
 }  // namespace

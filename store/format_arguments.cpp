@@ -1,7 +1,14 @@
 #include "store/format_arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "platform/byte_scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace format_arguments {
 
@@ -9,17 +16,89 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-enum : std::uint8_t { kArgument = 1, kAccelerator = 2, kEscape = 4 };
+// Classes of bytes, for scans that ask one table instead of a string of candidates.
+enum : std::uint8_t {
+    kArgument = 1,     // '%', '{', '['
+    kAccelerator = 2,  // '&'
+    kEscape = 4,       // '\'
+    kFlag = 8,         // a printf flag
+    kConversion = 16,  // a printf conversion
+};
 
-constexpr std::array<std::uint8_t, 256> MarkerTable()
+constexpr std::array<std::uint8_t, 256> ByteClasses()
 {
     std::array<std::uint8_t, 256> table{};
     table['%'] = table['{'] = table['['] = kArgument;
     table['&'] = kAccelerator;
     table['\\'] = kEscape;
+    for (const char c : std::string_view("-+#0"))
+        table[static_cast<unsigned char>(c)] |= kFlag;
+    for (const char c : std::string_view("diouxXfFeEgGaAcCsSpn"))
+        table[static_cast<unsigned char>(c)] |= kConversion;
     return table;
 }
-constexpr std::array<std::uint8_t, 256> kMarkers = MarkerTable();
+constexpr std::array<std::uint8_t, 256> kClasses = ByteClasses();
+
+bool Is(char c, std::uint8_t byteClass)
+{
+    return (kClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+
+constexpr std::uint8_t kMarker = kArgument | kAccelerator | kEscape;
+
+// The bytes of text[from, from + 64) that can begin a part, as bits (bit k: text[from + k]); none
+// past the text's end. Sixteen bytes a step where the processor has SSE2 (a million texts are
+// scanned twice each), then a word at a time, then byte by byte.
+std::uint64_t MarkerBits(std::string_view text, std::size_t from)
+{
+    const std::size_t size = std::min(text.size(), from + 64);
+    const char* data = text.data();
+    std::uint64_t bits = 0;
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('%')), _mm_cmpeq_epi8(x, _mm_set1_epi8('{'))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('[')), _mm_cmpeq_epi8(x, _mm_set1_epi8('&'))),
+                         _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))));
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (i - from);
+    }
+#endif
+    for (; i + 8 <= size; i += 8) {
+        const std::uint64_t x = platform::Load8(data + i);
+        const auto has = [x](char c) {
+            return platform::ZeroBytes(x ^ (platform::kByteOnes * static_cast<unsigned char>(c)));
+        };
+        // One bit per byte found, from the high bit of each byte.
+        std::uint64_t hit = (has('%') | has('{') | has('[') | has('&') | has('\\')) >> 7;
+        for (std::size_t k = 0; hit != 0; ++k, hit >>= 8)
+            bits |= (hit & 1) << (i - from + k);
+    }
+    for (; i < size; ++i)
+        if (Is(data[i], kMarker))
+            bits |= std::uint64_t{1} << (i - from);
+    return bits;
+}
+
+// Calls visit(i) for each byte text[i] that can begin a part, in order; visit returns where the
+// walk goes on (after i: a part it takes in whole is not looked into).
+template <typename Visit>
+void ForEachMarker(std::string_view text, Visit visit)
+{
+    std::size_t next = 0;
+    for (std::size_t from = 0; from < text.size(); from += 64) {
+        if (next >= from + 64)
+            continue;
+        std::uint64_t bits = MarkerBits(text, from);
+        if (next > from)
+            bits &= ~std::uint64_t{0} << (next - from);
+        while (bits != 0) {
+            next = visit(from + static_cast<std::size_t>(__builtin_ctzll(bits)));
+            bits = next >= from + 64 ? 0 : bits & (~std::uint64_t{0} << (next - from));
+        }
+    }
+}
 
 bool IsDigit(char c)
 {
@@ -29,11 +108,6 @@ bool IsDigit(char c)
 bool IsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsOneOf(char c, std::string_view set)
-{
-    return set.find(c) != npos;
 }
 
 // Where the digits from `pos` on end.
@@ -50,7 +124,7 @@ std::size_t SkipDigits(std::string_view text, std::size_t pos)
 std::size_t PrintfEnd(std::string_view text, std::size_t pos)
 {
     const auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
-    while (IsOneOf(at(pos), "-+#0") && at(pos) != '\0')
+    while (Is(at(pos), kFlag))
         ++pos;
     if (at(pos) == '*')
         ++pos;
@@ -65,15 +139,28 @@ std::size_t PrintfEnd(std::string_view text, std::size_t pos)
         else
             return npos;
     }
-    for (const std::string_view length : {"I64", "I32", "hh", "ll", "h", "l", "L", "z", "j", "t", "w", "I"})
-        if (text.substr(pos, length.size()) == length) {
-            pos += length.size();
-            break;
-        }
-    const char conversion = at(pos);
-    if (conversion == '\0' || !IsOneOf(conversion, "diouxXfFeEgGaAcCsSpn"))
-        return npos;
-    return pos + 1;
+    // The length: "h", "hh", "l", "ll", "L", "z", "j", "t", "w", "I", "I32" or "I64".
+    switch (at(pos)) {
+    case 'h':
+    case 'l':
+        pos += at(pos + 1) == at(pos) ? 2 : 1;
+        break;
+    case 'L':
+    case 'z':
+    case 'j':
+    case 't':
+    case 'w':
+        ++pos;
+        break;
+    case 'I':
+        ++pos;
+        if ((at(pos) == '6' && at(pos + 1) == '4') || (at(pos) == '3' && at(pos + 1) == '2'))
+            pos += 2;
+        break;
+    default:
+        break;
+    }
+    return Is(at(pos), kConversion) ? pos + 1 : npos;
 }
 
 // At a '%': the argument that begins there and whether it is positional; end npos: none.
@@ -150,40 +237,37 @@ bool IsBlankByte(char c)
 
 Markers FindMarkers(std::string_view text)
 {
-    std::uint8_t seen = 0;
-    for (const char c : text)
-        seen |= kMarkers[static_cast<unsigned char>(c)];
-    return {(seen & kArgument) != 0, (seen & kAccelerator) != 0, (seen & kEscape) != 0};
+    unsigned seen = 0;
+    ForEachMarker(text, [&](std::size_t i) {
+        seen |= kClasses[static_cast<unsigned char>(text[i])];
+        return i + 1;
+    });
+    return Markers(seen & kMarker);
 }
 
-void Scan(std::string_view text, Arguments& found)
+Markers Scan(std::string_view text, Arguments& found)
 {
     found.inOrder.clear();
     found.anyOrder.clear();
-    std::size_t i = 0;
-    while (i < text.size()) {
+    unsigned seen = 0;
+    ForEachMarker(text, [&](std::size_t i) {
         const char c = text[i];
-        if (c != '%' && c != '{' && c != '[') {
-            ++i;
-            continue;
-        }
-        const bool doubled = i + 1 < text.size() && text[i + 1] == c && c != '[';
-        if (doubled) {
-            i += 2;
-            continue;
-        }
+        seen |= kClasses[static_cast<unsigned char>(c)];
+        if (!Is(c, kArgument))
+            return i + 1;
+        if (i + 1 < text.size() && text[i + 1] == c && c != '[')  // "%%", "{{": literal
+            return i + 2;
         Found argument;
         if (c == '%')
             argument = PercentArgument(text, i);
         else
             argument = {c == '{' ? BraceEnd(text, i) : PropertyEnd(text, i), true};
-        if (argument.end == npos) {
-            ++i;
-            continue;
-        }
+        if (argument.end == npos)
+            return i + 1;
         (argument.positional ? found.anyOrder : found.inOrder).push_back(text.substr(i, argument.end - i));
-        i = argument.end;
-    }
+        return argument.end;
+    });
+    return Markers(seen & kMarker);
 }
 
 void FindAccelerators(std::string_view text, std::vector<std::size_t>& at)

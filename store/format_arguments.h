@@ -12,10 +12,16 @@ namespace format_arguments {
 
 // Which of the bytes that can begin a part a text holds, found in one pass: most texts hold none,
 // and need no further scan.
-struct Markers {
-    bool arguments = false;    // '%', '{' or '['
-    bool accelerator = false;  // '&'
-    bool escape = false;       // '\'
+class Markers {
+public:
+    Markers() = default;
+    explicit Markers(unsigned bits) : m_bits(bits) {}
+    bool arguments() const { return (m_bits & 1) != 0; }    // '%', '{' or '['
+    bool accelerator() const { return (m_bits & 2) != 0; }  // '&'
+    bool escape() const { return (m_bits & 4) != 0; }       // '\'
+
+private:
+    unsigned m_bits = 0;  // one word, so that a scan's result is no three bytes to gather
 };
 Markers FindMarkers(std::string_view text);
 
@@ -30,8 +36,8 @@ struct Arguments {
     // "[#file.txt]"; a letter or "_" first, then letters, digits, "_" and ".").
     std::vector<std::string_view> anyOrder;
 };
-// Replaces `found` with the arguments of `text`.
-void Scan(std::string_view text, Arguments& found);
+// Replaces `found` with the arguments of `text`; the markers the same pass found.
+Markers Scan(std::string_view text, Arguments& found);
 
 // The offsets of the text's accelerators: each "&" before a character other than "&" or a blank
 // ("&&" stands for an ampersand; a "&" at the end or before a blank marks nothing).

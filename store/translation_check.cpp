@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/byte_scan.h"
 #include "platform/display_text.h"
 #include "profile/code_page.h"
 #include "profile/in_order_reader.h"
@@ -71,6 +72,21 @@ std::vector<std::string_view> Lacking(const std::vector<std::string_view>& from,
             lacking.push_back(item);
     }
     return lacking;
+}
+
+// Whether `a` and `b` hold the same items as often, in any order; `scratch` is room to sort in.
+bool SameItems(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b,
+               std::array<std::vector<std::string_view>, 2>& scratch)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a == b)
+        return true;
+    scratch[0].assign(a.begin(), a.end());
+    scratch[1].assign(b.begin(), b.end());
+    std::sort(scratch[0].begin(), scratch[0].end());
+    std::sort(scratch[1].begin(), scratch[1].end());
+    return scratch[0] == scratch[1];
 }
 
 // Both lists' lacking items, in the order of the text they are views into.
@@ -239,6 +255,13 @@ std::string EscapesDetail(const CheckedText& reference, const CheckedText& trans
 
 std::string PunctuationDetail(const CheckedText& reference, const CheckedText& translation)
 {
+    // Most texts end in a letter or a digit: nothing to judge, and nothing to make.
+    const std::string_view referenceEnd = TrailingBlanks(reference.text);
+    if (referenceEnd.size() < reference.text.size()) {
+        const auto last = static_cast<unsigned char>(reference.text[reference.text.size() - referenceEnd.size() - 1]);
+        if (last < 0x80 && last != ':' && last != '.' && last != '?' && last != '!')
+            return "";
+    }
     // Blanks are the blanks kind's business: the end judged is the last character before them.
     const auto end = [](const CheckedText& t) {
         const std::string_view text = t.text.substr(0, t.text.size() - TrailingBlanks(t.text).size());
@@ -273,15 +296,23 @@ std::string TooLongDetail(const char* what, std::size_t length, bool marked, std
            ": a read keeps " + std::to_string(limit);
 }
 
-// The length of the longest line of `text`: no value or name on it is longer.
-std::size_t LongestLine(std::string_view text)
+// Whether a line of `text` is longer than `limit`, so that a value or name on it may be. Such a
+// line spans a whole aligned block of half the limit with no line break in it, and most blocks
+// hold one within their first line: a few bytes looked at per block, not the whole text.
+bool HasLineLongerThan(std::string_view text, std::size_t limit)
 {
+    const std::size_t block = (limit + 1) / 2;
+    bool unbroken = false;
+    for (std::size_t at = 0; at + block <= text.size() && !unbroken; at += block)
+        unbroken = platform::FindEither(text.data() + at, block, '\r', '\n') == block;
+    if (!unbroken)
+        return false;
     profile::LineCursor cursor(text);
     profile::LineSpan line;
-    std::size_t longest = 0;
     while (cursor.Next(line))
-        longest = std::max(longest, line.end - line.start);
-    return longest;
+        if (line.end - line.start > limit)
+            return true;
+    return false;
 }
 
 std::string Entry(std::size_t n)
@@ -348,18 +379,26 @@ CheckedText CheckedTextOf(std::string_view fileText, std::string_view value, boo
 void TextComparer::Compare(const CheckedText& reference, const CheckedText& translation,
                            const std::function<void(FindingKind, std::string)>& report)
 {
-    const fa::Markers r = fa::FindMarkers(reference.text);
-    const fa::Markers t = fa::FindMarkers(translation.text);
-    if (m_kinds.Has(FindingKind::Placeholders) && (r.arguments || t.arguments))
+    // One pass over each text finds its arguments and what else it holds that a kind judges.
+    fa::Markers r;
+    fa::Markers t;
+    if (m_kinds.Has(FindingKind::Placeholders)) {
+        r = fa::Scan(reference.text, m_referenceArguments);
+        t = fa::Scan(translation.text, m_translationArguments);
+    } else if (m_kinds.Has(FindingKind::Accelerator) || m_kinds.Has(FindingKind::Escapes)) {
+        r = fa::FindMarkers(reference.text);
+        t = fa::FindMarkers(translation.text);
+    }
+    if (r.arguments() || t.arguments())
         if (std::string detail = PlaceholdersDetail(reference, translation); !detail.empty())
             report(FindingKind::Placeholders, std::move(detail));
-    if (m_kinds.Has(FindingKind::Accelerator) && (r.accelerator || t.accelerator))
+    if (m_kinds.Has(FindingKind::Accelerator) && (r.accelerator() || t.accelerator()))
         if (std::string detail = AcceleratorDetail(reference, translation); !detail.empty())
             report(FindingKind::Accelerator, std::move(detail));
     if (m_kinds.Has(FindingKind::Blanks))
         if (std::string detail = BlanksDetail(reference, translation); !detail.empty())
             report(FindingKind::Blanks, std::move(detail));
-    if (m_kinds.Has(FindingKind::Escapes) && (r.escape || t.escape))
+    if (m_kinds.Has(FindingKind::Escapes) && (r.escape() || t.escape()))
         if (std::string detail = EscapesDetail(reference, translation); !detail.empty())
             report(FindingKind::Escapes, std::move(detail));
     if (m_kinds.Has(FindingKind::Punctuation))
@@ -372,10 +411,10 @@ void TextComparer::Compare(const CheckedText& reference, const CheckedText& tran
 
 std::string TextComparer::PlaceholdersDetail(const CheckedText& reference, const CheckedText& translation)
 {
-    fa::Scan(reference.text, m_referenceArguments);
-    fa::Scan(translation.text, m_translationArguments);
     const fa::Arguments& r = m_referenceArguments;
     const fa::Arguments& t = m_translationArguments;
+    if (r.inOrder == t.inOrder && SameItems(r.anyOrder, t.anyOrder, m_sorted))
+        return "";
     const std::vector<std::string_view> missing =
         InTextOrder(Lacking(r.anyOrder, t.anyOrder), Lacking(r.inOrder, t.inOrder));
     const std::vector<std::string_view> extra =
@@ -437,7 +476,7 @@ void TranslationCheck::CheckDefault(const profile::Document& defaultShl, const C
             {FindingKind::TooLong, CString(m_listed[i]), {}, file, static_cast<std::int64_t>(i), Entry(i) + detail});
     };
     // A comment can be too long only on a line that is: most files have none, and need no search.
-    const bool longLines = LongestLine(defaultShl.text()) > kLongestText;
+    const bool longLines = HasLineLongerThan(defaultShl.text(), kLongestText);
     profile::SectionsInOrder comments(defaultShl.text(), table_names::kCommentKey);
     for (std::size_t i = 0; i < m_listed.size(); ++i) {
         if (!m_checked[i])

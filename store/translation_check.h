@@ -3,6 +3,7 @@
 // unchanged text), and the lengths the platform's reads cut texts, comments and names to.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -69,6 +70,7 @@ private:
     format_arguments::Arguments m_translationArguments;
     std::vector<std::size_t> m_referenceAccelerators;
     std::vector<std::size_t> m_translationAccelerators;
+    std::array<std::vector<std::string_view>, 2> m_sorted;
 };
 
 // The translation checks of one project: the lengths of its "Default.shl" and of each language's
