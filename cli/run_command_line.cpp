@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/cli_error.h"
+#include "cli/cmd_complete.h"
 #include "cli/commands.h"
 #include "cli/help.h"
 #include "cli/output_stream.h"
@@ -35,6 +36,13 @@ ExitCode Dispatch(const Arguments& args, Console& console)
 int RunCommandLine(const std::vector<std::string>& words, Console& console)
 {
     try {
+        // The shell completions' helper, before the command line is parsed: its words are what
+        // the user typed so far, which need not make a command line (a prefix "--help" included).
+        if (!words.empty() && words.front() == kCompleteCommand) {
+            const ExitCode code = RunComplete({words.begin() + 1, words.end()}, console);
+            RequireOutputWritten(console.out, {});
+            return ToInt(code);
+        }
         const ParsedCommandLine parsed = ParseCommandLine(words);
         ExitCode code = ExitCode::Ok;
         switch (parsed.request) {

@@ -1,32 +1,216 @@
-# bash completion for vellomar-cli: its commands, each command's options, project folders, and
-# for --language, --source-language and --target-language the language folders of the project
-# named on the line.
+# bash completion for vellomar-cli: its commands, each command's options, project folders, the
+# identifiers of the (source) project named on the line, and for --language, --source-language
+# and --target-language that project's language folders.
+#
+# A project may come from anyone, so no word read from it is ever code to this shell: its
+# identifiers and language folders come from "vellomar-cli __complete", which reads the project
+# without changing it and prints only the words that start with what was typed, one a line; here
+# they are only quoted (printf %q and the like), never handed to compgen -W or eval.
+# The line itself is read as the shell will read it (quotes and backslashes removed, a leading ~
+# expanded), so that "My Projects/a", My\ Projects/a and ~/a name the same folder.
 
-# The language folders of project folder $1: the folders in its "String Tables" not starting with ".".
-_vellomar_cli_languages()
+# Splits $1 (the line up to the cursor) into words as the shell will read them, without
+# evaluating anything. Sets:
+#   _vellomar_cli_words  the words before the one under the cursor, unquoted, a leading unquoted
+#                        ~ expanded, redirections left out
+#   _vellomar_cli_cur    the word under the cursor, unquoted, ~ as typed
+#   _vellomar_cli_quote  the quote open at the cursor: "", "'", '"' or "$'"
+#   _vellomar_cli_head   the start of _vellomar_cli_cur that the shell does not replace when it
+#                        inserts a completion (up to an open quote, or to the last character
+#                        of COMP_WORDBREAKS such as ":" or "=")
+_vellomar_cli_parse()
 {
-    local tables="$1/String Tables" entry
-    [[ -d $tables ]] || return 0
-    for entry in "$tables"/*/; do
-        [[ -d $entry ]] || continue
-        entry=${entry%/}
-        printf '%s\n' "${entry##*/}"
+    local line=$1 breaks=${COMP_WORDBREAKS-$' \t\n"\'><=;|&(:'}
+    local -i i n=${#line} started=0 tilde=0 redirect=0
+    # tilde: 1 while the word is an unquoted "~" prefix, 2 once an unquoted "/" ended it, 0 else.
+    local c q="" word="" breakhead="" quotehead="" escape
+    _vellomar_cli_words=()
+    for ((i = 0; i < n; i++)); do
+        c=${line:i:1}
+        case $q in
+        "'")
+            if [[ $c == "'" ]]; then q=""; else word+=$c; fi
+            continue ;;
+        '"')
+            if [[ $c == '"' ]]; then
+                q=""
+            elif [[ $c == '\' && ${line:i+1:1} == [\$\`\"\\$'\n'] ]]; then
+                ((i++))
+                [[ ${line:i:1} == $'\n' ]] || word+=${line:i:1}
+            else
+                word+=$c
+            fi
+            continue ;;
+        "\$'")
+            if [[ $c == "'" ]]; then
+                q=""
+            elif [[ $c == '\' && ${line:i+1:9} =~ ^([0-7]{1,3}|x[0-9A-Fa-f]{1,2}|u[0-9A-Fa-f]{1,4}|U[0-9A-Fa-f]{1,8}|[abeEfnrtv\\\'\"?]) ]]; then
+                escape=${BASH_REMATCH[1]}
+                ((i += ${#escape}))
+                case $escape in
+                [\\\'\"?]) word+=$escape ;;
+                E) word+=$'\e' ;;
+                *) printf -v c "\\$escape" && word+=$c ;;
+                esac
+            else
+                word+=$c
+            fi
+            continue ;;
+        esac
+        case $c in
+        ' ' | $'\t' | $'\n' | '(' | ')' | '<' | '>')
+            if ((started)); then
+                # The "2" of "2>file" belongs to the redirection.
+                if ((redirect)) || [[ ($c == '<' || $c == '>') && $word =~ ^[0-9]+$ ]]; then
+                    redirect=0
+                else
+                    _vellomar_cli_expand "$word" "$tilde"
+                    _vellomar_cli_words+=("$REPLY")
+                fi
+            fi
+            [[ $c == '<' || $c == '>' ]] && redirect=1
+            word="" breakhead="" started=0 tilde=0
+            continue ;;
+        '\')
+            started=1
+            ((tilde == 1)) && tilde=0
+            if ((i + 1 < n)); then
+                ((i++))
+                [[ ${line:i:1} == $'\n' ]] || word+=${line:i:1}
+            fi
+            continue ;;
+        "'" | '"')
+            started=1 q=$c quotehead=$word
+            ((tilde == 1)) && tilde=0
+            continue ;;
+        '$')
+            if [[ ${line:i+1:1} == [\'\"] ]]; then
+                ((i++))
+                started=1 quotehead=$word q=${line:i:1}
+                [[ $q == "'" ]] && q="\$'"
+                ((tilde == 1)) && tilde=0
+                continue
+            fi ;;
+        esac
+        ((started)) || [[ $c != '~' ]] || tilde=1
+        [[ $c == / ]] && ((tilde == 1)) && tilde=2
+        started=1
+        word+=$c
+        [[ $breaks == *"$c"* ]] && breakhead=$word
     done
+    _vellomar_cli_cur=$word
+    _vellomar_cli_quote=$q
+    if [[ -n $q ]]; then _vellomar_cli_head=$quotehead; else _vellomar_cli_head=$breakhead; fi
+}
+
+# REPLY: $1 with its leading ~, ~user, ~+ or ~- expanded when $2 says the shell expands it.
+_vellomar_cli_expand()
+{
+    REPLY=$1
+    (($2)) || return 0
+    local user=${1%%/*} home=""
+    user=${user#\~}
+    case $user in
+    "") home=${HOME-} ;;
+    +) home=$PWD ;;
+    -) home=${OLDPWD-} ;;
+    *)
+        [[ $user =~ ^[A-Za-z0-9._][A-Za-z0-9._-]*$ ]] &&
+            IFS=: read -r _ _ _ _ _ home _ < <(getent passwd "$user" 2>/dev/null) ;;
+    esac
+    [[ -n $home ]] && REPLY=$home${1:${#user}+1}
+    return 0
+}
+
+# Adds the words of the array _vellomar_cli_found, each of which starts with _vellomar_cli_cur,
+# to COMPREPLY as the shell is to insert them: the part after _vellomar_cli_head, quoted for the
+# quote open at the cursor. (An array, not arguments, and whole-array steps: a project can offer a
+# million words.)
+_vellomar_cli_offer()
+{
+    local -n words=_vellomar_cli_found
+    ((${#words[@]})) || return 0
+    [[ -n $_vellomar_cli_head ]] && words=("${words[@]#"$_vellomar_cli_head"}")
+    local IFS="" quoted
+    case $_vellomar_cli_quote in
+    "'")
+        [[ ${words[*]} == *\'* ]] && words=("${words[@]//\'/\'\\\'\'}") ;;
+    '"')
+        if [[ ${words[*]} == *[\\\$\`\"!]* ]]; then
+            words=("${words[@]//\\/\\\\}")
+            words=("${words[@]//\$/\\\$}")
+            words=("${words[@]//\`/\\\`}")
+            words=("${words[@]//\"/\\\"}")
+            # No backslash keeps history expansion from a "!" inside double quotes: it goes outside.
+            words=("${words[@]//!/\"\\!\"}")
+        fi ;;
+    "\$'")
+        [[ ${words[*]} == *[\\\']* ]] && words=("${words[@]//\\/\\\\}") && words=("${words[@]//\'/\\\'}") ;;
+    *)
+        # %q writes no line break (it gives one as $'\n'), so the words come back one a line.
+        printf -v quoted '%q\n' "${words[@]}"
+        mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY <<<"${quoted%$'\n'}"
+        return 0 ;;
+    esac
+    COMPREPLY+=("${words[@]}")
+}
+
+# Offers those of the fixed words given that start with _vellomar_cli_cur.
+_vellomar_cli_offer_fixed()
+{
+    local word
+    _vellomar_cli_found=()
+    for word; do
+        [[ $word == "$_vellomar_cli_cur"* ]] && _vellomar_cli_found+=("$word")
+    done
+    _vellomar_cli_offer
+}
+
+# Offers the identifiers ($1 identifiers) or language folders ($1 languages) of project folder
+# $2 that start with $3, each with $4 before it. The helper prints them one a line.
+_vellomar_cli_offer_project()
+{
+    _vellomar_cli_found=()
+    [[ -n $2 ]] || return 0
+    local listed
+    listed=$(command vellomar-cli __complete "$1" "$2" "$3" 2>/dev/null) && [[ -n $listed ]] || return 0
+    # Read whole and split from a string: a pipe would be read a byte at a time.
+    mapfile -t _vellomar_cli_found <<<"$listed"
+    [[ -n $4 ]] && _vellomar_cli_found=("${_vellomar_cli_found[@]/#/"$4"}")
+    _vellomar_cli_offer
+}
+
+# Offers the folders, or with $1 -f the files, that start with the word under the cursor.
+_vellomar_cli_offer_paths()
+{
+    local -a found=()
+    compopt -o filenames 2>/dev/null
+    mapfile -t found < <(compgen "${1--d}" -- "$_vellomar_cli_cur")
+    # The shell quotes file names itself (-o filenames); only the part it replaces is given.
+    COMPREPLY+=("${found[@]#"$_vellomar_cli_head"}")
 }
 
 _vellomar_cli()
 {
-    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local command="" i word
+    COMPREPLY=()
+    local -a _vellomar_cli_words=() _vellomar_cli_found=()
+    local _vellomar_cli_cur _vellomar_cli_quote _vellomar_cli_head REPLY
+    _vellomar_cli_parse "${COMP_LINE:0:COMP_POINT}"
+    local cur=$_vellomar_cli_cur command="" prev="" word
     local -a folders=()
-    for ((i = 1; i < COMP_CWORD; i++)); do
-        word=${COMP_WORDS[i]}
-        case $word in
-        --language | --source-language | --target-language | --mode | --ids-from)
-            ((i++))
-            continue ;;
-        -*) continue ;;
-        esac
+    local -i i ended=0 last=$((${#_vellomar_cli_words[@]} - 1))
+    for ((i = 1; i <= last; i++)); do
+        word=${_vellomar_cli_words[i]}
+        if ((!ended)); then
+            case $word in
+            --) ended=1; continue ;;
+            --language | -l | --source-language | --target-language | --mode | --ids-from)
+                # The option's value is the next word, or the one under the cursor.
+                if ((i == last)); then prev=$word; else ((i++)); fi
+                continue ;;
+            -?*) continue ;;
+            esac
+        fi
         if [[ -z $command ]]; then
             command=$word
         else
@@ -34,48 +218,52 @@ _vellomar_cli()
         fi
     done
 
-    local IFS=$'\n'
-    case $prev in
-    --language | --source-language)
-        COMPREPLY=($(compgen -W "$(_vellomar_cli_languages "${folders[0]}")" -- "$cur"))
+    # An option's value: after the option, or after "=" in the same word.
+    local option=$prev value=$cur before=""
+    if ((!ended)) && [[ -z $option && $cur == --*=* ]]; then
+        option=${cur%%=*} value=${cur#*=} before=$option=
+    fi
+    case $option in
+    --language | -l | --source-language)
+        _vellomar_cli_offer_project languages "${folders[0]-}" "$value" "$before"
         return ;;
     --target-language)
-        COMPREPLY=($(compgen -W "$(_vellomar_cli_languages "${folders[1]}")" -- "$cur"))
+        _vellomar_cli_offer_project languages "${folders[1]-}" "$value" "$before"
         return ;;
     --mode)
-        COMPREPLY=($(compgen -W $'skip\noverwrite\nask' -- "$cur"))
+        _vellomar_cli_offer_fixed "$before"{skip,overwrite,ask}
         return ;;
     --ids-from)
-        COMPREPLY=($(compgen -f -- "$cur"))
+        [[ -z $before ]] && _vellomar_cli_offer_paths -f
         return ;;
     esac
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W $'languages\nlist\nshow\ndiff\ncopy\ncheck\n--help\n--version' -- "$cur"))
+        _vellomar_cli_offer_fixed languages list show diff copy check --help --version
         return
     fi
 
-    local options
+    local -a options
     case $command in
-    languages) options=$'--json' ;;
-    list | show | check) options=$'--language\n--json' ;;
-    diff) options=$'--language\n--source-language\n--target-language\n--all-languages\n--json' ;;
-    copy) options=$'--language\n--source-language\n--target-language\n--all-languages\n--mode\n--dry-run\n--yes\n--all\n--ids-from\n--json' ;;
+    languages) options=(--json) ;;
+    list | show | check) options=(--language --json) ;;
+    diff) options=(--language --source-language --target-language --all-languages --json) ;;
+    copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
+        --ids-from --json) ;;
     *) return ;;
     esac
-    if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$options"$'\n--help' -- "$cur"))
+    if ((!ended)) && [[ $cur == -* ]]; then
+        _vellomar_cli_offer_fixed "${options[@]}" --help
         return
     fi
 
-    local needed=1
+    local -i needed=1
     [[ $command == diff || $command == copy ]] && needed=2
     if ((${#folders[@]} < needed)); then
-        compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -d -- "$cur"))
+        _vellomar_cli_offer_paths -d
     elif [[ $command == show || $command == diff || $command == copy ]]; then
         # The identifiers the (source) project lists.
-        COMPREPLY=($(compgen -W "$(vellomar-cli list "${folders[0]}" 2>/dev/null)" -- "$cur"))
+        _vellomar_cli_offer_project identifiers "${folders[0]}" "$cur" ""
     fi
 }
 complete -F _vellomar_cli vellomar-cli

@@ -25,6 +25,7 @@ for path in \
   ./usr/share/man/man1/vellomar.1.gz \
   ./usr/share/man/man1/vellomar-cli.1.gz \
   ./usr/share/bash-completion/completions/vellomar-cli \
+  ./usr/share/zsh/vendor-completions/_vellomar-cli \
   ./usr/share/applications/vellomar.desktop \
   ./usr/share/icons/hicolor/16x16/apps/vellomar.png \
   ./usr/share/icons/hicolor/32x32/apps/vellomar.png \

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   help2man appstream dpkg-dev file
+  zsh
   fonts-dejavu-core fontconfig
 )
 
