@@ -301,6 +301,27 @@ TEST(CliCheck, SampleProjectsAreClean)
     }
 }
 
+// The samples' only translation findings are their brand names, the same in every language (the
+// README lists them).
+TEST(CliCheck, SamplesFindOnlyTheirNamesUntranslated)
+{
+    const std::string samples = VELLOMAR_SAMPLES;
+    const auto untranslated = [](const char* identifier, int entry, const char* language) {
+        return "untranslated    " + std::string(identifier) + "  " + language + "  entry " + std::to_string(entry) +
+               ": the same text as the reference\n";
+    };
+    const Finished source = RunCli({"check", samples + "/source-project", "--with", "untranslated"});
+    EXPECT_EQ(source.out, untranslated("IDS_PRODUCT_NAME", 0, "0007-German") +
+                              untranslated("IDS_COMPANY_NAME", 1, "0007-German") +
+                              untranslated("IDS_PRODUCT_NAME", 0, "000C-French") +
+                              untranslated("IDS_COMPANY_NAME", 1, "000C-French") +
+                              "4 findings (4 untranslated) in 12 identifiers and 3 languages\n");
+    const Finished target = RunCli({"check", samples + "/target-project", "--with", "untranslated"});
+    EXPECT_EQ(target.out, untranslated("IDS_PRODUCT_NAME", 0, "0007-German") +
+                              untranslated("IDS_PRODUCT_NAME", 0, "000C-French") +
+                              "2 findings (2 untranslated) in 5 identifiers and 3 languages\n");
+}
+
 struct Refusal {
     std::vector<std::string> args;  // after "check"; "P" stands for the project
     int status;
