@@ -389,24 +389,23 @@ void TextComparer::Compare(const CheckedText& reference, const CheckedText& tran
         r = fa::FindMarkers(reference.text);
         t = fa::FindMarkers(translation.text);
     }
-    if (r.arguments() || t.arguments())
-        if (std::string detail = PlaceholdersDetail(reference, translation); !detail.empty())
-            report(FindingKind::Placeholders, std::move(detail));
-    if (m_kinds.Has(FindingKind::Accelerator) && (r.accelerator() || t.accelerator()))
-        if (std::string detail = AcceleratorDetail(reference, translation); !detail.empty())
-            report(FindingKind::Accelerator, std::move(detail));
-    if (m_kinds.Has(FindingKind::Blanks))
-        if (std::string detail = BlanksDetail(reference, translation); !detail.empty())
-            report(FindingKind::Blanks, std::move(detail));
-    if (m_kinds.Has(FindingKind::Escapes) && (r.escape() || t.escape()))
-        if (std::string detail = EscapesDetail(reference, translation); !detail.empty())
-            report(FindingKind::Escapes, std::move(detail));
-    if (m_kinds.Has(FindingKind::Punctuation))
-        if (std::string detail = PunctuationDetail(reference, translation); !detail.empty())
-            report(FindingKind::Punctuation, std::move(detail));
-    if (m_kinds.Has(FindingKind::Untranslated) && SameCharacters(reference, translation) &&
-        HoldsLetter(Characters(translation)))
-        report(FindingKind::Untranslated, "the same text as the reference");
+    // A kind chosen that applies to the pair is judged; its detail, when there is one, reported.
+    const auto judge = [&](FindingKind kind, bool applies, const auto& detailOf) {
+        if (m_kinds.Has(kind) && applies)
+            if (std::string detail = detailOf(); !detail.empty())
+                report(kind, std::move(detail));
+    };
+    judge(FindingKind::Placeholders, r.arguments() || t.arguments(),
+          [&] { return PlaceholdersDetail(reference, translation); });
+    judge(FindingKind::Accelerator, r.accelerator() || t.accelerator(),
+          [&] { return AcceleratorDetail(reference, translation); });
+    judge(FindingKind::Blanks, true, [&] { return BlanksDetail(reference, translation); });
+    judge(FindingKind::Escapes, r.escape() || t.escape(), [&] { return EscapesDetail(reference, translation); });
+    judge(FindingKind::Punctuation, true, [&] { return PunctuationDetail(reference, translation); });
+    judge(FindingKind::Untranslated, true, [&] {
+        const bool same = SameCharacters(reference, translation) && HoldsLetter(Characters(translation));
+        return same ? std::string("the same text as the reference") : std::string();
+    });
 }
 
 std::string TextComparer::PlaceholdersDetail(const CheckedText& reference, const CheckedText& translation)
