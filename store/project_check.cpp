@@ -144,6 +144,9 @@ public:
     void CheckDefault();
     // Reads the reference language before the languages compared with it.
     void ReadReference(const CString& language);
+    // A reference that could not be read and was not among the languages checked: a finding of
+    // its own, since no text could be compared.
+    void ReportUnreadReference();
     void CheckLanguage(const CString& language);
     ProjectCheck Finish() { return std::move(m_result); }
 
@@ -163,6 +166,7 @@ private:
     EntryList m_entries;
     TranslationCheck m_translations;
     std::unique_ptr<LanguageTexts> m_reference;
+    bool m_referenceChecked = false;
     ProjectCheck m_result;
 };
 
@@ -321,10 +325,18 @@ void Checker::ReadReference(const CString& language)
         m_translations.SetReference(language, m_reference->table.document, m_reference->values);
 }
 
+void Checker::ReportUnreadReference()
+{
+    if (m_reference && !m_referenceChecked && !m_reference->table.error.empty())
+        Add(FindingKind::Unreadable, {}, m_options.reference, m_reference->file, -1,
+            "value.shl: " + m_reference->table.error + " (the reference language: no text was compared)");
+}
+
 void Checker::CheckLanguage(const CString& language)
 {
     LanguageTexts own;
     const bool isReference = m_reference && language == m_options.reference;
+    m_referenceChecked = m_referenceChecked || isReference;
     const LanguageTexts& read = isReference ? *m_reference : (own = ReadLanguage(language));
     const CString& file = read.file;
     if (!CheckFile(read.table, language, file, "value.shl"))
@@ -355,5 +367,6 @@ ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& 
         checker.ReadReference(options.reference);
     for (const CString& language : languages)
         checker.CheckLanguage(language);
+    checker.ReportUnreadReference();
     return checker.Finish();
 }

@@ -10,7 +10,8 @@
 #include "store/check_finding.h"
 
 struct ProjectCheck {
-    std::vector<Finding> findings;  // "Default.shl" first, then each language in the order given;
+    std::vector<Finding> findings;  // "Default.shl" first, then each language in the order given
+                                    // (and last a reference not among them that could not be read);
                                     // within a file kind by kind, each in entry or in file order
     std::size_t identifiers = 0;    // listed by "Default.shl"
     bool anyFile = false;           // "Default.shl" or one of the "value.shl" files exists

@@ -145,6 +145,20 @@ TEST(CliCheck, UnreadableValueFileIsAFindingAndTheOtherLanguageIsStillChecked)
                        "1 finding (1 unreadable) in 3 identifiers and 2 languages\n");
 }
 
+// A reference that cannot be read is said to be, even when only another language is checked.
+TEST(CliCheck, UnreadableReferenceIsAFindingWhenItIsNotChecked)
+{
+    Workspace ws;
+    const std::string project = ws.Fixture("check/translation", "p");
+    const fs::path english = ValueFile(project, "0009-English");
+    fs::remove(english);
+    fs::create_directories(english);
+    const Finished run = RunCli({"check", project, "--language", "0007-German"});
+    EXPECT_EQ(run.status, kFindings) << run.err;
+    EXPECT_EQ(run.out, "unreadable      0009-English  value.shl: Is a directory (the reference language: no text "
+                       "was compared)\n1 finding (1 unreadable) in 5 identifiers and 1 language\n");
+}
+
 // With the list unknown, no text can be called unlisted: one finding, not one per text.
 TEST(CliCheck, UnreadableDefaultFileIsOneFinding)
 {
