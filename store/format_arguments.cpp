@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/byte_scan.h"
+#include "profile/line_syntax.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,8 +48,10 @@ bool Is(char c, std::uint8_t byteClass)
 constexpr std::uint8_t kMarker = kArgument | kAccelerator | kEscape;
 
 // The bytes of text[from, from + 64) that can begin a part, as bits (bit k: text[from + k]); none
-// past the text's end. Sixteen bytes a step where the processor has SSE2 (a million texts are
-// scanned twice each), then a word at a time, then byte by byte.
+// past the text's end. Sixteen bytes a step where the processor has SSE2 (a check of a million
+// entries in three languages scans four million texts), then a word at a time, then byte by
+// byte. The word test may also mark a byte just after a marker; a visit asks each byte's class,
+// so such a bit costs one look.
 std::uint64_t MarkerBits(std::string_view text, std::size_t from)
 {
     const std::size_t size = std::min(text.size(), from + 64);
@@ -70,7 +73,7 @@ std::uint64_t MarkerBits(std::string_view text, std::size_t from)
         const auto has = [x](char c) {
             return platform::ZeroBytes(x ^ (platform::kByteOnes * static_cast<unsigned char>(c)));
         };
-        // One bit per byte found, from the high bit of each byte.
+        // One bit per byte found, from the high bit of each byte ZeroBytes sets.
         std::uint64_t hit = (has('%') | has('{') | has('[') | has('&') | has('\\')) >> 7;
         for (std::size_t k = 0; hit != 0; ++k, hit >>= 8)
             bits |= (hit & 1) << (i - from + k);
@@ -228,11 +231,6 @@ std::size_t PropertyEnd(std::string_view text, std::size_t i)
     return pos < text.size() && text[pos] == ']' ? pos + 1 : npos;
 }
 
-bool IsBlankByte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
-}
-
 }  // namespace
 
 Markers FindMarkers(std::string_view text)
@@ -278,7 +276,7 @@ void FindAccelerators(std::string_view text, std::vector<std::size_t>& at)
             i += 2;
             continue;
         }
-        if (!IsBlankByte(text[i + 1]))
+        if (!profile::IsBlank(text[i + 1]))
             at.push_back(i);
         ++i;
     }
