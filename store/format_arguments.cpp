@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/byte_scan.h"
 #include "profile/line_syntax.h"
 
 #if defined(__SSE2__)
@@ -47,40 +46,42 @@ bool Is(char c, std::uint8_t byteClass)
 
 constexpr std::uint8_t kMarker = kArgument | kAccelerator | kEscape;
 
+#if defined(__SSE2__)
+// The marker bytes of the sixteen at `p`, as bits.
+unsigned MarkerMask16(const char* p)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('%')), _mm_cmpeq_epi8(x, _mm_set1_epi8('{'))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('[')), _mm_cmpeq_epi8(x, _mm_set1_epi8('&'))),
+                     _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The bytes of text[from, from + 64) that can begin a part, as bits (bit k: text[from + k]); none
 // past the text's end. Sixteen bytes a step where the processor has SSE2 (a check of a million
-// entries in three languages scans four million texts), then a word at a time, then byte by
-// byte. The word test may also mark a byte just after a marker; a visit asks each byte's class,
-// so such a bit costs one look.
+// entries in three languages scans four million texts), the last step reading the last sixteen
+// bytes again rather than a byte at a time; elsewhere, and for texts under sixteen bytes, a byte
+// at a time.
 std::uint64_t MarkerBits(std::string_view text, std::size_t from)
 {
-    const std::size_t size = std::min(text.size(), from + 64);
-    const char* data = text.data();
+    const std::size_t n = std::min<std::size_t>(text.size() - from, 64);
+    const char* data = text.data() + from;
     std::uint64_t bits = 0;
-    std::size_t i = from;
+    std::size_t k = 0;
 #if defined(__SSE2__)
-    for (; i + 16 <= size; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('%')), _mm_cmpeq_epi8(x, _mm_set1_epi8('{'))),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('[')), _mm_cmpeq_epi8(x, _mm_set1_epi8('&'))),
-                         _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))));
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (i - from);
+    if (n >= 16) {
+        for (; k + 16 <= n; k += 16)
+            bits |= static_cast<std::uint64_t>(MarkerMask16(data + k)) << k;
+        if (k < n)  // the rest: the last sixteen bytes, of which those before k are already known
+            bits |= static_cast<std::uint64_t>(MarkerMask16(data + n - 16) >> (16 - (n - k))) << k;
+        return bits;
     }
 #endif
-    for (; i + 8 <= size; i += 8) {
-        const std::uint64_t x = platform::Load8(data + i);
-        const auto has = [x](char c) {
-            return platform::ZeroBytes(x ^ (platform::kByteOnes * static_cast<unsigned char>(c)));
-        };
-        // One bit per byte found, from the high bit of each byte ZeroBytes sets.
-        std::uint64_t hit = (has('%') | has('{') | has('[') | has('&') | has('\\')) >> 7;
-        for (std::size_t k = 0; hit != 0; ++k, hit >>= 8)
-            bits |= (hit & 1) << (i - from + k);
-    }
-    for (; i < size; ++i)
-        if (Is(data[i], kMarker))
-            bits |= std::uint64_t{1} << (i - from);
+    for (; k < n; ++k)
+        if (Is(data[k], kMarker))
+            bits |= std::uint64_t{1} << k;
     return bits;
 }
 

@@ -214,6 +214,12 @@ bool SameCharacters(const CheckedText& a, const CheckedText& b)
 
 std::string BlanksDetail(const CheckedText& reference, const CheckedText& translation)
 {
+    // Most texts have no blank at either end (and a reference without one keeps none by quotes).
+    const auto edgeBlank = [](std::string_view t) {
+        return !t.empty() && (profile::IsBlank(t.front()) || profile::IsBlank(t.back()));
+    };
+    if (!edgeBlank(reference.text) && !edgeBlank(translation.text))
+        return "";
     const std::string_view leadR = LeadingBlanks(reference.text);
     const std::string_view leadT = LeadingBlanks(translation.text);
     const std::string_view trailR = TrailingBlanks(reference.text);
@@ -255,13 +261,19 @@ std::string EscapesDetail(const CheckedText& reference, const CheckedText& trans
 
 std::string PunctuationDetail(const CheckedText& reference, const CheckedText& translation)
 {
-    // Most texts end in a letter or a digit: nothing to judge, and nothing to make.
-    const std::string_view referenceEnd = TrailingBlanks(reference.text);
-    if (referenceEnd.size() < reference.text.size()) {
-        const auto last = static_cast<unsigned char>(reference.text[reference.text.size() - referenceEnd.size() - 1]);
-        if (last < 0x80 && last != ':' && last != '.' && last != '?' && last != '!')
-            return "";
-    }
+    // Most texts end in a letter or a digit, or both texts in the same mark: nothing to judge, and
+    // nothing to make.
+    const auto lastByte = [](std::string_view t) {
+        const std::size_t n = t.size() - TrailingBlanks(t).size();
+        return n == 0 ? -1 : static_cast<int>(static_cast<unsigned char>(t[n - 1]));
+    };
+    const int referenceByte = lastByte(reference.text);
+    if (referenceByte < 0x80 && referenceByte != ':' && referenceByte != '.' && referenceByte != '?' &&
+        referenceByte != '!')
+        return "";
+    const int translationByte = lastByte(translation.text);
+    if (translationByte == ':' || translationByte == '?' || translationByte == '!')
+        return "";
     // Blanks are the blanks kind's business: the end judged is the last character before them.
     const auto end = [](const CheckedText& t) {
         const std::string_view text = t.text.substr(0, t.text.size() - TrailingBlanks(t.text).size());

@@ -113,32 +113,41 @@ TEST_P(TranslationPair, GivesItsFindingOrNone)
 
 INSTANTIATE_TEST_SUITE_P(
     Placeholders, TranslationPair,
-    testing::Values(PairCase{"Copy %s to %d", "Kopiere %s nach %d", nullptr},
-                    PairCase{"%s of %d", "%d von %s",
-                             "placeholders: in another order: \"%d\", \"%s\" where the reference has "
-                             "\"%s\", \"%d\""},
-                    PairCase{"%s of [ProductName]", "%s von [PRODUCTNAME]",
-                             "placeholders: missing \"[ProductName]\"; extra \"[PRODUCTNAME]\""},
-                    // "%%" is a percent sign: what follows it is text.
-                    PairCase{"100%% sure", "100%%ig sicher", nullptr},
-                    PairCase{"%%d percent", "%d Prozent", "placeholders: extra \"%d\""},
-                    PairCase{"%5.2f MB free", "%5.2f MB frei", nullptr},
-                    PairCase{"%5.2f MB free", "%.2f MB frei", "placeholders: missing \"%5.2f\"; extra \"%.2f\""},
-                    PairCase{"Name: %ls", "Name: %s", "placeholders: missing \"%ls\"; extra \"%s\""},
-                    // Positional arguments name what fills them: their order may change.
-                    PairCase{"Copy %1 to %2", "Nach %2 kopieren: %1", nullptr},
-                    PairCase{"%1!s! of %2!d!", "%2!d! von %1!s!", nullptr},
-                    PairCase{"Copy %1 to %2", "Kopiere %1", "placeholders: missing \"%2\""},
-                    PairCase{"Open %1.txt", "%1 öffnen", nullptr}, PairCase{"{0} of {1:N2}", "{1:N2} von {0}", nullptr},
-                    PairCase{"{{0}} stays", "{0} bleibt", "placeholders: extra \"{0}\""},
-                    PairCase{"Log in [%TEMP]", "Protokoll in [TEMP]",
-                             "placeholders: missing \"[%TEMP]\"; extra \"[TEMP]\""},
-                    PairCase{"Copy [#readme.txt]", "[#readme.txt] kopieren", nullptr},
-                    PairCase{"[1] item", "[2] Element", nullptr},
-                    // Both styles in one text, each compared by its own rule.
-                    PairCase{"%s to [INSTALLDIR] in {0} s", "%s nach [INSTALLDIR] in {0} s kopiert", nullptr},
-                    PairCase{"%s to [INSTALLDIR] in {0} s", "[INSTALLDIR]: %d in {1} s",
-                             "placeholders: missing \"%s\", \"{0}\"; extra \"%d\", \"{1}\""}));
+    testing::Values(
+        PairCase{"Copy %s to %d", "Kopiere %s nach %d", nullptr},
+        PairCase{"%s of %d", "%d von %s",
+                 "placeholders: in another order: \"%d\", \"%s\" where the reference has "
+                 "\"%s\", \"%d\""},
+        PairCase{"%s of [ProductName]", "%s von [PRODUCTNAME]",
+                 "placeholders: missing \"[ProductName]\"; extra \"[PRODUCTNAME]\""},
+        // "%%" is a percent sign: what follows it is text.
+        PairCase{"100%% sure", "100%%ig sicher", nullptr},
+        PairCase{"%%d percent", "%d Prozent", "placeholders: extra \"%d\""},
+        PairCase{"%5.2f MB free", "%5.2f MB frei", nullptr},
+        PairCase{"%5.2f MB free", "%.2f MB frei", "placeholders: missing \"%5.2f\"; extra \"%.2f\""},
+        PairCase{"Name: %ls", "Name: %s", "placeholders: missing \"%ls\"; extra \"%s\""},
+        // Positional arguments name what fills them: their order may change.
+        PairCase{"Copy %1 to %2", "Nach %2 kopieren: %1", nullptr},
+        PairCase{"%1!s! of %2!d!", "%2!d! von %1!s!", nullptr},
+        PairCase{"Copy %1 to %2", "Kopiere %1", "placeholders: missing \"%2\""},
+        PairCase{"Open %1.txt", "%1 öffnen", nullptr}, PairCase{"{0} of {1:N2}", "{1:N2} von {0}", nullptr},
+        PairCase{"{{0}} stays", "{0} bleibt", "placeholders: extra \"{0}\""},
+        PairCase{"Log in [%TEMP]", "Protokoll in [TEMP]", "placeholders: missing \"[%TEMP]\"; extra \"[TEMP]\""},
+        PairCase{"Copy [#readme.txt]", "[#readme.txt] kopieren", nullptr}, PairCase{"[1] item", "[2] Element", nullptr},
+        // Arguments past the first 64 bytes, the scan's block, and across its end.
+        PairCase{"A sentence long enough that its arguments stand past the scan's first block: %s, {0}, [Dir]",
+                 "Ein Satz, lang genug, dass seine Argumente hinter dem ersten Block stehen: %d, {0}, [DIR]",
+                 "placeholders: missing \"%s\", \"[Dir]\"; extra \"%d\", \"[DIR]\""},
+        PairCase{"Sixty-two bytes of text come before the argument following:  %1!s! here",
+                 "Dreiundsechzig Bytes Text stehen vor dem Argument, das folgt: %1!d!",
+                 "placeholders: missing \"%1!s!\"; extra \"%1!d!\""},
+        // A property across the block's end: the "%S" inside it is no printf argument.
+        PairCase{"Sixty-three bytes of text come before the property that names: [%SystemFolder]",
+                 "[%SystemFolder] folgt", nullptr},
+        // Both styles in one text, each compared by its own rule.
+        PairCase{"%s to [INSTALLDIR] in {0} s", "%s nach [INSTALLDIR] in {0} s kopiert", nullptr},
+        PairCase{"%s to [INSTALLDIR] in {0} s", "[INSTALLDIR]: %d in {1} s",
+                 "placeholders: missing \"%s\", \"{0}\"; extra \"%d\", \"{1}\""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Accelerator, TranslationPair,
