@@ -1,8 +1,10 @@
 // vellomar-cli at scale, as whole processes: list, diff and copy on projects of 1,000 to
 // 1,000,000 entries, each run against a baseline of the unavoidable file work in the same
-// iteration. Peak memory is the child's own (ru_maxrss from wait4), against the bytes of the
-// four files. Projects are generated once and kept between runs (see CachedProject).
+// iteration, both after the target was rewritten and synced as a real copy leaves it. Peak memory
+// is the child's own (ru_maxrss from wait4), against the bytes of the four files. Projects are
+// generated once and kept between runs (see CachedProject).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -53,11 +55,15 @@ public:
     }
     const fs::path& dir() const { return m_dir; }
     std::uint64_t PristineBytes() const { return m_default.size() + m_value.size(); }
-    // Flushed, so that no timed flush pays for writing back what the reset left dirty.
+    // As a copy leaves them, and then synced: each file replaced by a new one renamed over it,
+    // and everything written flushed to disk. A round then meets the page cache a real copy and
+    // its sync leave behind (where memory for large pages is to be had only by compacting), and no
+    // timed flush pays for writing back what the reset left dirty.
     void PutBack() const
     {
-        bench::WriteAllFlushed(DefaultFile(m_dir), m_default);
-        bench::WriteAllFlushed(ValueFile(m_dir), m_value);
+        bench::AtomicRewrite(DefaultFile(m_dir), m_default);
+        bench::AtomicRewrite(ValueFile(m_dir), m_value);
+        ::sync();
     }
 
 private:
@@ -100,17 +106,16 @@ void CompareProcess(benchmark::State& state, Prepare prepare, const std::vector<
         state.counters["x_memory"] = static_cast<double>(peak) / static_cast<double>(bytes);
 }
 
-void Nothing()
-{}
-
 void BM_List(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const fs::path target = bench::CachedProject("target", kLanguage, n);
-    const std::string def = DefaultFile(target).string();
-    CompareProcess(state, Nothing, {kCli, "list", target.string()}, [&] {
-        return bench::RunProcess({"/usr/bin/wc", "-l", def}).status == 0;
-    });
+    const WorkingTarget target(bench::CachedProject("target", kLanguage, n), "list");
+    const std::string def = DefaultFile(target.dir()).string();
+    CompareProcess(
+        state, [&] { target.PutBack(); }, {kCli, "list", target.dir().string()},
+        [&] {
+            return bench::RunProcess({"/usr/bin/wc", "-l", def}).status == 0;
+        });
 }
 
 void BM_Diff(benchmark::State& state)
@@ -118,9 +123,10 @@ void BM_Diff(benchmark::State& state)
     // The same identifiers on both sides, one text in a hundred changed.
     const int n = static_cast<int>(state.range(0));
     const fs::path source = bench::CachedProject("changed-source", kLanguage, n, "IDS_STRING_", 100);
-    const fs::path target = bench::CachedProject("target", kLanguage, n);
-    CompareProcess(state, Nothing, {kCli, "diff", source.string(), target.string()},
-                   [&] { return ReadProject(source) && ReadProject(target); });
+    const WorkingTarget target(bench::CachedProject("target", kLanguage, n), "diff");
+    CompareProcess(
+        state, [&] { target.PutBack(); }, {kCli, "diff", source.string(), target.dir().string()},
+        [&] { return ReadProject(source) && ReadProject(target.dir()); });
 }
 
 void BM_CopyNew1000(benchmark::State& state)

@@ -23,14 +23,17 @@ constexpr std::array kCommands{
     CommandDef{"diff", Command::Diff, 2, true},
     CommandDef{"copy", Command::Copy, 2, true},
     CommandDef{"check", Command::Check, 1, false},
+    CommandDef{"journal", Command::Journal, 1, false},
 };
 
 constexpr unsigned Bit(Command command)
 {
     return 1u << static_cast<unsigned>(command);
 }
+// The commands over string tables, each of which takes --json; journal is about the journal alone.
 constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) |
                                  Bit(Command::Diff) | Bit(Command::Copy) | Bit(Command::Check);
+constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal);
 constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
 
 // Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
@@ -57,6 +60,8 @@ const std::array kOptions{
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
     OptionDef{"--all-languages", kTwoSides, &Arguments::allLanguages, nullptr},
     OptionDef{"--json", kAnyCommand, &Arguments::json, nullptr},
+    OptionDef{"--discard", Bit(Command::Journal), &Arguments::discard, nullptr},
+    OptionDef{"--follow-links", kEveryCommand, &Arguments::followLinks, nullptr},
 };
 
 constexpr std::array<std::string_view, 3> kModes{"skip", "overwrite", "ask"};
@@ -91,8 +96,8 @@ const CommandDef& FindCommand(const std::string& name)
     for (const auto& command : kCommands)
         if (command.name == name)
             return command;
-    UsageError("unknown command " + Quoted(name) + "; the commands are languages, list, show, diff, copy and check" +
-               kSeeHelp);
+    UsageError("unknown command " + Quoted(name) +
+               "; the commands are languages, list, show, diff, copy, check and journal" + kSeeHelp);
 }
 
 std::optional<Request> InformationRequest(const std::vector<std::string>& words)

@@ -8,7 +8,7 @@
 
 namespace cli {
 
-enum class Command { Languages, List, Show, Diff, Copy, Check };
+enum class Command { Languages, List, Show, Diff, Copy, Check, Journal };
 
 struct Arguments {
     Command command = Command::List;
@@ -28,6 +28,9 @@ struct Arguments {
     bool all = false;
     bool allLanguages = false;  // copy and diff across every language both projects have
     bool json = false;
+    bool discard = false;      // journal: remove a journal that is foreign, damaged or not completable
+    bool followLinks = false;  // write through (and complete journals of writes through) symbolic
+                               // links that lead out of the project or to nothing
 };
 
 enum class Request { Run, Help, Version };

@@ -141,6 +141,8 @@ ExitCode RunCheck(const Arguments& args, Console& console)
     // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
     const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
     ProjectCheck check = CheckProject(CString(directory), languages, options);
+    if (!check.outOfMemory.IsEmpty())
+        throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(check.outOfMemory));
     std::erase_if(check.findings, [&](const Finding& f) { return ignored.Leaves(f); });
     if (!check.anyFile) {
         CString text;

@@ -63,6 +63,8 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
         ThrowTargetChanged(result.failedFile);
     case TransferFailure::Read:
         throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
+    case TransferFailure::OutOfMemory:
+        throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(result.failedFile) + "; nothing was written");
     case TransferFailure::WriteNotUndone:
         throw CliError(ExitCode::WriteNotUndone,
                        "cannot write " + file + ": " + result.reason + "; check both target files");

@@ -47,6 +47,8 @@ OverwriteAnswer AskAboutLanguages(Console& console, const LanguagesQuestion& que
                                                        "run the copy again");
     case TransferFailure::Read:
         throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
+    case TransferFailure::OutOfMemory:
+        throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(result.failedFile) + "; nothing was written");
     case TransferFailure::WriteNotUndone:
         throw CliError(ExitCode::WriteNotUndone,
                        "cannot write " + file + ": " + result.reason + "; check every target file");

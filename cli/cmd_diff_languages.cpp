@@ -48,7 +48,10 @@ ExitCode RunDiffAllLanguages(const Arguments& args, Console& console)
 
     AllLanguagesFiles files = AllLanguagesFiles::Open(request, false);  // a read: the shared lock, no transaction
     if (!files.ok())
-        throw CliError(ExitCode::ReadFailed, "cannot read \"" + Display(files.failedFile()) + "\": " + files.reason());
+        throw CliError(ExitCode::ReadFailed,
+                       files.failure() == TransferFailure::OutOfMemory
+                           ? OutOfMemoryMessage(files.failedFile())
+                           : "cannot read \"" + Display(files.failedFile()) + "\": " + files.reason());
     files.Expect(compared, 0);
     // In the target as for the copy: listed before or after a gap in the entry numbers.
     const std::vector<bool> inTarget = WhichInTarget(compared, sides.target.identifiers, files.TargetDefault());

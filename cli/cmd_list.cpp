@@ -17,10 +17,13 @@ ExitCode RunList(const Arguments& args, Console& console)
     // The identifiers go out as they are read, one view at a time: a list of a million makes no
     // string for each.
     std::string error;
+    bool outOfMemory = false;
     const auto listed = [&](const auto& each) {
         const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
-        if (!ForEachEntry(side.defaultFile, each, &error))
-            throw CliError(ExitCode::ReadFailed, "cannot read \"" + side.defaultFile.str() + "\": " + error);
+        if (!ForEachEntry(side.defaultFile, each, &error, nullptr, &outOfMemory))
+            throw CliError(ExitCode::ReadFailed, outOfMemory
+                                                     ? OutOfMemoryMessage(side.defaultFile)
+                                                     : "cannot read \"" + side.defaultFile.str() + "\": " + error);
     };
     if (args.json) {
         Json document = Json::object();

@@ -18,6 +18,8 @@ ExitCode RunDiffAllLanguages(const Arguments& args, Console& console);
 ExitCode RunCopyAllLanguages(const Arguments& args, Console& console);
 // Findings when it found something wrong, Ok when it found nothing.
 ExitCode RunCheck(const Arguments& args, Console& console);
+// The project's journal shown, or with --discard removed (see cmd_journal.cpp).
+ExitCode RunJournal(const Arguments& args, Console& console);
 
 // The whole program: parses `words` (without the program name), runs the command, reports a
 // failure as one line on the error stream.

@@ -48,6 +48,10 @@ Commands:
                                  of an 8-bit file, UTF-16 units of a marked one; the reference
                                  too), untranslated (the same text, holding a letter; looked
                                  for only when --with or --only names it)
+  journal DIR [--discard]        the journal an interrupted copy left in DIR, shown without doing
+                                 anything of it: its direction, each record, and whether it is
+                                 ours and can be completed; --discard removes one that is not
+                                 ours, damaged, or cannot be completed
 
 Options:
   --language L                   the language folder on both sides
@@ -85,6 +89,11 @@ Options:
                                  line: "IDENTIFIER KIND", or "IDENTIFIER *" for every kind
                                  ("-": standard input; "#" begins a comment line)
   --json                         one JSON document on standard output instead of text
+  --follow-links                 write through symbolic links that lead out of the project
+                                 folder or to nothing (refused without it: a project from
+                                 someone else must not make a copy write elsewhere), and
+                                 complete an interrupted copy that was written so; reads
+                                 follow such links without it
   -h, --help                     this text
   --version                      the version
 
@@ -100,13 +109,15 @@ standard output then stays empty.
 Exit status:
   0   done
   1   an internal error
-  2   bad command line, nothing selected, or an answer that was not understood
+  2   bad command line, nothing selected, an answer that was not understood, or journal
+      --discard of a journal that is ours and can be completed
   3   no such folder, no "String Tables" folder, no such language, neither file present, or
       (with --all-languages) no language folder the two projects share
   4   an identifier the source does not list
-  5   a file could not be read (or copy's source has no "value.shl"), an interrupted copy
-      into the project could not be completed (a read-only medium), or an identifier file
-      holds a NUL byte or a line over 64 KiB
+  5   a file could not be read (or did not fit in memory, or copy's source has no
+      "value.shl"), an interrupted copy into the project could not be completed (a
+      read-only medium, a damaged journal), copy's target holds a journal that is not ours
+      (see journal), or an identifier file holds a NUL byte or a line over 64 KiB
   6   a file could not be written; nothing was written
   7   the target changed on disk while copy ran; nothing was written
   8   quit, or no to the languages question; nothing was written

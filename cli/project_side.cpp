@@ -4,6 +4,7 @@
 
 #include "cli/cli_error.h"
 #include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "platform/fs/path_case.h"
 #include "res/resource.h"
 #include "store/project_transaction.h"
@@ -23,17 +24,25 @@ std::string Named(const std::string& role, std::string_view path)
     return role.empty() ? Quoted(path) : role + " " + Quoted(path);
 }
 
+// Whether `path` is a folder; throws CliError (ReadFailed) when the system cannot say, such as
+// for a folder on the way that may not be searched: that is no missing folder.
 bool IsFolder(const std::string& path)
 {
+    const std::string resolved = platform::fs::ResolvePathCase(path);
     std::error_code error;
-    return std::filesystem::is_directory(platform::fs::ResolvePathCase(path), error);
+    const bool folder = std::filesystem::is_directory(resolved, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+        throw CliError(ExitCode::ReadFailed, "cannot look at " + Quoted(resolved) + ": " + error.message());
+    return folder;
 }
 
 void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
 {
     std::string why;
     if (!TableFile::Open(path, table, &why))
-        throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(table.path().view()) + ": " + why);
+        throw CliError(ExitCode::ReadFailed, table.outOfMemory()
+                                                 ? OutOfMemoryMessage(table.path())
+                                                 : "cannot read " + Quoted(table.path().view()) + ": " + why);
     // Read under the project's lock: the version read is the version the list comes from.
     stamp = table.stamp();
 }
@@ -94,6 +103,11 @@ ProjectLock LockForReading(const std::string& tablesFolder)
     throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(tablesFolder) + ": " + why);
 }
 
+std::string OutOfMemoryMessage(const CString& file)
+{
+    return "not enough memory to read " + Quoted(file.view()) + " (" + platform::fs::SizeTextOf(file.str()) + ")";
+}
+
 void ThrowBusy(const std::string& tablesFolder)
 {
     CString text;
@@ -103,16 +117,46 @@ void ThrowBusy(const std::string& tablesFolder)
     throw CliError(ExitCode::Busy, message.str());
 }
 
-std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role)
+namespace {
+
+const std::string kWhatToGive = "; give the project folder that holds the .ipr file";
+
+void RequireFolder(const std::string& directory, const std::string& role)
 {
-    const std::string whatToGive = "; give the project folder that holds the .ipr file";
     if (!IsFolder(directory))
         throw CliError(ExitCode::Project, (role.empty() ? "" : role + " ") + "folder " + Quoted(directory) +
-                                              " does not exist" + whatToGive);
+                                              " does not exist" + kWhatToGive);
+}
+
+[[noreturn]] void ThrowNoTables(const std::string& directory, const std::string& role)
+{
+    throw CliError(ExitCode::Project, Named(role, directory) + " has no \"String Tables\" folder" + kWhatToGive);
+}
+
+}  // namespace
+
+void RequireTablesFolder(const std::string& directory, const std::string& role)
+{
+    RequireFolder(directory, role);
+    if (!IsFolder(directory + "/String Tables"))
+        ThrowNoTables(directory, role);
+}
+
+std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role)
+{
+    RequireFolder(directory, role);
     const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
-    auto languages = ListLanguages(CString(directory));
-    if (languages.empty() && !IsFolder(directory + "/String Tables"))
-        throw CliError(ExitCode::Project, Named(role, directory) + " has no \"String Tables\" folder" + whatToGive);
+    std::vector<CString> languages;
+    std::string why;
+    if (!ListLanguages(CString(directory), languages, &why)) {
+        if (!IsFolder(directory + "/String Tables"))
+            ThrowNoTables(directory, role);
+        // A folder that is there but cannot be read holds languages we cannot see: that is no
+        // project without languages.
+        throw CliError(ExitCode::ReadFailed, "cannot read " +
+                                                 Quoted(platform::fs::ResolvePathCase(directory + "/String Tables")) +
+                                                 ": " + why);
+    }
     return languages;
 }
 
@@ -133,6 +177,7 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     if (read == SideRead::IdentifiersOnly || read == SideRead::CountOnly) {
         ThrowUnlessPresent(side, role);
         std::string why;
+        bool outOfMemory = false;
         const bool keepAny = read == SideRead::IdentifiersOnly;
         const bool listed = ForEachEntry(
             side.defaultFile,
@@ -141,9 +186,11 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
                     side.identifiers.emplace_back(identifier);
                 ++side.listedCount;
             },
-            &why, &side.defaultStamp);
+            &why, &side.defaultStamp, &outOfMemory);
         if (!listed)
-            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
+            throw CliError(ExitCode::ReadFailed, outOfMemory
+                                                     ? OutOfMemoryMessage(side.defaultFile)
+                                                     : "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
         side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
         return side;
     }
@@ -161,10 +208,10 @@ SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const st
                                     const std::optional<std::string>& targetLanguage, SideRead read,
                                     std::optional<SideRead> targetRead, const IdentifierFilter& sourceKeep)
 {
-    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read,
-                            sourceKeep),
-            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target",
-                            targetRead.value_or(read))};
+    return {
+        OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read, sourceKeep),
+        OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target",
+                        targetRead.value_or(read))};
 }
 
 bool ProjectSide::ChangedOnDisk() const

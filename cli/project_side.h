@@ -22,10 +22,17 @@ namespace cli {
 ProjectLock LockForReading(const std::string& tablesFolder);
 // Throws the CliError (Busy) that says the project is being changed by another copy.
 [[noreturn]] void ThrowBusy(const std::string& tablesFolder);
+// The message for a read of `file` that failed because the file does not fit in memory:
+// "not enough memory to read "<file>" (<its size>)"; its exit status is ReadFailed.
+std::string OutOfMemoryMessage(const CString& file);
+
+// Throws CliError (Project) when `directory` or its "String Tables" folder is missing; opens
+// nothing (so completes no interrupted copy).
+void RequireTablesFolder(const std::string& directory, const std::string& role = {});
 
 // The language folders of `directory`; throws CliError (Project) when the folder or its
-// "String Tables" folder is missing. An empty list is no error here. `role` ("source", "target"
-// or empty) starts the messages.
+// "String Tables" folder is missing, ReadFailed when it cannot be read. An empty list is no error
+// here. `role` ("source", "target" or empty) starts the messages.
 std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role = {});
 
 // The language folder that `given` names among `languages` (exactly, or else in other letter case

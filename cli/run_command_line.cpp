@@ -7,6 +7,8 @@
 #include "cli/commands.h"
 #include "cli/help.h"
 #include "cli/output_stream.h"
+#include "platform/display_text.h"
+#include "store/project_host.h"
 
 namespace cli {
 
@@ -27,9 +29,31 @@ ExitCode Dispatch(const Arguments& args, Console& console)
         return args.allLanguages ? RunCopyAllLanguages(args, console) : RunCopy(args, console);
     case Command::Check:
         return RunCheck(args, console);
+    case Command::Journal:
+        return RunJournal(args, console);
     }
     return ExitCode::Internal;
 }
+
+// For the run: what the store asks (may a write go through links out of the project: only with
+// --follow-links) and tells (a warning on the error stream), put back as it was afterwards.
+class StoreHost {
+public:
+    StoreHost(const Arguments& args, Console& console)
+    {
+        SetOutsideLinksQuestion([follow = args.followLinks](const std::vector<OutsideLink>&) { return follow; });
+        SetNoticeSink([&console](const std::string& notice) {
+            console.err << "vellomar-cli: warning: " << platform::EscapeControls(notice) << '\n';
+        });
+    }
+    ~StoreHost()
+    {
+        SetOutsideLinksQuestion({});
+        SetNoticeSink({});
+    }
+    StoreHost(const StoreHost&) = delete;
+    StoreHost& operator=(const StoreHost&) = delete;
+};
 
 }  // namespace
 
@@ -52,18 +76,22 @@ int RunCommandLine(const std::vector<std::string>& words, Console& console)
         case Request::Version:
             console.out << VersionText();
             break;
-        case Request::Run:
+        case Request::Run: {
+            const StoreHost host(parsed.arguments, console);
             // A command that writes files checks its own output, to say what it wrote.
             code = Dispatch(parsed.arguments, console);
             break;
         }
+        }
         RequireOutputWritten(console.out, {});
         return ToInt(code);
     } catch (const CliError& error) {
-        console.err << "vellomar-cli: " << error.what() << '\n';
+        // Names and paths from a project's files may hold line breaks or escape sequences: the
+        // message stays one line and acts on no terminal.
+        console.err << "vellomar-cli: " << platform::EscapeControls(error.what()) << '\n';
         return ToInt(error.code());
     } catch (const std::exception& error) {
-        console.err << "vellomar-cli: internal error: " << error.what() << '\n';
+        console.err << "vellomar-cli: internal error: " << platform::EscapeControls(error.what()) << '\n';
         return ToInt(ExitCode::Internal);
     }
 }

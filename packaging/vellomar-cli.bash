@@ -257,18 +257,19 @@ _vellomar_cli()
     esac
 
     if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check --help --version
+        _vellomar_cli_offer_fixed languages list show diff copy check journal --help --version
         return
     fi
 
     local -a options
     case $command in
     languages) options=(--json) ;;
+    journal) options=(--discard --follow-links) ;;
     list | show) options=(--language --json) ;;
     check) options=(--language --reference --only --ignore --with --ignore-from --json) ;;
     diff) options=(--language --source-language --target-language --all-languages --json) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
-        --ids-from --json) ;;
+        --ids-from --follow-links --json) ;;
     *) return ;;
     esac
     if ((!ended)) && [[ $cur == -* ]]; then

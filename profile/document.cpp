@@ -1,6 +1,7 @@
 // Document: the text as read, a lazy index over it, and the pending edits.
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "platform/byte_scan.h"
 #include "platform/cstring.h"
@@ -99,6 +100,16 @@ Document Document::FromBytes(std::string bytes)
     Document doc;
     doc.m_impl = std::make_unique<Impl>(DecodeFile(std::move(bytes)));
     return doc;
+}
+
+bool Document::FromFileBytes(std::string bytes, Document& document)
+{
+    try {
+        document = FromBytes(std::move(bytes));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 Document::Document(Document&&) noexcept = default;

@@ -39,6 +39,9 @@ class Document {
 public:
     Document();  // an empty 8-bit file
     static Document FromBytes(std::string bytes);
+    // FromBytes into `document`, for the bytes of a file read whole: false, `document` as it
+    // was, when the memory the text needs cannot be had (a UTF-16 file's text is a second copy).
+    static bool FromFileBytes(std::string bytes, Document& document);
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
     Document(const Document&);
@@ -140,13 +143,15 @@ struct LoadedFile {
     std::string path;  // the path as resolved (see platform/fs/path_case.h)
     Document document;
     FileStamp stamp;
+    bool outOfMemory = false;  // LoadFile failed because the file does not fit in memory
 };
 
 // The file side. Each call returns true on success; on failure *error (when given) says why,
 // without the path, which the caller knows, and what it was to change is as it was.
 
 // Reads `path` (letter case of missing components resolved) into `loaded`. False when the file
-// exists but cannot be read; `loaded` then holds the resolved path and an empty document.
+// exists but cannot be read; `loaded` then holds the resolved path and an empty document, and
+// outOfMemory says whether the file, or the text made of it, did not fit in memory.
 bool LoadFile(const std::string& path, LoadedFile& loaded, std::string* error = nullptr);
 
 // Replaces the file's content atomically (temporary file in the same folder, flushed, the
@@ -169,10 +174,11 @@ bool ListNumberedInFile(const std::string& path, std::string_view section, std::
                         std::vector<std::string>& values, std::string* error = nullptr);
 // The same values handed to `fn` one by one (see Document::ForEachNumbered); nothing is handed
 // on when the file cannot be read.
-// *stamp (when given) is the version read.
+// *stamp (when given) is the version read. On failure *outOfMemory (when given) says whether the
+// part of the file to be read did not fit in memory.
 bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
                            const std::function<void(std::string_view)>& fn, std::string* error = nullptr,
-                           FileStamp* stamp = nullptr);
+                           FileStamp* stamp = nullptr, bool* outOfMemory = nullptr);
 
 // One-shot read and write, as the platform's profile functions do them. ReadString gives nullopt
 // for a miss and for a file that cannot be read.

@@ -27,6 +27,7 @@ constexpr std::string_view kEntryPrefix = "Entry";
 struct ReadTable {
     bool exists = false;
     std::string error;          // non-empty: it exists but could not be read (why, without the path)
+    bool outOfMemory = false;   // ... because it does not fit in memory
     std::string mixedEncoding;  // non-empty: what is mixed, for the finding
     profile::Document document;
 };
@@ -80,13 +81,17 @@ ReadTable Read(const CString& path)
     ReadTable table;
     if (!platform::fs::ReadWholeFile(platform::fs::ResolvePathCase(path.str()), content, &table.error)) {
         table.exists = true;
+        table.outOfMemory = content.outOfMemory;
         if (table.error.empty())
             table.error = "it cannot be read";
         return table;
     }
     table.exists = content.stamp.exists;
     table.mixedEncoding = MixedEncoding(content.bytes);
-    table.document = profile::Document::FromBytes(std::move(content.bytes));
+    if (!profile::Document::FromFileBytes(std::move(content.bytes), table.document)) {
+        table.outOfMemory = true;
+        table.error = platform::fs::OutOfMemoryReason(content.stamp.size);
+    }
     return table;
 }
 
@@ -148,6 +153,7 @@ public:
     // its own, since no text could be compared.
     void ReportUnreadReference();
     void CheckLanguage(const CString& language);
+    bool Stopped() const { return !m_result.outOfMemory.IsEmpty(); }
     ProjectCheck Finish() { return std::move(m_result); }
 
 private:
@@ -173,6 +179,10 @@ private:
 bool Checker::CheckFile(const ReadTable& table, const CString& language, const CString& file, std::string_view name)
 {
     m_result.anyFile = m_result.anyFile || table.exists;
+    if (table.outOfMemory) {
+        m_result.outOfMemory = file;
+        return false;
+    }
     if (!table.error.empty()) {
         Add(FindingKind::Unreadable, {}, language, file, -1, std::string(name) + ": " + table.error);
         return false;
@@ -321,7 +331,9 @@ LanguageTexts Checker::ReadLanguage(const CString& language) const
 void Checker::ReadReference(const CString& language)
 {
     m_reference = std::make_unique<LanguageTexts>(ReadLanguage(language));
-    if (m_reference->table.error.empty())
+    if (m_reference->table.outOfMemory)  // as for the languages checked: the check stops there
+        m_result.outOfMemory = m_reference->file;
+    else if (m_reference->table.error.empty())
         m_translations.SetReference(language, m_reference->table.document, m_reference->values);
 }
 
@@ -363,10 +375,14 @@ ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& 
 {
     Checker checker(directory, options);
     checker.CheckDefault();
-    if (!options.reference.IsEmpty() && options.kinds.ComparesTexts())
+    if (!checker.Stopped() && !options.reference.IsEmpty() && options.kinds.ComparesTexts())
         checker.ReadReference(options.reference);
-    for (const CString& language : languages)
+    for (const CString& language : languages) {
+        if (checker.Stopped())
+            break;
         checker.CheckLanguage(language);
-    checker.ReportUnreadReference();
+    }
+    if (!checker.Stopped())
+        checker.ReportUnreadReference();
     return checker.Finish();
 }

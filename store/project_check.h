@@ -15,6 +15,9 @@ struct ProjectCheck {
                                     // within a file kind by kind, each in entry or in file order
     std::size_t identifiers = 0;    // listed by "Default.shl"
     bool anyFile = false;           // "Default.shl" or one of the "value.shl" files exists
+    // Non-empty: the check stopped at this file, which does not fit in memory; what was found
+    // before it is no verdict on the project.
+    CString outOfMemory;
 };
 
 struct CheckOptions {
@@ -26,6 +29,7 @@ struct CheckOptions {
 
 // Checks "Default.shl" of `directory` and the "value.shl" of each of `languages` (names of
 // language folders), for the kinds `options` chooses. A missing file is no finding by itself: a
-// missing "Default.shl" lists nothing, a missing "value.shl" holds no text.
+// missing "Default.shl" lists nothing, a missing "value.shl" holds no text. A file that does not
+// fit in memory stops the check (ProjectCheck::outOfMemory).
 ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& languages,
                           const CheckOptions& options = {});

@@ -2,8 +2,10 @@
 #include "store/string_tables.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/fs/dir_list.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/file_read.h"
 #include "platform/fs/listing_order.h"
 #include "platform/fs/path_case.h"
@@ -24,10 +26,18 @@ CString ReadOrEmpty(const CString& file, std::string_view section, std::string_v
 
 std::vector<CString> ListLanguages(const CString& directory)
 {
-    const std::string tables = platform::fs::ResolvePathCase(directory.str() + "/String Tables");
     std::vector<CString> languages;
+    ListLanguages(directory, languages, nullptr);  // an unreadable folder lists no language
+    return languages;
+}
+
+bool ListLanguages(const CString& directory, std::vector<CString>& languages, std::string* error)
+{
+    const std::string tables = platform::fs::ResolvePathCase(directory.str() + "/String Tables");
+    languages.clear();
     std::vector<platform::fs::DirEntry> entries;
-    platform::fs::ListDirectory(tables, entries);  // an unreadable folder lists no language
+    if (!platform::fs::ListDirectory(tables, entries, error))
+        return false;
     for (auto& entry : entries) {
         if (entry.isDirectory && !entry.name.starts_with('.'))
             languages.emplace_back(std::move(entry.name));
@@ -35,7 +45,7 @@ std::vector<CString> ListLanguages(const CString& directory)
     // The first name listed can be the default language, so the order is the platform's.
     std::sort(languages.begin(), languages.end(),
               [](const CString& a, const CString& b) { return platform::fs::ListedBefore(a.view(), b.view()); });
-    return languages;
+    return true;
 }
 
 bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::string* error)
@@ -47,8 +57,17 @@ bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::str
             return false;
         opens = opens || thisOpens;
     }
-    if (!opens && error)
+    if (!opens && error) {
         error->clear();
+        // A file that is there but may not be read is no missing file: say so.
+        for (const CString* file : {&defaultFile, &valueFile}) {
+            const int err = platform::fs::ReadOpenError(platform::fs::ResolvePathCase(file->str()));
+            if (err == EACCES || err == EPERM) {
+                *error = platform::fs::ErrorText(err);
+                break;
+            }
+        }
+    }
     return opens;
 }
 
@@ -68,10 +87,10 @@ bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std:
 }
 
 bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
-                  platform::fs::FileStamp* stamp)
+                  platform::fs::FileStamp* stamp, bool* outOfMemory)
 {
     // Only the first [Data] section is read: the identifiers are all there.
-    return profile::ForEachNumberedInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp);
+    return profile::ForEachNumberedInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp, outOfMemory);
 }
 
 CString ReadValue(const CString& valueFile, const CString& identifier)

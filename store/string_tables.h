@@ -13,14 +13,18 @@
 inline constexpr const char* kDefaultLanguage = "0009-English";
 
 std::vector<CString> ListLanguages(const CString& directory);
+// The same, telling a folder that cannot be read (false, `languages` empty, *error says why, such
+// as "Permission denied") from one that holds no language folder.
+bool ListLanguages(const CString& directory, std::vector<CString>& languages, std::string* error);
 // Index into `languages` of the default language, or -1 when the list is empty.
 int DefaultLanguageIndex(const std::vector<CString>& languages);
 
 CString DefaultFilePath(const CString& directory);
 CString ValueFilePath(const CString& directory, const CString& language);
 // The presence test: true when either file opens for reading. False when neither does; *error
-// (when given) is then "" for files that are absent (or may not be read), and says why when the
-// system failed otherwise, such as an input/output error, which is no answer either way.
+// (when given) is then "" for files that are absent, says "Permission denied" when one is there
+// but may not be read, and says why when the system failed otherwise, such as an input/output
+// error, which is no answer either way.
 bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::string* error = nullptr);
 
 std::vector<CString> ListEntries(const CString& defaultFile);  // the count is size()
@@ -30,9 +34,10 @@ std::vector<CString> ListEntries(const CString& defaultFile);  // the count is s
 bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error,
                  platform::fs::FileStamp* stamp = nullptr);
 // The same identifiers handed to `fn` one by one, each view valid during its call only.
-// *stamp (when given) is the version of the file read.
+// *stamp (when given) is the version of the file read. On failure *outOfMemory (when given) says
+// whether the file did not fit in memory.
 bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
-                  platform::fs::FileStamp* stamp = nullptr);
+                  platform::fs::FileStamp* stamp = nullptr, bool* outOfMemory = nullptr);
 CString ReadValue(const CString& valueFile, const CString& identifier);
 CString ReadComment(const CString& defaultFile, const CString& identifier);
 

@@ -24,11 +24,6 @@ CString TableFile::Read(const CString& section, const CString& key) const
     return CString(m_loaded.document.Get(section.view(), key.view()).value_or(std::string()));
 }
 
-bool TableFile::Has(const CString& section, const CString& key) const
-{
-    return !Read(section, key).IsEmpty();
-}
-
 bool TableFile::HoldsValue(const CString& section, const CString& key) const
 {
     return m_loaded.document.HoldsValue(section.view(), key.view());

@@ -19,6 +19,8 @@ public:
     static bool Open(const CString& path, TableFile& file, std::string* error = nullptr);
 
     bool readable() const { return !m_unreadable; }
+    // Open failed because the file does not fit in memory.
+    bool outOfMemory() const { return m_loaded.outOfMemory; }
     const CString& path() const { return m_path; }
     const std::string& resolvedPath() const { return m_loaded.path; }
     bool existed() const { return m_loaded.stamp.exists; }
@@ -26,7 +28,6 @@ public:
     const profile::FileStamp& stamp() const { return m_loaded.stamp; }
 
     CString Read(const CString& section, const CString& key) const;  // empty on a miss
-    bool Has(const CString& section, const CString& key) const;      // reads non-empty
     // Holds bytes after its '=', even ones that read empty (see profile::Document::HoldsValue).
     bool HoldsValue(const CString& section, const CString& key) const;
     // In memory; false (*error says why) when the format cannot hold it, the file unchanged.

@@ -79,6 +79,7 @@ enum class TransferFailure {
     None,
     Read,            // failedFile could not be read, or an interrupted copy into its project could
                      // not be completed: nothing was written
+    OutOfMemory,     // failedFile does not fit in memory, so it could not be read: nothing was written
     Write,           // failedFile could not be written: both target files are as they were
     WriteNotUndone,  // failedFile could not be written, and the other target file, already
                      // replaced, could not be put back (reason says why): check both files

@@ -69,7 +69,8 @@ bool TransferRun::Opened(ProjectAccess access, const CString& file, const std::s
 bool TransferRun::OpenTable(const CString& path, TableFile& table)
 {
     std::string why;
-    return TableFile::Open(path, table, &why) || Fail(TransferFailure::Read, path, why);
+    return TableFile::Open(path, table, &why) ||
+           Fail(table.outOfMemory() ? TransferFailure::OutOfMemory : TransferFailure::Read, path, why);
 }
 
 bool TransferRun::SourcesExist(const std::vector<const TableFile*>& sources)

@@ -1,7 +1,10 @@
 #include "ui/transfer_dlg.h"
 
 #include <array>
+#include <cctype>
 
+#include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 #include "store/table_file.h"
@@ -23,11 +26,25 @@ bool OpenForListing(CWnd& owner, ProjectLock& lock, const CString& defaultFile)
     CString format;
     format.LoadString(access == ProjectAccess::Busy ? IDS_PROJECT_BUSY : IDS_RECOVERY_FAILED);
     CString text;
-    text.Format(format.GetString(), folder.c_str(), why.c_str());
+    text.Format(format.GetString(), platform::EscapeControls(folder).c_str(), platform::EscapeControls(why).c_str());
     CString caption;
     caption.LoadString(IDS_APP_CAPTION);
     owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
     return false;
+}
+
+// Tells the user that a side's "Default.shl" does not fit in memory, so its list stays empty (a file
+// that cannot be read for another reason lists nothing, as the store's reads give nothing).
+void ReportListTooLarge(CWnd& owner, const CString& defaultFile)
+{
+    CString format;
+    format.LoadString(IDS_LIST_NO_MEMORY);
+    CString text;
+    text.Format(format.GetString(), platform::EscapeControls(defaultFile.str()).c_str(),
+                platform::fs::SizeTextOf(defaultFile.str()).c_str());
+    CString caption;
+    caption.LoadString(IDS_APP_CAPTION);
+    owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
 }
 
 HICON LoadMainIcon()
@@ -77,9 +94,48 @@ const MessageMap* CTransferDlg::GetMessageMap() const
     return &map;
 }
 
+CTransferDlg::~CTransferDlg()
+{
+    SetOutsideLinksQuestion({});
+    SetNoticeSink({});
+}
+
+bool CTransferDlg::AskOutsideLinks(const std::vector<OutsideLink>& links)
+{
+    std::string listed;
+    for (const OutsideLink& link : links)
+        listed += (listed.empty() ? "" : "\n") + platform::EscapeControls(link.link) + " -> " +
+                  platform::EscapeControls(link.pointsTo) + (link.dangling ? " (nothing there)" : "");
+    CString format;
+    format.LoadString(IDS_OUTSIDE_LINKS);
+    CString text;
+    text.Format(format.GetString(), listed.c_str());
+    CString caption;
+    caption.LoadString(IDS_APP_CAPTION);
+    return MessageBox(text.GetString(), caption.GetString(), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+void CTransferDlg::ShowNotice(const std::string& notice)
+{
+    std::string shown = platform::EscapeControls(notice);
+    if (!shown.empty())
+        shown[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[0])));
+    CString format;
+    format.LoadString(IDS_PROJECT_NOTICE);
+    CString text;
+    text.Format(format.GetString(), shown.c_str());
+    CString caption;
+    caption.LoadString(IDS_APP_CAPTION);
+    MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONWARNING);
+}
+
 BOOL CTransferDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // While the dialog runs, the store asks it before a copy writes through a link out of the
+    // target project, and tells it what a person is to know of a project it opens.
+    SetOutsideLinksQuestion([this](const std::vector<OutsideLink>& links) { return AskOutsideLinks(links); });
+    SetNoticeSink([this](const std::string& notice) { ShowNotice(notice); });
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     return TRUE;
@@ -173,13 +229,16 @@ void CTransferDlg::LoadSourceList()
     // Each identifier goes into the list as it is read, without a list of them made first, through
     // one CString.
     CString item;
+    bool outOfMemory = false;
     ForEachEntry(
         g_strSourceDefaultFile,
         [&](std::string_view identifier) {
             item.SetString(identifier);
             m_lbSourceStrings.AddString(item);
         },
-        nullptr);
+        nullptr, nullptr, &outOfMemory);
+    if (outOfMemory)
+        ReportListTooLarge(*this, g_strSourceDefaultFile);
 }
 
 void CTransferDlg::LoadTargetList()
@@ -214,6 +273,7 @@ bool CTransferDlg::ListTargetEntries()
     int listed = 0;
     profile::FileStamp defaultStamp;
     CString item;
+    bool outOfMemory = false;
     ForEachEntry(
         g_strTargetDefaultFile,
         [&](std::string_view identifier) {
@@ -221,7 +281,11 @@ bool CTransferDlg::ListTargetEntries()
             m_lbTargetStrings.AddString(item);
             ++listed;
         },
-        nullptr, &defaultStamp);
+        nullptr, &defaultStamp, &outOfMemory);
+    if (outOfMemory) {
+        ReportListTooLarge(*this, g_strTargetDefaultFile);
+        return false;
+    }
     g_nNextEntry = listed;
     g_targetVersion = TargetVersion{defaultStamp, profile::StampOf(g_strTargetValueFile.str())};
     return true;

@@ -4,12 +4,15 @@
 
 #include "afx/afxwin.h"
 #include "res/resource.h"
+#include "store/project_host.h"
 #include "transfer/transfer.h"
 #include "ui/value_cache.h"
 
 class CTransferDlg : public CDialog {
 public:
     explicit CTransferDlg(CWnd* pParent = nullptr);
+    // Lets go of the store's question and notices (see OnInitDialog).
+    ~CTransferDlg() override;
 
     CComboBox m_cbTargetLanguage;
     CComboBox m_cbSourceLanguage;
@@ -55,6 +58,10 @@ private:
     // "You must select the directory where the .ipr file is located." under the program's caption:
     // neither of a side's two files is present.
     void ReportMissingFiles();
+    // The store's question whether a copy may write through links out of its project, asked with
+    // Yes and No; and its notices, each shown once.
+    bool AskOutsideLinks(const std::vector<OutsideLink>& links);
+    void ShowNotice(const std::string& notice);
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();
     // ">>" across every language both projects have, for the identifiers, mode and paths of

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
@@ -55,6 +57,8 @@ UINT FailureText(TransferFailure failure)
     switch (failure) {
     case TransferFailure::Read:
         return IDS_READ_FAILED;
+    case TransferFailure::OutOfMemory:
+        return IDS_READ_NO_MEMORY;
     case TransferFailure::WriteNotUndone:
         return IDS_WRITE_NOT_UNDONE;
     case TransferFailure::Busy:
@@ -74,8 +78,9 @@ void ReportTransferFailure(CWnd& owner, TransferFailure failure, const CString& 
     const CString format = LoadText(FailureText(failure));
     // The lock belongs to the project's "String Tables" folder, which is what the message names.
     const std::string named = failure == TransferFailure::Busy ? TablesFolderOf(file) : file.str();
+    const std::string why = failure == TransferFailure::OutOfMemory ? platform::fs::SizeTextOf(file.str()) : reason;
     CString text;
-    text.Format(format.GetString(), named.c_str(), reason.c_str());
+    text.Format(format.GetString(), platform::EscapeControls(named).c_str(), platform::EscapeControls(why).c_str());
     owner.MessageBox(text.GetString(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONERROR);
 }
 

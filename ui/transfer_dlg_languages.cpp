@@ -1,5 +1,7 @@
 // ">>" with "Copy all &languages" checked: the selected source entries copied in every language
 // both projects have, as one transaction of the transfer core, one confirmation per identifier.
+#include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "transfer/multi_language.h"
 #include "ui/overwrite_languages_dlg.h"
@@ -20,6 +22,8 @@ UINT FailureText(TransferFailure failure)
     switch (failure) {
     case TransferFailure::Read:
         return IDS_LANGUAGES_READ_FAILED;
+    case TransferFailure::OutOfMemory:
+        return IDS_LANGUAGES_READ_NO_MEMORY;
     case TransferFailure::WriteNotUndone:
         return IDS_LANGUAGES_WRITE_NOT_UNDONE;
     case TransferFailure::Busy:
@@ -90,8 +94,12 @@ void CTransferDlg::CopyAllLanguages(const TransferRequest& selection)
         // The lock belongs to the project's "String Tables" folder, which is what that message names.
         const std::string named =
             result.failure == TransferFailure::Busy ? TablesFolderOf(result.failedFile) : result.failedFile.str();
+        const std::string why = result.failure == TransferFailure::OutOfMemory
+                                    ? platform::fs::SizeTextOf(result.failedFile.str())
+                                    : result.reason;
         CString text;
-        text.Format(LoadText(FailureText(result.failure)).GetString(), named.c_str(), result.reason.c_str());
+        text.Format(LoadText(FailureText(result.failure)).GetString(), platform::EscapeControls(named).c_str(),
+                    platform::EscapeControls(why).c_str());
         MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
     } else {
         g_nNextEntry = result.nextEntry;

@@ -120,22 +120,13 @@ private:
     int m_error = 0;
 };
 
-// False (*error says why) when `target` cannot be replaced; `original` and `exists` describe it.
-bool CheckReplaceable(const std::string& target, struct stat& original, bool& exists, std::string* error)
+// False (*error says why) when `name` in `folder` cannot be replaced; `original` and `exists`
+// describe it. `lookFlags` says whether a link at the name is looked through (0) or at
+// (AT_SYMLINK_NOFOLLOW).
+bool CheckReplaceable(int folder, const std::string& name, int lookFlags, struct stat& original, bool& exists,
+                      std::string* error)
 {
-    const std::string folder = FolderOf(target);
-    struct stat folderStat {};
-    if (Step(WriteStep::Look, [&] { return ::stat(ForSystem(folder).c_str(), &folderStat); }) != 0) {
-        if (errno == ENOENT)
-            return Failed(error, "its folder does not exist");
-        if (errno == ENOTDIR)
-            return Failed(error, "a part of its folder's path is not a folder");
-        return FailedWith(error, "looking at its folder", errno);
-    }
-    if (!S_ISDIR(folderStat.st_mode))
-        return Failed(error, "its folder's path names something that is not a folder");
-
-    exists = Step(WriteStep::Look, [&] { return ::stat(target.c_str(), &original); }) == 0;
+    exists = Step(WriteStep::Look, [&] { return ::fstatat(folder, name.c_str(), &original, lookFlags); }) == 0;
     if (!exists && errno != ENOENT)
         return FailedWith(error, "looking at the file", errno);
     if (!exists)
@@ -144,7 +135,7 @@ bool CheckReplaceable(const std::string& target, struct stat& original, bool& ex
         return Failed(error, "it is not a regular file");
     if ((original.st_mode & 0222) == 0)
         return Failed(error, "the file is read-only");
-    if (Step(WriteStep::Look, [&] { return ::access(target.c_str(), W_OK); }) != 0) {
+    if (Step(WriteStep::Look, [&] { return ::faccessat(folder, name.c_str(), W_OK, lookFlags); }) != 0) {
         if (errno == EACCES || errno == EPERM)
             return Failed(error, "the file is read-only");
         if (errno == EROFS)
@@ -154,20 +145,93 @@ bool CheckReplaceable(const std::string& target, struct stat& original, bool& ex
     return true;
 }
 
-// A temporary file beside `target`, created exclusively.
-UniqueFd CreateTemp(const std::string& target, mode_t mode, std::string& tempPath)
+// A temporary file beside `name` in `folder`, created exclusively; `tempName` is its name.
+UniqueFd CreateTemp(int folder, const std::string& name, mode_t mode, std::string& tempName)
 {
-    const std::string folder = FolderOf(target);
-    const std::string name = NameOf(target);
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        tempPath = folder + TempNameFor(name);
-        UniqueFd fd(Step(WriteStep::CreateTemp,
-                         [&] { return ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); }));
+        tempName = TempNameFor(name);
+        UniqueFd fd(Step(WriteStep::CreateTemp, [&] {
+            return ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        }));
         if (fd || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return UniqueFd();
+}
+
+// Gives the new file the original's owner and group where the system allows, and else its group
+// alone: a member of a file's group may keep the group though not the owner, and the file's owner
+// then reads it through the group as before.
+void KeepOwner(int fd, const struct stat& original)
+{
+    if (original.st_uid == ::geteuid() && original.st_gid == ::getegid())
+        return;
+    if (Step(WriteStep::Permissions, [&] { return ::fchown(fd, original.st_uid, original.st_gid); }) == 0)
+        return;
+    if (original.st_gid != ::getegid())
+        static_cast<void>(
+            Step(WriteStep::Permissions, [&] { return ::fchown(fd, static_cast<uid_t>(-1), original.st_gid); }));
+}
+
+bool WriteTempWith(int folder, const std::string& name, int lookFlags, const ContentSource& content, WrittenTemp& temp,
+                   std::string* error)
+{
+    struct stat original {};
+    bool exists = false;
+    if (!CheckReplaceable(folder, name, lookFlags, original, exists, error))
+        return false;
+
+    const mode_t mode = exists ? (original.st_mode & 07777) : (0666 & ~CurrentUmask());
+    UniqueFd fd = CreateTemp(folder, name, exists ? 0600 : mode, temp.path);
+    if (!fd)
+        return FailedWith(error, "creating a temporary file in its folder", errno);
+
+    auto discard = [&] {
+        fd.Close();
+        Step(WriteStep::Remove, [&] { return ::unlinkat(folder, temp.path.c_str(), 0); });
+    };
+    auto fail = [&](const char* what, int err) {
+        discard();
+        return FailedWith(error, what, err);
+    };
+    PieceWriter writer(fd.get());
+    bool made = false;
+    try {
+        made = content && content([&writer](std::string_view piece) { return writer.Put(piece); });
+    } catch (...) {
+        // A source that cannot go on (out of memory) leaves no half-written file behind either.
+        discard();
+        throw;
+    }
+    if (writer.error() != 0)
+        return fail("writing", writer.error());
+    if (!made) {
+        discard();
+        return Failed(error, "its new content could not be made");
+    }
+    if (!writer.Flush())
+        return fail("writing", writer.error());
+    if (exists) {
+        // The owner first: a change of owner may clear the mode's set-ID bits, which the mode
+        // then puts back.
+        KeepOwner(fd.get(), original);
+        if (Step(WriteStep::Permissions, [&] { return ::fchmod(fd.get(), mode); }) != 0)
+            return fail("setting its permissions", errno);
+    }
+    if (Step(WriteStep::Flush, [&] { return ::fsync(fd.get()); }) != 0)
+        return fail("flushing to disk", errno);
+    // A rename keeps device, inode, size and time, so this is the stamp the target will have.
+    struct stat written {};
+    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &written); }) != 0)
+        return fail("looking at the temporary file", errno);
+    if (fd.Close() != 0) {
+        const int err = errno;
+        Step(WriteStep::Remove, [&] { return ::unlinkat(folder, temp.path.c_str(), 0); });
+        return FailedWith(error, "closing", err);
+    }
+    temp.stamp = StampFromStat(written);
+    return true;
 }
 
 }  // namespace
@@ -223,63 +287,27 @@ std::string FollowLinks(const std::string& path)
 
 bool WriteTempBeside(const std::string& target, const ContentSource& content, WrittenTemp& temp, std::string* error)
 {
-    struct stat original {};
-    bool exists = false;
-    if (!CheckReplaceable(target, original, exists, error))
+    const std::string folderPath = FolderOf(target);
+    // O_PATH: a folder that may be written but not listed can still be written in.
+    UniqueFd folder(
+        Step(WriteStep::Open, [&] { return ::open(ForSystem(folderPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    if (!folder) {
+        if (errno == ENOENT)
+            return Failed(error, "its folder does not exist");
+        if (errno == ENOTDIR)
+            return Failed(error, "a part of its folder's path is not a folder");
+        return FailedWith(error, "looking at its folder", errno);
+    }
+    if (!WriteTempWith(folder.get(), NameOf(target), 0, content, temp, error))
         return false;
-
-    const mode_t mode = exists ? (original.st_mode & 07777) : (0666 & ~CurrentUmask());
-    UniqueFd fd = CreateTemp(target, exists ? 0600 : mode, temp.path);
-    if (!fd)
-        return FailedWith(error, "creating a temporary file in its folder", errno);
-
-    auto discard = [&] {
-        fd.Close();
-        RemoveFile(temp.path, nullptr);
-    };
-    auto fail = [&](const char* what, int err) {
-        discard();
-        return FailedWith(error, what, err);
-    };
-    PieceWriter writer(fd.get());
-    bool made = false;
-    try {
-        made = content && content([&writer](std::string_view piece) { return writer.Put(piece); });
-    } catch (...) {
-        // A source that cannot go on (out of memory) leaves no half-written file behind either.
-        discard();
-        throw;
-    }
-    if (writer.error() != 0)
-        return fail("writing", writer.error());
-    if (!made) {
-        discard();
-        return Failed(error, "its new content could not be made");
-    }
-    if (!writer.Flush())
-        return fail("writing", writer.error());
-    if (exists) {
-        if (Step(WriteStep::Permissions, [&] { return ::fchmod(fd.get(), mode); }) != 0)
-            return fail("setting its permissions", errno);
-        if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
-            // Keeping the owner needs privileges we may lack; the permissions are what matter.
-            [[maybe_unused]] const int ignored =
-                Step(WriteStep::Permissions, [&] { return ::fchown(fd.get(), original.st_uid, original.st_gid); });
-        }
-    }
-    if (Step(WriteStep::Flush, [&] { return ::fsync(fd.get()); }) != 0)
-        return fail("flushing to disk", errno);
-    // A rename keeps device, inode, size and time, so this is the stamp the target will have.
-    struct stat written {};
-    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &written); }) != 0)
-        return fail("looking at the temporary file", errno);
-    if (fd.Close() != 0) {
-        const int err = errno;
-        RemoveFile(temp.path, nullptr);
-        return FailedWith(error, "closing", err);
-    }
-    temp.stamp = StampFromStat(written);
+    temp.path = folderPath + temp.path;
     return true;
+}
+
+bool WriteTempIn(int folder, const std::string& name, const ContentSource& content, WrittenTemp& temp,
+                 std::string* error)
+{
+    return WriteTempWith(folder, name, AT_SYMLINK_NOFOLLOW, content, temp, error);
 }
 
 bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenTemp& temp, std::string* error)
@@ -307,6 +335,13 @@ bool RemoveFile(const std::string& path, std::string* error)
     if (Step(WriteStep::Remove, [&] { return ::unlink(path.c_str()); }) != 0 && errno != ENOENT)
         return FailedWith(error, "removing the file", errno);
     return true;
+}
+
+int ReadOpenError(const std::string& path)
+{
+    UniqueFd fd(
+        Step(WriteStep::Open, [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
+    return fd ? 0 : errno;
 }
 
 bool FlushFolder(const std::string& folder, std::string* error)

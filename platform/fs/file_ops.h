@@ -39,18 +39,27 @@ using ContentSource = std::function<bool(const ContentWriter& write)>;
 // regular file that can be written, or missing in a folder that exists; `content` is called once.
 // Pieces are gathered into writes of about a mebibyte, so a file made of many small pieces costs
 // few system calls and never sits in memory whole. The new file gets the target's permissions
-// (and owner, where allowed), or 0666 less the umask for a missing target; it is flushed to disk
+// and its owner and group (or its group alone, where the owner cannot be kept; neither where the
+// system allows neither), or 0666 less the umask for a missing target; it is flushed to disk
 // and closed. On failure (a step failed, or the source returned false or is empty: "its new
 // content could not be made") no temporary file is left and nothing else has changed.
 bool WriteTempBeside(const std::string& target, const ContentSource& content, WrittenTemp& temp, std::string* error);
 // The same for content that is at hand whole.
 bool WriteTempBeside(const std::string& target, std::string_view bytes, WrittenTemp& temp, std::string* error);
+// The same beside `name` in the folder open as `folder`, the name itself looked at (a link there
+// is no regular file); temp.path is then the temporary file's name in that folder.
+bool WriteTempIn(int folder, const std::string& name, const ContentSource& content, WrittenTemp& temp,
+                 std::string* error);
 
 // rename(2), link(2) and unlink(2) under the test seam, interruptions retried. RemoveFile counts
 // a file already gone as removed.
 bool RenameFile(const std::string& from, const std::string& to, std::string* error);
 bool LinkFile(const std::string& existing, const std::string& newName, std::string* error);
 bool RemoveFile(const std::string& path, std::string* error);
+
+// The errno that opening `path` for reading fails with (ENOENT when there is nothing), 0 when it
+// opens; never blocks on a pipe or a device.
+int ReadOpenError(const std::string& path);
 
 // Flushes the folder's entries to disk, so that names created, renamed or removed in it survive
 // a power cut. A file system that cannot flush a folder counts as flushed.

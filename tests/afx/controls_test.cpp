@@ -235,6 +235,32 @@ TEST(Controls, ResetContentScrollsARefilledListToItsTop)
     script.Run(dialog);
 }
 
+// An emptied list shows no row, and one refilled with fewer items shows only those: the view is
+// never left with a row whose item is gone (a reload that finds fewer entries, or none).
+TEST(Controls, ResetContentLeavesTheViewNoRowThatIsGone)
+{
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        QWidget* list = dialog.m_target.GetSafeHwnd();
+        for (const char* item : {"A", "B", "C", "D", "E"})
+            dialog.m_target.AddString(item);
+        ASSERT_EQ(ShownCount(list), 5);
+        dialog.m_target.ResetContent();
+        EXPECT_EQ(ShownCount(list), 0);
+        EXPECT_EQ(ShownItem(list, 0), QString());
+        QCoreApplication::processEvents();
+        for (const char* item : {"X", "Y"})
+            dialog.m_target.AddString(item);
+        EXPECT_EQ(ShownCount(list), 2);
+        EXPECT_EQ(ShownItem(list, 0), QString("X"));
+        EXPECT_EQ(ShownItem(list, 1), QString("Y"));
+        EXPECT_EQ(ShownItem(list, 2), QString());
+        QCoreApplication::processEvents();
+    };
+    script.Run(dialog);
+}
+
 TEST(Controls, BytesComeBackAsTheyWentInWhateverIsShown)
 {
     ProbeDialog dialog;

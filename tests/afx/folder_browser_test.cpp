@@ -74,6 +74,10 @@ protected:
         fs::create_directory_symlink("Projects", fs::path(home()) / "Zlink");
         testing_support::WriteBytes(fs::path(home()) / "notes.txt", "not a folder");
         fs::create_directories(m_root / "elsewhere/inner");
+        // Beside home, its name beginning with home's; and a hidden folder listed after a shown one.
+        fs::create_directories(m_root / "homeland");
+        fs::create_directories(m_root / "elsewhere/(old)");
+        fs::create_directories(m_root / "elsewhere/.secret");
         m_before = Snapshot(m_root.path());
     }
 
@@ -86,6 +90,15 @@ protected:
 
     std::string home() const { return m_root / "home"; }
     std::string root() const { return m_root.path().string(); }
+    // "" stays empty, "." is home, "outside/x" lies beside home, anything else in it.
+    std::string Under(const std::string& path) const
+    {
+        if (path.empty())
+            return path;
+        if (path.starts_with("outside/"))
+            return root() + "/" + path.substr(8);
+        return path == "." ? home() : home() + "/" + path;
+    }
 
     // Opens the browser at `start` and lets `drive` act on it as the user would.
     std::optional<CString> Browse(const std::string& start, const std::function<void(afx::FolderBrowser&)>& drive)
@@ -156,18 +169,7 @@ void PrintTo(const StartCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BrowserStart : public Browser, public ::testing::WithParamInterface<StartCase> {
-protected:
-    // "" stays empty, "." is home, "outside/x" lies beside home, anything else in it.
-    std::string Under(const std::string& path) const
-    {
-        if (path.empty())
-            return path;
-        if (path.starts_with("outside/"))
-            return root() + "/" + path.substr(8);
-        return path == "." ? home() : home() + "/" + path;
-    }
-};
+class BrowserStart : public Browser, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(BrowserStart, OpensAtTheSideFolderElseHome)
 {
@@ -179,6 +181,12 @@ TEST_P(BrowserStart, OpensAtTheSideFolderElseHome)
         EXPECT_EQ(b.StartFolder().str(), opensAt);
         EXPECT_EQ(Current(b), treePath);
         QModelIndex top = b.Tree()->currentIndex();
+        // Of the folder's row and those beside it, the tree shows the folder's alone selected.
+        for (int row = 0; row < b.Model().rowCount(top.parent()); ++row) {
+            const QModelIndex beside = b.Model().index(row, 0, top.parent());
+            EXPECT_EQ(b.Tree()->selectionModel()->isSelected(beside), b.Model().PathOf(beside) == treePath)
+                << b.Model().PathOf(beside);
+        }
         for (QModelIndex above = top.parent(); above.isValid(); above = above.parent()) {
             EXPECT_TRUE(b.Tree()->isExpanded(above));
             top = above;
@@ -199,6 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"NameNotUtf8", kCafe, kCafe, kCafe, 1},
                       StartCase{"OutsideHome", "outside/elsewhere/inner", "outside/elsewhere/inner",
                                 "outside/elsewhere/inner", 0},
+                      // Beside home, not in it, though its name begins with home's.
+                      StartCase{"BesideHomeNamedLikeIt", "outside/homeland", "outside/homeland", "outside/homeland", 0},
+                      // A hidden folder, shown in its place after a folder listed before it.
+                      StartCase{"HiddenFolderAfterAShownOne", "outside/elsewhere/.secret", "outside/elsewhere/.secret",
+                                "outside/elsewhere/.secret", 0},
                       StartCase{"SetButGone", "Gone", ".", ".", 1},
                       StartCase{"AFileIsNoFolder", "notes.txt", ".", ".", 1}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -248,8 +261,9 @@ TEST_F(Browser, AFolderWithoutSubfoldersLosesItsExpanderOnceListed)
 struct TypedCase {
     const char* name;
     const char* typed;
-    std::string answer;   // under home; empty when refused
-    std::string problem;  // with <home> for the home folder
+    std::string answer;      // under home (see Under); empty when refused
+    std::string problem;     // with <home> for the home folder
+    std::string start = {};  // where the browser opens (see Under); "" at home
 };
 
 void PrintTo(const TypedCase& c, std::ostream* os)
@@ -267,7 +281,7 @@ TEST_P(BrowserTyped, AnswersTheFolderTypedOrSaysWhyNot)
     std::string problem = c.problem;
     if (const size_t at = problem.find("<home>"); at != std::string::npos)
         problem.replace(at, 6, home());
-    const auto chosen = Browse("", [&](afx::FolderBrowser& b) {
+    const auto chosen = Browse(Under(c.start), [&](afx::FolderBrowser& b) {
         TypeOver(b.FolderLine(), typed);
         QTest::keyClick(b.FolderLine(), Qt::Key_Return);
         if (c.answer.empty()) {
@@ -285,7 +299,7 @@ TEST_P(BrowserTyped, AnswersTheFolderTypedOrSaysWhyNot)
         EXPECT_FALSE(chosen);
     } else {
         ASSERT_TRUE(chosen);
-        EXPECT_EQ(chosen->str(), c.answer == "." ? home() : home() + "/" + c.answer);
+        EXPECT_EQ(chosen->str(), Under(c.answer));
     }
 }
 
@@ -293,6 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserTyped,
     ::testing::Values(TypedCase{"Absolute", "<home>/Projects/Beta", "Projects/Beta", ""},
                       TypedCase{"RelativeToTheSelectedFolder", "Projects/Beta", "Projects/Beta", ""},
+                      TypedCase{"RelativeToAFolderSelectedBelowHome", "Beta", "Projects/Beta", "", "Projects"},
+                      TypedCase{"RelativeToAFolderSelectedElsewhere", "inner", "outside/elsewhere/inner", "",
+                                "outside/elsewhere"},
                       TypedCase{"Tilde", "~", ".", ""},
                       TypedCase{"TildeSlash", "~/Projects/Alpha", "Projects/Alpha", ""},
                       TypedCase{"TrailingSeparators", "~/Projects//", "Projects", ""},

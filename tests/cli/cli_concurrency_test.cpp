@@ -2,6 +2,7 @@
 // commit, so every run lands whole or fails with nothing written, and none loses another's edits.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "cli_process.h"
 #include "cli_workspace.h"
 #include "platform/fs/folder_lock.h"
+#include "store/project_transaction.h"
 
 namespace cli_test {
 namespace {
@@ -97,7 +99,8 @@ protected:
         for (auto& run : runs) {
             const Finished finished = run->Finish();
             statuses.push_back(finished.status);
-            EXPECT_TRUE(finished.status == 0 || finished.status == 12) << finished.err;
+            // Neither gives up: each waits for the other's lock, held for far less than the wait.
+            EXPECT_EQ(finished.status, 0) << finished.err;
         }
         return statuses;
     }
@@ -107,25 +110,24 @@ protected:
     std::string target = ws.Path("target");
 };
 
-// Different identifiers at once: each run that exits 0 has every identifier listed once with its
-// text, one that gives up (exit 12) has none; the target's own entries are all still there.
+// Different identifiers at once: both runs land (the second waits for the first's lock), each
+// identifier listed once with its text; the target's own entries are all still there.
 TEST_F(CliConcurrency, TwoRunsWithDifferentIdentifiersBothLand)
 {
     for (int round = 0; round < 3; ++round) {
         Project(target, Names("IDS_T_", kTargetEntries));
-        const std::vector<int> statuses = CopyAtOnce({"a.txt", "b.txt"});
+        EXPECT_EQ(CopyAtOnce({"a.txt", "b.txt"}), (std::vector<int>{0, 0}));
         const auto listed = Listed();
-        EXPECT_EQ(listed.size(),
-                  static_cast<size_t>(kTargetEntries + kCopied * ((statuses[0] == 0) + (statuses[1] == 0))));
+        EXPECT_EQ(listed.size(), static_cast<size_t>(kTargetEntries + 2 * kCopied));
         for (int i = 0; i < kCopied; ++i) {
             const std::string a = "IDS_A_" + std::to_string(i);
             const std::string b = "IDS_B_" + std::to_string(i);
-            EXPECT_EQ(listed.count(a) ? listed.at(a) : 0, statuses[0] == 0 ? 1 : 0) << a;
-            EXPECT_EQ(listed.count(b) ? listed.at(b) : 0, statuses[1] == 0 ? 1 : 0) << b;
+            EXPECT_EQ(listed.count(a) ? listed.at(a) : 0, 1) << a;
+            EXPECT_EQ(listed.count(b) ? listed.at(b) : 0, 1) << b;
         }
         const std::string value = ReadBytes(ValueFile(target, "0009-English"));
-        EXPECT_EQ(value.find("IDS_A_7=text of IDS_A_7") != std::string::npos, statuses[0] == 0);
-        EXPECT_EQ(value.find("IDS_B_7=text of IDS_B_7") != std::string::npos, statuses[1] == 0);
+        EXPECT_NE(value.find("IDS_A_7=text of IDS_A_7"), std::string::npos);
+        EXPECT_NE(value.find("IDS_B_7=text of IDS_B_7"), std::string::npos);
     }
 }
 
@@ -150,8 +152,12 @@ TEST_F(CliConcurrency, ABusyTargetFailsWithItsOwnStatus)
     ASSERT_EQ(held.Acquire(target + "/String Tables/", platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
               platform::fs::LockResult::Locked);
     const Snapshot before = SnapshotOf(ws.root());
+    const auto start = std::chrono::steady_clock::now();
     const Finished run = RunCli({"copy", source, target, "--ids-from", ws.Path("a.txt")});
+    const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.status, 12) << run.err;
+    // It gave up only after waiting for the lock: at least most of the wait.
+    EXPECT_GE(waited, kProjectLockTimeout * 4 / 5);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("is being changed by another copy; nothing was done. Please try again."), std::string::npos)
         << run.err;

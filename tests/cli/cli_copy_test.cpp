@@ -192,6 +192,35 @@ TEST_F(CliCopy, IdsFromFileSkipsBlankLinesAndDropsMarkCrAndBlanks)
     const Finished fromStdin = RunCli({"copy", alpha, ws.Fixture("beta", "beta2"), "--ids-from", "-"}, "IDS_BYE\n");
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
     EXPECT_EQ(fromStdin.out.substr(0, 8), "skipped ") << fromStdin.out;
+
+    // The last name needs no line break after it, in a file or on standard input.
+    WriteBytes(ws.Path("unended.txt"), "IDS_BYE\nIDS_NEW_TWO");
+    const Finished unended = RunCli({"copy", alpha, ws.Fixture("beta", "beta3"), "--ids-from", ws.Path("unended.txt")});
+    EXPECT_EQ(unended.status, 0) << unended.err;
+    EXPECT_EQ(unended.out, "skipped           IDS_BYE\n"
+                           "added as entry 3  IDS_NEW_TWO\n"
+                           "1 added (entry 3), 0 overwritten, 1 skipped, 0 kept, 0 unchanged\n");
+    const Finished unendedFromStdin =
+        RunCli({"copy", alpha, ws.Fixture("beta", "beta4"), "--ids-from", "-"}, "IDS_NEW_ONE\r\nIDS_NEW_TWO\r");
+    EXPECT_EQ(unendedFromStdin.status, 0) << unendedFromStdin.err;
+    EXPECT_EQ(unendedFromStdin.out, "added as entry 3  IDS_NEW_ONE\n"
+                                    "added as entry 4  IDS_NEW_TWO\n"
+                                    "2 added (entries 3, 4), 0 overwritten, 0 skipped, 0 kept, 0 unchanged\n");
+}
+
+// The labels stand in one column, however many digits the widest entry number has: one that is
+// a power of ten is measured right too.
+TEST_F(CliCopy, LabelsLineUpAtAnEntryNumberThatIsAPowerOfTen)
+{
+    std::string defaults = "[Data]\r\nEntry0=IDS_TITLE\r\nEntry1=ids_hello\r\nEntry2=IDS_BYE\r\n";
+    for (int i = 3; i < 10; ++i)
+        defaults += "Entry" + std::to_string(i) + "=IDS_OLD_" + std::to_string(i) + "\r\n";
+    WriteBytes(DefaultFile(beta), defaults);
+    const Finished run = RunCli(Copy({"IDS_BYE", "IDS_NEW_TWO"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "skipped            IDS_BYE\n"
+                       "added as entry 10  IDS_NEW_TWO\n"
+                       "1 added (entry 10), 0 overwritten, 1 skipped, 0 kept, 0 unchanged\n");
 }
 
 TEST_F(CliCopy, NothingWrittenForUnknownIdentifiersOrAnEmptySelection)
@@ -251,6 +280,17 @@ TEST_F(CliCopy, OtherLanguageAskedOnATerminal)
         no.Write("no\n");
         const Finished run = no.Finish();
         EXPECT_EQ(run.status, 8) << run.err;
+        EXPECT_EQ(SnapshotOf(ws.root()), before);
+    }
+    {
+        // The end of input at the question is no.
+        CliProcess ended(Copy({"--source-language", "0007-German", "IDS_NEW_ONE"}), Input::Terminal);
+        ASSERT_TRUE(ended.WaitForError("The Source and Target languages are different!  Proceed? "));
+        const Finished run = ended.Finish();
+        EXPECT_EQ(run.status, 8) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("(end of input)\nvellomar-cli: not confirmed: nothing was written\n"), std::string::npos)
+            << run.err;
         EXPECT_EQ(SnapshotOf(ws.root()), before);
     }
     CliProcess yes(Copy({"--source-language", "0007-German", "IDS_NEW_ONE"}), Input::Terminal);

@@ -92,6 +92,9 @@ struct FullOutput {
     std::vector<std::string> more;  // after "copy ALPHA BETA"
     std::string says;               // after "cannot write to standard output: No space left on device"
     bool written;
+    // What the target's English "value.shl" holds afterwards, when written.
+    std::string identifier = "IDS_NEW_ONE";
+    std::string text = "Brand new";
 };
 
 class CliFullOutput : public CliLimits, public ::testing::WithParamInterface<FullOutput> {};
@@ -107,7 +110,8 @@ TEST_P(CliFullOutput, SaysSoAndWhetherTheCopyWasWritten)
               "vellomar-cli: cannot write to standard output: No space left on device" + GetParam().says + "\n");
     EXPECT_EQ(SnapshotOf(ws.root()) != before, GetParam().written);
     if (GetParam().written) {
-        EXPECT_EQ(ReadValue(CString(ValueFile(beta, "0009-English").string()), "IDS_NEW_ONE"), "Brand new");
+        EXPECT_EQ(ReadValue(CString(ValueFile(beta, "0009-English").string()), CString(GetParam().identifier)),
+                  GetParam().text);
     }
 }
 
@@ -117,6 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         FullOutput{"Copied", {"--all"}, "; the copy itself was written: the target files hold it", true},
         FullOutput{
             "CopiedAsJson", {"--json", "IDS_NEW_ONE"}, "; the copy itself was written: the target files hold it", true},
+        FullOutput{"OnlyOverwritten",
+                   {"--mode", "overwrite", "IDS_HELLO"},
+                   "; the copy itself was written: the target files hold it",
+                   true,
+                   "IDS_HELLO",
+                   "Hello, world"},
+        FullOutput{"OnlyOverwrittenAcrossLanguages",
+                   {"--all-languages", "--mode", "overwrite", "IDS_HELLO"},
+                   "; the copy itself was written: the target files hold it",
+                   true,
+                   "IDS_HELLO",
+                   "Hello, world"},
         FullOutput{"NothingToCopy", {"IDS_HELLO"}, "; the copy changed nothing in the target files", false},
         FullOutput{"DryRun", {"--dry-run", "--all"}, "; nothing was written (dry run)", false}),
     [](const auto& test) { return test.param.name; });

@@ -149,7 +149,7 @@ known=$("$cli" check "$work/src" --only '?' 2>&1 | sed -n 's/.*the kinds are //p
 expect "every kind check knows" "$known" vellomar-cli check "$work/src" --only ""
 
 # Every option --help names is offered by some command.
-offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y"; do
+offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x"; do
     # shellcheck disable=SC2086
     candidates vellomar-cli $line --
 done | sort -u)

@@ -323,6 +323,61 @@ TEST(ProfileReference, SectionEndsWhereTheRestCannotChangeIt)
     }
 }
 
+// Where the first [Data] of `text` is known to end from `text` alone: the start of the next header
+// line, every line up to its break there, or npos. Only lines whose break is in `text` are judged.
+size_t RefSectionEnd(const std::string& text)
+{
+    bool inside = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        const std::string raw = text.substr(start, i - start);
+        const std::string line = Trim(raw);
+        const size_t close = raw.rfind(']');
+        if (!line.empty() && line.front() == '[' && close != std::string::npos) {
+            if (inside)
+                return start;
+            const size_t open = raw.find('[');
+            inside = SameName(Trim(CutAtNul(raw.substr(open + 1, close - open - 1))), "Data");
+        }
+        start = i + 1;
+    }
+    return profile::SectionEndFinder::npos;
+}
+
+// Fed a text in pieces of any size, as a read hands them on, the finder answers for each beginning
+// what the reference does for it: it goes on from where it stopped without losing a line that is
+// still growing, however long, with many '[' in it, or broken by CR alone.
+TEST(ProfileReference, SectionEndFinderGoesOnAcrossPieces)
+{
+    FileMaker make(5);
+    const std::string longLine(5000, 'x');
+    std::vector<std::string> texts = {
+        "[Data]\r\nEntry0=A\r\nEntry1=" + longLine + "\r\n[Next]\r\n",
+        "[Data]\rEntry0=A\r" + std::string(3000, ' ') + "[" + longLine + "]\r[Next]\r",
+        "[Data]\nEntry0=" + std::string(2000, '[') + "\n[[[" + longLine + "\n [Data]" + longLine + "\n[End]\n",
+        "[Other]\n[Data]\nk=" + longLine + "]\n" + std::string(700, '\t') + "[x" + std::string(900, ']') + "\n",
+    };
+    for (int i = 0; i < kFiles; ++i)
+        texts.push_back(RefText(make.File()) + (make.Pick(2) == 0 ? "\r\n[Z]\r\n" : ""));
+    std::mt19937 random(11);
+    for (const std::string& text : texts) {
+        for (const size_t largest : {size_t{1}, size_t{7}, size_t{300}, text.size()}) {
+            profile::SectionEndFinder finder("Data");
+            size_t length = 0;
+            while (length < text.size()) {
+                length = std::min(text.size(), length + 1 + random() % largest);
+                const size_t end = finder.Find(std::string_view(text).substr(0, length));
+                ASSERT_EQ(end, RefSectionEnd(text.substr(0, length)))
+                    << testing::PrintToString(text.substr(0, 200)) << " at " << length << " in pieces up to " << largest;
+                if (end != profile::SectionEndFinder::npos)
+                    break;
+            }
+        }
+    }
+}
+
 TEST(ProfileReference, FileListsReadOnlyTheSectionYetAgree)
 {
     testing_support::TempDir dir;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/fs/atomic_write.h"
@@ -34,13 +36,14 @@ using testing_support::WriteBytes;
 const std::vector<std::string> kFiles = {"Default.shl", "0009-English/value.shl", "0007-German/value.shl"};
 
 // A project whose "String Tables" holds three files, each with an old and a new content; a
-// fourth file is created by the commit.
+// fourth file, the string table of a language folder that has none yet, is created by the commit.
 class Project {
 public:
     Project()
     {
         fs::create_directories(m_dir.path() / "String Tables/0009-English");
         fs::create_directories(m_dir.path() / "String Tables/0007-German");
+        fs::create_directories(m_dir.path() / "String Tables/000C-French");
         for (const auto& file : kFiles)
             WriteBytes(Path(file), Old(file));
     }
@@ -51,17 +54,21 @@ public:
     {
         return "[Data]\r\nnew=" + file + "\r\n" + std::string(5000, 'x');
     }
-    static std::string Created() { return "0007-German/extra.shl"; }
+    static std::string Created() { return "000C-French/value.shl"; }
 
-    // Begins, stages every file and commits; the transaction's result.
-    bool Commit(ProjectTransaction::Failure* failure = nullptr) const
+    // Begins, stages every file (the created one at `createdAt` among them, last by default) and
+    // commits; the transaction's result.
+    bool Commit(ProjectTransaction::Failure* failure = nullptr, size_t createdAt = kFiles.size()) const
     {
         ProjectTransaction transaction;
         if (transaction.Begin(Tables()) != ProjectAccess::Ready)
             return false;
-        for (const auto& file : kFiles)
-            transaction.Stage(Path(file), New(file), platform::fs::StampOf(Path(file)));
-        transaction.Stage(Path(Created()), New(Created()), {});
+        for (size_t i = 0; i <= kFiles.size(); ++i) {
+            if (i == createdAt)
+                transaction.Stage(Path(Created()), New(Created()), {});
+            if (i < kFiles.size())
+                transaction.Stage(Path(kFiles[i]), New(kFiles[i]), platform::fs::StampOf(Path(kFiles[i])));
+        }
         return transaction.Commit(failure);
     }
 
@@ -97,23 +104,58 @@ private:
     TempDir m_dir;
 };
 
-// Every step of the file layer a commit takes, in order.
-std::vector<WriteStep> StepsOfACommit(const Project& project, ProjectTransaction::Failure* failure = nullptr)
+// The folders this process holds open, by descriptor, as the system names them (the listing's
+// own descriptor left out).
+std::map<std::string, std::string> OpenFolders()
+{
+    std::map<std::string, std::string> folders;
+    std::error_code error;
+    for (const auto& descriptor : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code lookError;
+        const fs::path named = fs::read_symlink(descriptor.path(), lookError);
+        if (!lookError && !named.string().starts_with("/proc/") && fs::is_directory(named, lookError))
+            folders[descriptor.path().filename().string()] = named.string();
+    }
+    return folders;
+}
+
+// Every step of the file layer `run` takes, in order. With `flushedFolders`, also the folder each
+// folder flush touched (at its step's place; "" for other steps): the folder its descriptor names
+// that was not open, as that, before the step that opened it.
+std::vector<WriteStep> StepsOf(const std::function<void()>& run, std::vector<std::string>* flushedFolders = nullptr)
 {
     std::vector<WriteStep> steps;
+    std::map<std::string, std::string> beforeOpen;
     SetWriteFault([&](WriteStep step) {
+        if (flushedFolders && step == WriteStep::Open)
+            beforeOpen = OpenFolders();
+        if (flushedFolders) {
+            std::string flushed;
+            if (step == WriteStep::FlushFolder)
+                for (const auto& [descriptor, named] : OpenFolders())
+                    if (!beforeOpen.contains(descriptor) || beforeOpen.at(descriptor) != named)
+                        flushed = named;
+            flushedFolders->push_back(flushed);
+        }
         steps.push_back(step);
         return 0;
     });
-    project.Commit(failure);
+    run();
     SetWriteFault({});
     return steps;
 }
 
+// Every step of the file layer a commit takes, in order.
+std::vector<WriteStep> StepsOfACommit(const Project& project, ProjectTransaction::Failure* failure = nullptr)
+{
+    return StepsOf([&] { project.Commit(failure); });
+}
+
 // Runs a commit in a child process that dies at the `crashAt`-th step of the file layer, as a
 // kill -9 would: no destructor, no clean-up. `failRename` (1-based) makes that rename fail
-// first, so that the crash lands in putting the originals back.
-void CommitAndCrash(const Project& project, size_t crashAt, int failRename = 0)
+// first, so that the crash lands in putting the originals back. The file the commit creates is
+// staged at `createdAt`.
+void CommitAndCrash(const Project& project, size_t crashAt, int failRename = 0, size_t createdAt = kFiles.size())
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -125,7 +167,7 @@ void CommitAndCrash(const Project& project, size_t crashAt, int failRename = 0)
                 ::_exit(0);
             return step == WriteStep::Rename && ++renames == failRename ? EIO : 0;
         });
-        project.Commit();
+        project.Commit(nullptr, createdAt);
         ::_exit(0);
     }
     int status = 0;
@@ -134,6 +176,8 @@ void CommitAndCrash(const Project& project, size_t crashAt, int failRename = 0)
 
 // After a crash at any step of a commit, the next open finds every file old or every file new,
 // and leaves no file of ours behind. Crashes late in the commit must end new, early ones old.
+// The file the commit creates is staged at each place in turn, so that it is renamed into place
+// before, between and after the others.
 TEST(ProjectTransaction, ACrashAtAnyStepEndsAllOldOrAllNew)
 {
     const size_t steps = [] {
@@ -141,46 +185,54 @@ TEST(ProjectTransaction, ACrashAtAnyStepEndsAllOldOrAllNew)
         return StepsOfACommit(dry).size();
     }();
     ASSERT_GT(steps, 20u);
-    std::map<std::string, int> outcomes;
-    for (size_t crashAt = 1; crashAt <= steps; ++crashAt) {
-        Project project;
-        CommitAndCrash(project, crashAt);
-        ProjectLock reopened;
-        ASSERT_EQ(reopened.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready) << crashAt;
-        const std::string state = project.State();
-        EXPECT_NE(state, "mixed") << "crash at step " << crashAt;
-        EXPECT_EQ(project.Leftovers(), std::vector<std::string>{}) << "crash at step " << crashAt;
-        ++outcomes[state];
+    for (size_t createdAt = 0; createdAt <= kFiles.size(); ++createdAt) {
+        SCOPED_TRACE("the created file staged at " + std::to_string(createdAt));
+        std::map<std::string, int> outcomes;
+        for (size_t crashAt = 1; crashAt <= steps; ++crashAt) {
+            Project project;
+            CommitAndCrash(project, crashAt, 0, createdAt);
+            ProjectLock reopened;
+            ASSERT_EQ(reopened.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready) << crashAt;
+            const std::string state = project.State();
+            EXPECT_NE(state, "mixed") << "crash at step " << crashAt;
+            EXPECT_EQ(project.Leftovers(), std::vector<std::string>{}) << "crash at step " << crashAt;
+            ++outcomes[state];
+        }
+        EXPECT_GT(outcomes["old"], 0);
+        EXPECT_GT(outcomes["new"], 0);
     }
-    EXPECT_GT(outcomes["old"], 0);
-    EXPECT_GT(outcomes["new"], 0);
 }
 
 // The same while a failed rename has the run putting every original back: it ends old, and so
-// does a crash at any step of putting back.
+// does a crash at any step of putting back. With the created file staged first, it is in place
+// before the rename fails, and putting back removes it.
 TEST(ProjectTransaction, ACrashWhilePuttingBackEndsAllOld)
 {
     const int failRename = 3;  // the journal, the first file, then the second file's rename fails
-    Project dry;
-    std::vector<WriteStep> steps;
-    int renames = 0;
-    SetWriteFault([&](WriteStep step) {
-        steps.push_back(step);
-        return step == WriteStep::Rename && ++renames == failRename ? EIO : 0;
-    });
-    ProjectTransaction::Failure failure;
-    EXPECT_FALSE(dry.Commit(&failure));
-    SetWriteFault({});
-    EXPECT_TRUE(failure.undone);
-    EXPECT_EQ(dry.State(), "old");
-    const auto firstRename = std::find(steps.begin(), steps.end(), WriteStep::Rename) - steps.begin();
-    for (size_t crashAt = static_cast<size_t>(firstRename) + 1; crashAt <= steps.size(); ++crashAt) {
-        Project project;
-        CommitAndCrash(project, crashAt, failRename);
-        ProjectLock reopened;
-        ASSERT_EQ(reopened.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready) << crashAt;
-        EXPECT_NE(project.State(), "mixed") << "crash at step " << crashAt;
-        EXPECT_EQ(project.Leftovers(), std::vector<std::string>{}) << "crash at step " << crashAt;
+    for (size_t createdAt = 0; createdAt <= kFiles.size(); ++createdAt) {
+        SCOPED_TRACE("the created file staged at " + std::to_string(createdAt));
+        Project dry;
+        std::vector<WriteStep> steps;
+        int renames = 0;
+        SetWriteFault([&](WriteStep step) {
+            steps.push_back(step);
+            return step == WriteStep::Rename && ++renames == failRename ? EIO : 0;
+        });
+        ProjectTransaction::Failure failure;
+        EXPECT_FALSE(dry.Commit(&failure, createdAt));
+        SetWriteFault({});
+        EXPECT_TRUE(failure.undone);
+        EXPECT_EQ(dry.State(), "old");
+        EXPECT_EQ(dry.Leftovers(), std::vector<std::string>{});
+        const auto firstRename = std::find(steps.begin(), steps.end(), WriteStep::Rename) - steps.begin();
+        for (size_t crashAt = static_cast<size_t>(firstRename) + 1; crashAt <= steps.size(); ++crashAt) {
+            Project project;
+            CommitAndCrash(project, crashAt, failRename, createdAt);
+            ProjectLock reopened;
+            ASSERT_EQ(reopened.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready) << crashAt;
+            EXPECT_NE(project.State(), "mixed") << "crash at step " << crashAt;
+            EXPECT_EQ(project.Leftovers(), std::vector<std::string>{}) << "crash at step " << crashAt;
+        }
     }
 }
 
@@ -247,19 +299,36 @@ TEST(ProjectTransaction, AnInterruptionAtEachStepOfAnOpenIsRetried)
         SetWriteFault({});
         EXPECT_TRUE(ok) << "EINTR at step " << interruptAt;
         EXPECT_EQ(bytes, Project::New("Default.shl")) << interruptAt;
-        EXPECT_EQ(listed, 3u) << interruptAt;  // Default.shl and two language folders: no journal
+        EXPECT_EQ(listed, 4u) << interruptAt;  // Default.shl and three language folders: no journal
         EXPECT_EQ(project.State(), "new") << interruptAt;
     }
 }
 
 // Every file's data is flushed before the journal names it, the folders before the journal is
-// written, and the folders again after the renames, before the journal goes; one replacement
-// flushes its temporary file before the rename and its folder after.
+// written, and the folders again after the renames, before the journal goes: each of them,
+// "String Tables" and both language folders; one replacement flushes its temporary file before
+// the rename and its folder after.
 TEST(ProjectTransaction, FlushesComeInTheirOrder)
 {
     Project project;
-    const std::vector<WriteStep> steps = StepsOfACommit(project);
+    std::vector<std::string> folders;
+    const std::vector<WriteStep> steps = StepsOf([&] { project.Commit(); }, &folders);
     ASSERT_EQ(project.State(), "new");
+    ASSERT_EQ(folders.size(), steps.size());
+    const std::set<std::string> everyFolder{fs::canonical(project.Tables()).string(),
+                                            fs::canonical(project.Path("0009-English")).string(),
+                                            fs::canonical(project.Path("0007-German")).string()};
+    // The folders flushed from step `from` up to step `to`.
+    const auto flushedIn = [&](size_t from, size_t to) {
+        std::set<std::string> flushed;
+        for (size_t i = from; i < to && i < steps.size(); ++i)
+            if (steps[i] == WriteStep::FlushFolder)
+                flushed.insert(folders[i]);
+        return flushed;
+    };
+    const auto holdsEveryFolder = [&](const std::set<std::string>& flushed) {
+        return std::includes(flushed.begin(), flushed.end(), everyFolder.begin(), everyFolder.end());
+    };
     const auto at = [&](WriteStep step, size_t nth) {
         size_t seen = 0;
         for (size_t i = 0; i < steps.size(); ++i)
@@ -281,19 +350,21 @@ TEST(ProjectTransaction, FlushesComeInTheirOrder)
                   steps.begin() + static_cast<std::ptrdiff_t>(firstRemove), WriteStep::FlushFolder);
     EXPECT_NE(flushedBetween, steps.begin() + static_cast<std::ptrdiff_t>(firstRemove))
         << "no folder flush between the last rename and the journal's removal";
+    EXPECT_TRUE(holdsEveryFolder(flushedIn(0, journalRename)))
+        << "a folder of the new files is not flushed before the journal names them";
+    EXPECT_TRUE(holdsEveryFolder(flushedIn(lastRename, firstRemove)))
+        << "a folder of the renames is not flushed before the journal goes";
 
-    std::vector<WriteStep> one;
-    SetWriteFault([&](WriteStep step) {
-        one.push_back(step);
-        return 0;
-    });
-    const bool replaced = platform::fs::ReplaceAtomically(project.Path("Default.shl"), "x");
-    SetWriteFault({});
+    bool replaced = false;
+    std::vector<std::string> oneFolders;
+    const std::vector<WriteStep> one =
+        StepsOf([&] { replaced = platform::fs::ReplaceAtomically(project.Path("Default.shl"), "x"); }, &oneFolders);
     ASSERT_TRUE(replaced);
     const auto flush = std::find(one.begin(), one.end(), WriteStep::Flush);
     const auto rename = std::find(one.begin(), one.end(), WriteStep::Rename);
     const auto folder = std::find(one.begin(), one.end(), WriteStep::FlushFolder);
-    EXPECT_TRUE(flush < rename && rename < folder && folder != one.end());
+    ASSERT_TRUE(flush < rename && rename < folder && folder != one.end());
+    EXPECT_EQ(oneFolders[static_cast<size_t>(folder - one.begin())], fs::canonical(project.Tables()).string());
 }
 
 // A run that fails puts back the original files themselves: same inode, and a second name of the
@@ -318,6 +389,75 @@ TEST(ProjectTransaction, AFailedCommitPutsBackTheFilesThemselves)
     struct stat st {};
     ASSERT_EQ(::stat(value.c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
+}
+
+// Commits every file of `project` with each `step` of the file layer failing with `err`, as a file
+// system that refuses that step does; the commit's result.
+bool CommitRefusing(const Project& project, WriteStep step, int err, ProjectTransaction::Failure* failure)
+{
+    SetWriteFault([=](WriteStep at) { return at == step ? err : 0; });
+    const bool committed = project.Commit(failure);
+    SetWriteFault({});
+    return committed;
+}
+
+// Where the file system has no hard links (link() refused with one of the errors that say so), the
+// original is kept aside as a copy: the commit goes on, and a commit that fails after it still
+// puts every file back. Any other error of link() fails the commit, writing nothing.
+TEST(ProjectTransaction, WithoutHardLinksTheOriginalIsKeptAsACopy)
+{
+    for (const int noLinks : {EPERM, EOPNOTSUPP, EMLINK, ENOSYS}) {
+        SCOPED_TRACE(platform::fs::ErrorText(noLinks));
+        Project project;
+        ProjectTransaction::Failure failure;
+        EXPECT_TRUE(CommitRefusing(project, WriteStep::Link, noLinks, &failure)) << failure.reason;
+        EXPECT_EQ(project.State(), "new");
+        EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
+
+        Project failed;
+        int renames = 0;
+        SetWriteFault([&](WriteStep step) {
+            if (step == WriteStep::Link)
+                return noLinks;
+            return step == WriteStep::Rename && ++renames == 4 ? EIO : 0;
+        });
+        EXPECT_FALSE(failed.Commit(&failure));
+        SetWriteFault({});
+        EXPECT_TRUE(failure.undone);
+        EXPECT_EQ(failed.State(), "old");
+        EXPECT_EQ(failed.Leftovers(), std::vector<std::string>{});
+    }
+
+    Project project;
+    ProjectTransaction::Failure failure;
+    EXPECT_FALSE(CommitRefusing(project, WriteStep::Link, EIO, &failure));
+    EXPECT_EQ(failure.path, project.Path(kFiles[0]));
+    EXPECT_EQ(failure.reason, "keeping the original aside: Input/output error");
+    EXPECT_EQ(project.State(), "old");
+    EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
+}
+
+// A folder the file system cannot flush (fsync refused with EINVAL or ENOTSUP, as some network
+// and FUSE file systems do) counts as flushed: the commit goes on. A flush that fails otherwise
+// fails the commit before the journal is written, every file as it was.
+TEST(ProjectTransaction, AFolderThatCannotBeFlushedCountsAsFlushed)
+{
+    for (const int unflushable : {EINVAL, ENOTSUP}) {
+        SCOPED_TRACE(platform::fs::ErrorText(unflushable));
+        Project project;
+        ProjectTransaction::Failure failure;
+        EXPECT_TRUE(CommitRefusing(project, WriteStep::FlushFolder, unflushable, &failure)) << failure.reason;
+        EXPECT_EQ(project.State(), "new");
+        EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
+    }
+
+    Project project;
+    ProjectTransaction::Failure failure;
+    EXPECT_FALSE(CommitRefusing(project, WriteStep::FlushFolder, EIO, &failure));
+    EXPECT_EQ(failure.reason, "flushing its folder to disk: Input/output error");
+    EXPECT_TRUE(failure.undone);
+    EXPECT_EQ(project.State(), "old");
     EXPECT_EQ(project.Leftovers(), std::vector<std::string>{});
 }
 
@@ -477,11 +617,20 @@ TEST(ProjectTransaction, TheLockKeepsRunsApart)
     platform::fs::FolderLock other;
     ASSERT_EQ(other.Acquire(project.Tables(), LockMode::Exclusive, std::chrono::milliseconds(0)),
               platform::fs::LockResult::Locked);
+    // Each gives up only once it has waited for the lock: at least most of its timeout.
+    const auto waited = [](const auto& open) {
+        const auto start = std::chrono::steady_clock::now();
+        const ProjectAccess access = open();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40)) << "gave up at once";
+        return access;
+    };
     ProjectTransaction transaction;
-    EXPECT_EQ(transaction.Begin(project.Tables(), nullptr, std::chrono::milliseconds(50)), ProjectAccess::Busy);
-    ProjectLock reader;
-    EXPECT_EQ(reader.Open(project.Tables(), LockMode::Shared, nullptr, std::chrono::milliseconds(50)),
+    EXPECT_EQ(waited([&] { return transaction.Begin(project.Tables(), nullptr, std::chrono::milliseconds(50)); }),
               ProjectAccess::Busy);
+    ProjectLock reader;
+    EXPECT_EQ(
+        waited([&] { return reader.Open(project.Tables(), LockMode::Shared, nullptr, std::chrono::milliseconds(50)); }),
+        ProjectAccess::Busy);
     other.Release();
 
     const std::string leftover = project.Tables() + platform::fs::TempNameFor("Default.shl");
@@ -495,6 +644,39 @@ TEST(ProjectTransaction, TheLockKeepsRunsApart)
     other.Release();
     EXPECT_EQ(reader.Open(project.Tables(), LockMode::Shared), ProjectAccess::Ready);
     EXPECT_FALSE(fs::exists(leftover));
+}
+
+// A file system that keeps no locks (flock refused with ENOLCK): the project is opened without
+// one, for reading and for writing, and a commit goes on as it would with the lock. With no lock
+// of its own, no open can tell a temporary file left by a run killed long ago from one that a
+// live run is writing: every one of them stays.
+TEST(ProjectTransaction, AFileSystemWithoutLocksIsOpenedWithoutOne)
+{
+    Project project;
+    const std::string leftover = project.Tables() + platform::fs::TempNameFor("Default.shl");
+    WriteBytes(leftover, "being written by a live run");
+    SetWriteFault([](WriteStep step) { return step == WriteStep::Lock ? ENOLCK : 0; });
+    ProjectLock reader;
+    std::string error;
+    const ProjectAccess read = reader.Open(project.Tables(), LockMode::Shared, &error);
+    const bool readerOpen = reader.open();
+    reader.Release();
+    ProjectTransaction transaction;
+    const ProjectAccess write = transaction.Begin(project.Tables(), &error);
+    const bool begun = transaction.begun();
+    transaction.Rollback();
+    ProjectTransaction::Failure failure;
+    const bool committed = project.Commit(&failure);
+    SetWriteFault({});
+
+    EXPECT_EQ(read, ProjectAccess::Ready) << error;
+    EXPECT_TRUE(readerOpen);
+    EXPECT_EQ(write, ProjectAccess::Ready) << error;
+    EXPECT_TRUE(begun);
+    EXPECT_TRUE(committed) << failure.reason;
+    EXPECT_EQ(project.State(), "new");
+    EXPECT_EQ(ReadBytes(leftover), "being written by a live run");
+    EXPECT_EQ(project.Leftovers(), std::vector<std::string>{leftover});
 }
 
 // A journal that is not whole is reported, and the project is not read as if it were fine.

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/fs/file_stamp.h"
 #include "profile/text_encoding.h"
 #include "store/string_tables.h"
 #include "tests/support/file_bytes.h"
@@ -495,6 +497,48 @@ TEST(AcrossLanguagesGap, IdentifierPastAGapIsSkippedNotAppended)
     const std::vector<CString> listed = ListEntries(CString(duoDefault.string()));
     EXPECT_EQ(std::count(listed.begin(), listed.end(), CString("IDS_DIFF_ALL")), 0);
     EXPECT_EQ(ReadBytes(duoDefault).find("=IDS_DIFF_ALL"), std::string::npos);
+}
+
+// New entries take the first free numbers from nextEntry on, past every number in use however
+// many there are in a row: here a next entry two behind the target's four entries, as a list
+// loaded before another copy added two would leave it.
+TEST(AcrossLanguagesNumbers, EveryNumberInUseFromTheNextEntryOnIsSkipped)
+{
+    Projects projects;
+    AllLanguagesRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
+    request.selectedIdentifiers = {"IDS_NEW"};
+    request.nextEntry = 2;
+    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    ASSERT_FALSE(result.failed) << result.reason;
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].entryNumber, 4);
+    EXPECT_EQ(result.nextEntry, 5);
+    EXPECT_EQ(ListEntries(CString((projects.Tables("duo") / "Default.shl").string())),
+              (std::vector<CString>{"T_OWN", "IDS_SAME", "IDS_DIFF_ONE", "ids_diff_all", "IDS_NEW"}));
+}
+
+// The target's "Default.shl" changed by another program after the caller's list was read from
+// it, to other bytes of the same size: the run sees the change and writes nothing.
+TEST(AcrossLanguagesTargetChanged, ASameSizeChangeSinceTheListIsSeen)
+{
+    Projects projects;
+    AllLanguagesRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
+    const fs::path duoDefault = projects.Tables("duo") / "Default.shl";
+    request.targetDefaultVersion = platform::fs::StampOf(duoDefault.string());
+    const auto listedAt = fs::last_write_time(duoDefault);
+    std::string bytes = ReadBytes(duoDefault);
+    bytes.replace(bytes.find("Comment=Own entry"), 17, "Comment=Our entry");
+    testing_support::WriteBytes(duoDefault, bytes);
+    // Changed at a later time whatever the clock's grain, as a later edit is.
+    fs::last_write_time(duoDefault, listedAt + std::chrono::seconds(2));
+    ASSERT_EQ(platform::fs::StampOf(duoDefault.string()).size, request.targetDefaultVersion->size);
+    const auto before = Files(projects.Tables("duo"));
+
+    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.failure, TransferFailure::TargetChanged);
+    EXPECT_EQ(fs::path(result.failedFile.str()), duoDefault);
+    EXPECT_EQ(Files(projects.Tables("duo")), before);
 }
 
 // Each language carries characters between its own two files: a UTF-16 source language into an

@@ -10,6 +10,7 @@
 
 #include "platform/fs/atomic_write.h"
 #include "store/project_transaction.h"
+#include "store/string_tables.h"
 #include "tests/support/project_fixture.h"
 #include "transfer/transfer.h"
 
@@ -461,6 +462,41 @@ TEST_F(TransferCore, PlanDecidesWithoutAskingOrWriting)
     EXPECT_EQ(ws.target.ValueBytes(), val);
 }
 
+// A target whose comment sections after its entry list come to more than a mebibyte, so that
+// they go to the file as one long run after the new entry's key: the key stands at the end of
+// the list, its section after the others, every other byte as it was.
+TEST_F(TransferCore, AppendsIntoATargetWhoseSectionsRunPastAMebibyte)
+{
+    constexpr int kEntries = 60000;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<CString> listed;
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string id = "IDS_T_" + std::to_string(i);
+        entries.emplace_back(id, "comment of " + id);
+        texts.emplace_back(id, "text of " + id);
+        listed.emplace_back(id);
+    }
+    const std::string def = DefaultShl(entries);
+    const std::string val = ValueShl(texts);
+    const size_t sections = def.find("\r\n[IDS_T_0]");
+    ASSERT_GT(def.size() - sections, size_t{1} << 20);
+    ws.target.Write(def, val);
+
+    const auto result = RunTransfer(ws.Request({"IDS_NEW1"}, OverwriteMode::Skip, std::move(listed)), {});
+    ASSERT_FALSE(result.failed) << result.reason;
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].entryNumber, kEntries);
+    const std::string written = ws.target.DefaultBytes();
+    EXPECT_TRUE(written == def.substr(0, sections) + "Entry60000=IDS_NEW1\r\n" + def.substr(sections) +
+                               Join({"[IDS_NEW1]", "Comment=first new"}))
+        << "the new entry's key is not at the end of the list: " << written.size() << " bytes";
+    EXPECT_TRUE(ws.target.ValueBytes() == val + "IDS_NEW1=New one\r\n");
+    const std::vector<CString> after = ListEntries(CString(ws.target.DefaultPath().string()));
+    ASSERT_EQ(after.size(), static_cast<size_t>(kEntries + 1));
+    EXPECT_EQ(after.back(), "IDS_NEW1");
+}
+
 // Every failure leaves both target files as they were and says which file and why.
 enum class Break {
     DropLanguageFolder,
@@ -470,6 +506,7 @@ enum class Break {
     DiskFullAtFirstWrite,
     DiskFullAtSecondWrite,
     DiskFullAtSecondWriteNoValueFile,  // the "value.shl" the run created goes again
+    DefaultRenameFailsNoValueFile,     // the "value.shl" the run created and renamed into place goes
     DefaultChangedWhileAsking,
     ValueChangedWhileAsking,
     DefaultChangedWhileWritten,  // while its new content is written
@@ -533,6 +570,23 @@ private:
     int m_count = 0;
 };
 
+// The n-th rename of the run (1-based) fails as a failing device makes it.
+class RenameFails {
+public:
+    explicit RenameFails(int nth)
+    {
+        platform::fs::SetWriteFault([this, nth](platform::fs::WriteStep step) {
+            return step == platform::fs::WriteStep::Rename && ++m_count == nth ? EIO : 0;
+        });
+    }
+    ~RenameFails() { platform::fs::SetWriteFault({}); }
+    RenameFails(const RenameFails&) = delete;
+    RenameFails& operator=(const RenameFails&) = delete;
+
+private:
+    int m_count = 0;
+};
+
 class Failure : public TransferCore, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
@@ -545,6 +599,7 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     Asker asker{{OverwriteAnswer::Overwrite}};
     std::optional<DiskFullAt> diskFull;
     std::optional<ChangedAtStep> changedByOther;
+    std::optional<RenameFails> failedRename;
     using platform::fs::WriteStep;
     switch (c.how) {
     case Break::DropLanguageFolder:
@@ -565,6 +620,10 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     case Break::DiskFullAtSecondWriteNoValueFile:
         fs::remove(ws.target.ValuePath());
         diskFull.emplace(std::vector<int>{2});
+        break;
+    case Break::DefaultRenameFailsNoValueFile:
+        fs::remove(ws.target.ValuePath());
+        failedRename.emplace(3);  // the journal, "value.shl", then "Default.shl"
         break;
     case Break::DefaultChangedWhileAsking:
         def = outside;
@@ -605,6 +664,7 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     const auto result = RunTransfer(ws.Request(selected, OverwriteMode::Prompt, {"IDS_DIFF1"}), asker.Fn());
     diskFull.reset();
     changedByOther.reset();
+    failedRename.reset();
 
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, c.failure);
@@ -615,7 +675,7 @@ TEST_P(Failure, LeavesBothTargetFilesAsTheyWere)
     EXPECT_EQ(ws.target.DefaultBytes(), def);
     if (c.how == Break::DropLanguageFolder) {
         EXPECT_FALSE(fs::exists(ws.target.ValuePath().parent_path()));
-    } else if (c.how == Break::DiskFullAtSecondWriteNoValueFile) {
+    } else if (c.how == Break::DiskFullAtSecondWriteNoValueFile || c.how == Break::DefaultRenameFailsNoValueFile) {
         EXPECT_FALSE(fs::exists(ws.target.ValuePath()));
     } else {
         EXPECT_EQ(ws.target.ValueBytes(), val);
@@ -640,6 +700,11 @@ INSTANTIATE_TEST_SUITE_P(
             "DiskFullAtDefault", Break::DiskFullAtSecondWrite, {"IDS_NEW1"}, "Default.shl", TransferFailure::Write},
         FailureCase{"DiskFullAtDefaultAfterNewValueFile",
                     Break::DiskFullAtSecondWriteNoValueFile,
+                    {"IDS_NEW1"},
+                    "Default.shl",
+                    TransferFailure::Write},
+        FailureCase{"DefaultRenameFailsAfterNewValueFile",
+                    Break::DefaultRenameFailsNoValueFile,
                     {"IDS_NEW1"},
                     "Default.shl",
                     TransferFailure::Write},

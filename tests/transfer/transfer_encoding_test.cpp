@@ -3,6 +3,7 @@
 // of a kind; a character the target cannot hold is refused, naming it, and nothing is written.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct EncodingCase {
     Encoding target;
     std::string targetOwn;  // another text already in the target's files (as they hold it)
     std::string expected;   // the copied text and comment as the target file holds them
+    // When the source's "Default.shl" is of another encoding than its "value.shl": that encoding,
+    // and the comment as it holds it.
+    std::optional<Encoding> sourceDefault = std::nullopt;
+    std::string sourceComment = {};
 };
 
 void PrintTo(const EncodingCase& c, std::ostream* os)
@@ -51,7 +56,9 @@ protected:
 
     void WriteBoth(const EncodingCase& c)
     {
-        ws.source.Write(FileOf(c.source, "[Data]\r\nEntry0=IDS_X\r\n[IDS_X]\r\nComment=" + c.sourceText + "\r\n"),
+        const std::string& comment = c.sourceDefault ? c.sourceComment : c.sourceText;
+        ws.source.Write(FileOf(c.sourceDefault.value_or(c.source),
+                               "[Data]\r\nEntry0=IDS_X\r\n[IDS_X]\r\nComment=" + comment + "\r\n"),
                         FileOf(c.source, DataLines("IDS_X", c.sourceText)));
         ws.target.Write(FileOf(c.target, "[Data]\r\nEntry0=IDS_OWN\r\n[IDS_OWN]\r\nComment=" + c.targetOwn + "\r\n"),
                         FileOf(c.target, DataLines("IDS_OWN", c.targetOwn)));
@@ -90,7 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"C1BackInto1252", Encoding::Utf16Le, "\xC2\x81\xC2\x9D", Encoding::Bytes, "", "\x81\x9D"},
         // Two of a kind: the bytes as they are, even when they would read otherwise.
         EncodingCase{"EightBitIntoEightBitUtf8", Encoding::Bytes, k1252, Encoding::Bytes, "d\xC3\xA9j\xC3\xA0", k1252},
-        EncodingCase{"Utf16BeIntoUtf8Mark", Encoding::Utf16Be, kUtf8, Encoding::Utf8Mark, "", kUtf8}),
+        EncodingCase{"Utf16BeIntoUtf8Mark", Encoding::Utf16Be, kUtf8, Encoding::Utf8Mark, "", kUtf8},
+        // A source whose two files differ: each carries its own characters.
+        EncodingCase{"Utf16TextsBeside8BitCommentsInto1252", Encoding::Utf16Le, kUtf8, Encoding::Bytes, "plain", k1252,
+                     Encoding::Bytes, k1252},
+        EncodingCase{"EightBitTextsBesideUtf16CommentsInto1252", Encoding::Bytes, k1252, Encoding::Bytes, "plain",
+                     k1252, Encoding::Utf16Le, kUtf8}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The same characters in two encodings are the same text: nothing to ask, nothing written.

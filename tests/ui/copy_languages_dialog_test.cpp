@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 
 #include "afx/controls.h"
+#include "platform/fs/folder_lock.h"
 #include "res/resource.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gui_support.h"
@@ -237,6 +239,33 @@ INSTANTIATE_TEST_SUITE_P(Files, CopyLanguagesDialogFailure,
                                            FailureCase{"English", "0009-english/value.shl"},
                                            FailureCase{"DefaultShl", "Default.shl"}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// ">>" into a target whose lock another copy holds for the whole wait: one message saying so,
+// no file written, and the target list and the selection as they were.
+TEST_F(CopyLanguagesDialog, ABusyTargetIsSaidOnceAndItsListStays)
+{
+    const fs::path duo = dir.path() / "duo" / "String Tables";
+    const std::string tables = duo.string() + "/";
+    const auto before = Files(duo);
+    platform::fs::FolderLock otherCopy;
+    Run([&] {
+        LoadBoth();
+        const int targetItems = dialog.m_lbTargetStrings.GetCount();
+        ASSERT_GT(targetItems, 0);
+        ASSERT_EQ(otherCopy.Acquire(tables, platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
+                  platform::fs::LockResult::Locked);
+        ui_test::Click(AllLanguages());
+        SelectAllSources();
+        Press(IDC_COPY);
+        EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), targetItems);
+        EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 5);
+    });
+    otherCopy.Release();
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text,
+              "The project \"" + tables + "\" is being changed by another copy; nothing was done. Please try again.");
+    EXPECT_EQ(Files(duo), before);
+}
 
 TEST_F(CopyLanguagesDialog, NoSharedLanguageSaysSoAndWritesNothing)
 {

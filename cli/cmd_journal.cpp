@@ -1,0 +1,150 @@
+// journal DIR [--discard]: the journal an interrupted copy left in the project, shown without
+// doing anything of it (its direction, each record, whether it is ours and can be completed), and
+// with --discard removed when it is foreign, damaged or cannot be completed.
+#include <ostream>
+
+#include "cli/cli_error.h"
+#include "cli/commands.h"
+#include "cli/project_side.h"
+#include "platform/display_text.h"
+#include "store/journal_recovery.h"
+#include "store/journal_survey.h"
+#include "store/project_transaction.h"
+#include "store/string_tables.h"
+
+namespace cli {
+
+namespace {
+
+std::string Shown(const std::string& path)
+{
+    return "\"" + platform::EscapeControls(path) + "\"";
+}
+
+const char* TargetState(const RecordState& state)
+{
+    if (state.targetNew)
+        return "the new version";
+    if (state.targetAsBefore)
+        return "as before the copy";
+    return "changed since";
+}
+
+const char* TempState(const RecordState& state)
+{
+    if (state.tempOurs)
+        return "there, as the copy wrote it";
+    if (state.tempThere)
+        return "not the one the copy wrote";
+    return "gone";
+}
+
+const char* BackupState(const JournalEntry& entry, const RecordState& state)
+{
+    if (entry.backup.empty())
+        return "none: the copy created the file";
+    if (state.backupOurs || state.backupIsTarget)
+        return "there, as kept";
+    return "gone or changed";
+}
+
+// Each record of the journal; with `states`, what each of its files is now.
+void PrintRecords(std::ostream& out, const Journal& journal, const std::vector<RecordState>* states)
+{
+    for (size_t i = 0; i < journal.entries.size(); ++i) {
+        const JournalEntry& entry = journal.entries[i];
+        const RecordState* state = states ? &(*states)[i] : nullptr;
+        out << "  record " << i + 1 << ": " << Shown(entry.table()) << '\n';
+        if (!entry.name.empty())
+            out << "    through a link to " << Shown(entry.target) << '\n';
+        out << "    file:          " << Shown(entry.target)
+            << (state ? std::string(" (") + TargetState(*state) + ")" : "") << '\n';
+        out << "    new file:      " << Shown(entry.temp) << (state ? std::string(" (") + TempState(*state) + ")" : "")
+            << '\n';
+        if (!entry.backup.empty() || state)
+            out << "    kept original: " << (entry.backup.empty() ? "none" : Shown(entry.backup))
+                << (state ? std::string(" (") + BackupState(entry, *state) + ")" : "") << '\n';
+        if (state && !state->problem.empty())
+            out << "    cannot be carried out: " << platform::EscapeControls(state->problem) << '\n';
+    }
+}
+
+std::string Direction(const Journal& journal)
+{
+    return journal.direction == JournalDirection::Forward ? "going forward (its new files are renamed into place)"
+                                                          : "going back (the originals are put back)";
+}
+
+}  // namespace
+
+ExitCode RunJournal(const Arguments& args, Console& console)
+{
+    const std::string& directory = args.operands.at(0);
+    RequireTablesFolder(directory);
+    const std::string tables = TablesFolderOf(DefaultFilePath(CString(directory)));
+    ProjectLock lock;
+    const auto mode = args.discard ? platform::fs::LockMode::Exclusive : platform::fs::LockMode::Shared;
+    if (lock.OpenWithoutRecovery(tables, mode) == ProjectAccess::Busy)
+        ThrowBusy(tables);
+    JournalSurvey survey = SurveyJournal(tables);
+    const std::string named = survey.journalPath.empty() ? tables : survey.journalPath;
+    const FoundJournal& found = survey.found;
+    if (found.kind == FoundJournal::Kind::None) {
+        console.out << "No journal in " << Shown(tables) << ": no interrupted copy to complete.\n";
+        return ExitCode::Ok;
+    }
+    const bool decoded = found.kind == FoundJournal::Kind::Ours || !found.journal.entries.empty();
+    const std::string counted = decoded ? ", " + std::to_string(found.journal.entries.size()) + " record" +
+                                              (found.journal.entries.size() == 1 ? "" : "s")
+                                        : "";
+    switch (found.kind) {
+    case FoundJournal::Kind::None:
+        break;
+    case FoundJournal::Kind::Ours: {
+        JournalAssessment assessment;
+        std::string why;
+        if (!AssessJournal(survey.place, found.journal, assessment, &why))
+            throw CliError(ExitCode::ReadFailed,
+                           "cannot look at the files of " + Shown(named) + ": " + platform::EscapeControls(why));
+        const bool completable = assessment.problem.empty();
+        console.out << "Journal " << Shown(named) << ": an interrupted copy " << Direction(found.journal) << counted
+                    << "; ours, and "
+                    << (completable ? "it can be completed: the next command that opens the project completes it"
+                                    : "it cannot be completed")
+                    << ".\n";
+        PrintRecords(console.out, found.journal, &assessment.records);
+        if (!args.discard)
+            return ExitCode::Ok;
+        if (completable)
+            throw CliError(ExitCode::Usage, "the journal " + Shown(named) +
+                                                " is ours and can be completed (any command that opens the "
+                                                "project completes it); it was not removed");
+        break;
+    }
+    case FoundJournal::Kind::Foreign:
+    case FoundJournal::Kind::Damaged:
+    case FoundJournal::Kind::Unreadable: {
+        const char* what = found.kind == FoundJournal::Kind::Foreign   ? "is not one of ours"
+                           : found.kind == FoundJournal::Kind::Damaged ? "is damaged"
+                                                                       : "cannot be read";
+        console.out << "Journal " << Shown(named) << " " << what << " (" << platform::EscapeControls(found.why) << ")"
+                    << counted << "; nothing of it is done" << (args.discard ? "" : "; --discard removes it") << ".\n";
+        if (decoded) {
+            console.out << "  " << Direction(found.journal) << ", naming:\n";
+            PrintRecords(console.out, found.journal, nullptr);
+        }
+        if (!args.discard)
+            return ExitCode::Ok;
+        break;
+    }
+    }
+    std::string why;
+    if (!DiscardJournal(survey, &why))
+        throw CliError(ExitCode::WriteFailed, "cannot remove " + Shown(named) + ": " + why);
+    console.out << "Removed " << Shown(named)
+                << "; temporary files left in the string tables are removed by the next command that opens the "
+                   "project.\n";
+    return ExitCode::Ok;
+}
+
+}  // namespace cli
