@@ -17,6 +17,8 @@
 #include "bench/bench_support.h"
 #include "store/project_check.h"
 
+using namespace store;
+
 namespace {
 
 // What the program's allocations hold now and at most since the last reset, in usable bytes.

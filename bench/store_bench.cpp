@@ -13,6 +13,8 @@
 #include "store/string_tables.h"
 #include "store/table_file.h"
 
+using namespace store;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,7 +183,7 @@ void BM_ListLongLastLine(benchmark::State& state)
         return [&file] {
             size_t bytes = 0;
             std::string error;
-            const bool read = ForEachEntry(
+            const bool read = ForEachListedEntry(
                 CString(file.string()), [&](std::string_view identifier) { bytes += identifier.size(); }, &error);
             return read && bytes > (size_t{16} << 20);
         };
@@ -226,8 +228,8 @@ constexpr std::initializer_list<bench::Ratio> kRatios = {
     {"BM_ReadMissInLongLine", "read + count LFs of the same 10 MB line", 0.0},
     {"BM_ListLongLastLine", "read + count LFs of a file whose last line is 16 MB", 0.0, "x_baseline_16MB"},
     {"BM_ListLongLastLine", "read + count LFs of a file whose last line is 64 MB", 0.0, "x_baseline_64MB"},
-    {"BM_ListLongLastLine", "cost per byte of a 64 MB last line over a 16 MB one, each against its baseline",
-     1.5, "per_byte_64_vs_16"},
+    {"BM_ListLongLastLine", "cost per byte of a 64 MB last line over a 16 MB one, each against its baseline", 1.5,
+     "per_byte_64_vs_16"},
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "cli/check_choice.h"
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 #include "platform/display_text.h"
+
+using namespace store;
 
 namespace cli {
 
@@ -9,8 +12,7 @@ namespace {
 
 [[noreturn]] void UnknownKind(std::string_view kind, const std::string& where)
 {
-    throw CliError(ExitCode::Usage,
-                   where + "unknown kind \"" + std::string(kind) + "\"; the kinds are " + FindingKindNames());
+    throw CliError(ExitCode::Usage, where + "unknown kind " + Quoted(kind) + "; the kinds are " + FindingKindNames());
 }
 
 FindingKind KindNamed(std::string_view name, const std::string& where)
@@ -69,7 +71,7 @@ IgnoredFindings IgnoredFindings::Read(const std::string& path, std::istream& sta
 {
     std::vector<std::string> identifiers;
     std::vector<KindSet> kinds;
-    const std::string source = path == "-" ? "standard input" : "the ignore file \"" + path + "\"";
+    const std::string source = path == "-" ? "standard input" : "the ignore file " + Quoted(path);
     ReadLineFile(path, standardInput, "ignore file", [&](std::size_t number, std::string_view line) {
         if (line.starts_with('#'))
             return;

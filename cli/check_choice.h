@@ -15,7 +15,7 @@ namespace cli {
 
 // The default kinds, or those of --only, with those of --with added and those of --ignore taken
 // away. Throws CliError (Usage) for a kind it does not know, naming the known ones.
-KindSet ChosenKinds(const Arguments& args);
+store::KindSet ChosenKinds(const Arguments& args);
 
 // Findings that an --ignore-from file names: lines "IDENTIFIER KIND" or "IDENTIFIER *" (every
 // kind), the identifier matched as command lines name identifiers (see NamesIdentifier); blank
@@ -30,7 +30,7 @@ public:
     // holds a NUL byte or a line over 64 KiB), Usage naming a line that is not "IDENTIFIER KIND".
     static IgnoredFindings Read(const std::string& path, std::istream& standardInput);
 
-    bool Leaves(const Finding& finding) const;
+    bool Leaves(const store::Finding& finding) const;
 
 private:
     struct Lines;

@@ -1,5 +1,7 @@
 // check DIR: what is wrong in a project's string tables, one finding a line, then a summary.
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <ostream>
 
 #include "cli/check_choice.h"
@@ -7,12 +9,15 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/project_side.h"
+#include "cli/quoted.h"
 #include "cli/report.h"
 #include "platform/display_text.h"
 #include "res/resource.h"
 #include "store/project_check.h"
 #include "store/string_tables.h"
 #include "store/translation_check.h"
+
+using namespace store;
 
 namespace cli {
 
@@ -35,6 +40,18 @@ std::array<std::size_t, kFindingKinds.size()> CountByKind(const std::vector<Find
     return counts;
 }
 
+// An entry number as a JSON number, or its digits as a string when no 64-bit number holds it.
+Json EntryMember(const std::string& digits)
+{
+    if (digits.empty())
+        return nullptr;
+    std::uint64_t n = 0;
+    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (err == std::errc() && end == digits.data() + digits.size())
+        return n;
+    return digits;
+}
+
 Json OrNull(const CString& text)
 {
     return text.IsEmpty() ? Json(nullptr) : JsonText(text.view());
@@ -50,7 +67,7 @@ void PrintJson(std::ostream& out, const std::string& directory, const std::vecto
                             {"identifier", OrNull(f.identifier)},
                             {"language", OrNull(f.language)},
                             {"detail", JsonText(f.detail)},
-                            {"entry", f.entry < 0 ? Json(nullptr) : Json(f.entry)},
+                            {"entry", EntryMember(f.entry)},
                             {"file", JsonText(f.file.view())}});
     Json checked = Json::array();
     for (const CString& language : languages)
@@ -110,8 +127,8 @@ CString ReferenceOf(const std::vector<CString>& all, const Arguments& args, Kind
     case ReferenceLanguage::Outcome::Found:
         return kinds.ComparesTexts() ? all[found.index] : CString();
     case ReferenceLanguage::Outcome::NotAmong:
-        throw CliError(ExitCode::Project, where + " has no language folder \"" + *args.reference +
-                                              "\" to compare the others with; its languages are " + JoinedNames(all));
+        throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*args.reference) +
+                                              " to compare the others with; its languages are " + JoinedNames(all));
     case ReferenceLanguage::Outcome::NoDefault:
         break;
     }
@@ -131,15 +148,15 @@ ExitCode RunCheck(const Arguments& args, Console& console)
     const IgnoredFindings ignored =
         args.ignoreFrom ? IgnoredFindings::Read(*args.ignoreFrom, console.in) : IgnoredFindings();
     const std::string& directory = args.operands.at(0);
-    const std::string where = "\"" + directory + "/String Tables\"";
-    const std::vector<CString> all = ProjectLanguages(directory);
+    const std::string where = Quoted(directory + "/String Tables");
+    const std::vector<CString> all = ProjectLanguages(directory, LockWaitOf(args));
     std::vector<CString> languages = all;
     if (args.language)
         languages = {ChooseLanguage(languages, args.language, where)};
     CheckOptions options{kinds, ReferenceOf(all, args, kinds, where)};
 
     // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
-    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
+    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))), LockWaitOf(args));
     ProjectCheck check = CheckProject(CString(directory), languages, options);
     if (!check.outOfMemory.IsEmpty())
         throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(check.outOfMemory));
@@ -147,8 +164,8 @@ ExitCode RunCheck(const Arguments& args, Console& console)
     if (!check.anyFile) {
         CString text;
         text.LoadString(IDS_SELECT_PROJECT_DIR);
-        throw CliError(ExitCode::Project, "\"" + directory + "\": " + text.str() + " (neither \"" +
-                                              DefaultFilePath(CString(directory)).str() + "\" nor a \"value.shl\"" +
+        throw CliError(ExitCode::Project, Quoted(directory) + ": " + text.str() + " (neither " +
+                                              Quoted(DefaultFilePath(CString(directory))) + " nor a \"value.shl\"" +
                                               (args.language ? "" : " in any language folder") + " exists)");
     }
     if (args.json)

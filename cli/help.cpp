@@ -89,6 +89,9 @@ Options:
                                  line: "IDENTIFIER KIND", or "IDENTIFIER *" for every kind
                                  ("-": standard input; "#" begins a comment line)
   --json                         one JSON document on standard output instead of text
+  --wait SECONDS                 how long to wait for a project another copy is changing
+                                 before giving up with status 12 (default 5; 0 gives up at
+                                 once; a fraction such as 0.5 may be given)
   --follow-links                 write through symbolic links that lead out of the project
                                  folder or to nothing (refused without it: a project from
                                  someone else must not make a copy write elsewhere), and
@@ -125,8 +128,8 @@ Exit status:
   10  a target file could not be written and another, already replaced, could not be put
       back: check the target files (the next command that opens the project puts them back)
   11  standard output could not be written; the message says whether copy wrote the files
-  12  the project is being changed by another copy (its lock stayed taken for 5 seconds);
-      nothing was read or written: try again
+  12  the project is being changed by another copy (its lock stayed taken for the whole
+      --wait, 5 seconds unless given); nothing was read or written: try again
   13  check found something wrong in the string tables
 )";
 }

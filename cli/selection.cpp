@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 #include "platform/display_text.h"
 
 namespace cli {
@@ -84,8 +85,8 @@ std::string UnknownNamesMessage(const std::vector<std::string>& unknown, const s
         message += (i ? ", \"" : "\"") + unknown[i] + "\"";
     if (unknown.size() > kShown)
         message += " and " + std::to_string(unknown.size() - kShown) + " more";
-    message += (unknown.size() == 1 ? " is" : " are") + std::string(" not listed in \"") + listedIn +
-               "\"; nothing was done; \"vellomar-cli list\" shows the identifiers";
+    message += (unknown.size() == 1 ? " is" : " are") + std::string(" not listed in ") + Quoted(listedIn) +
+               "; nothing was done; \"vellomar-cli list\" shows the identifiers";
     return message;
 }
 
@@ -143,7 +144,7 @@ void ReadLineFile(const std::string& path, std::istream& standardInput, const st
 {
     if (path == "-")
         return ReadLines(standardInput, "standard input", take);
-    const std::string named = "the " + what + " \"" + path + "\"";
+    const std::string named = "the " + what + " " + Quoted(path);
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
         throw CliError(ExitCode::ReadFailed, named + " is a folder");

@@ -206,7 +206,7 @@ _vellomar_cli()
             case $word in
             --) ended=1; continue ;;
             --language | -l | --source-language | --target-language | --mode | --ids-from | --reference | \
-                --only | --ignore | --with | --ignore-from)
+                --only | --ignore | --with | --ignore-from | --wait)
                 # The option's value is the next word, or the one under the cursor.
                 if ((i == last)); then prev=$word; else ((i++)); fi
                 continue ;;
@@ -254,6 +254,8 @@ _vellomar_cli()
             _vellomar_cli_offer
         fi
         return ;;
+    --wait)
+        return ;;  # a number of seconds: nothing to offer
     esac
 
     if [[ -z $command ]]; then
@@ -263,13 +265,13 @@ _vellomar_cli()
 
     local -a options
     case $command in
-    languages) options=(--json) ;;
-    journal) options=(--discard --follow-links) ;;
-    list | show) options=(--language --json) ;;
-    check) options=(--language --reference --only --ignore --with --ignore-from --json) ;;
-    diff) options=(--language --source-language --target-language --all-languages --json) ;;
+    languages) options=(--json --wait) ;;
+    journal) options=(--discard --follow-links --wait) ;;
+    list | show) options=(--language --json --wait) ;;
+    check) options=(--language --reference --only --ignore --with --ignore-from --json --wait) ;;
+    diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
-        --ids-from --follow-links --json) ;;
+        --ids-from --follow-links --json --wait) ;;
     *) return ;;
     esac
     if ((!ended)) && [[ $cur == -* ]]; then

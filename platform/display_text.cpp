@@ -173,6 +173,28 @@ std::string EscapeControls(std::string_view text)
     return out;
 }
 
+std::string DisplayEscaped(std::string_view bytes)
+{
+    // C0 controls and DEL by EscapeControls; the C1 controls, U+0080 to U+009F (UTF-8 C2 80 to
+    // C2 9F), which the Windows-1252 reading gives for its five undefined bytes, as \u00HH.
+    const std::string shown = EscapeControls(DisplayUtf8(bytes));
+    std::string out;
+    out.reserve(shown.size());
+    constexpr const char* kHex = "0123456789ABCDEF";
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (static_cast<std::uint8_t>(shown[i]) == 0xC2 && i + 1 < shown.size() &&
+            static_cast<std::uint8_t>(shown[i + 1]) < 0xA0) {
+            const auto c = static_cast<std::uint8_t>(shown[++i]);
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += shown[i];
+        }
+    }
+    return out;
+}
+
 std::string ByteSizeText(std::uint64_t bytes)
 {
     if (bytes < 1024)

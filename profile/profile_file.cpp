@@ -58,18 +58,18 @@ FileStamp StampOf(const std::string& path)
     return platform::fs::StampOf(platform::fs::ResolvePathCase(path));
 }
 
-bool ListNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
+bool ListedValuesInFile(const std::string& path, std::string_view section, std::string_view prefix,
                         std::vector<std::string>& values, std::string* error)
 {
     values.clear();
-    return ForEachNumberedInFile(
+    return ForEachListedValueInFile(
         path, section, prefix, [&](std::string_view value) { values.emplace_back(value); }, error);
 }
 
-bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                           const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp,
-                           bool* outOfMemory)
+bool LoadFirstSection(const std::string& path, std::string_view section, LoadedFile& loaded, std::string* error)
 {
+    loaded = {};
+    loaded.path = platform::fs::ResolvePathCase(path);
     SectionEndFinder finder(section);
     size_t end = SectionEndFinder::npos;
     const auto enough = [&](std::string_view bytes) {
@@ -83,22 +83,33 @@ bool ForEachNumberedInFile(const std::string& path, std::string_view section, st
         return end != SectionEndFinder::npos;
     };
     platform::fs::FileContent content;
-    Document document;
-    bool read = platform::fs::ReadFileUntil(platform::fs::ResolvePathCase(path), enough, content, error);
-    bool tooLarge = !read && content.outOfMemory;
-    if (read) {
-        if (end != SectionEndFinder::npos && end < content.bytes.size())
-            content.bytes.resize(end);
-        read = Parse(std::move(content.bytes), content.stamp.size, document, error);
-        tooLarge = !read;
+    if (!platform::fs::ReadFileUntil(loaded.path, enough, content, error)) {
+        loaded.outOfMemory = content.outOfMemory;
+        return false;
     }
+    if (end != SectionEndFinder::npos && end < content.bytes.size())
+        content.bytes.resize(end);
+    if (!Parse(std::move(content.bytes), content.stamp.size, loaded.document, error)) {
+        loaded.outOfMemory = true;
+        return false;
+    }
+    loaded.stamp = content.stamp;
+    return true;
+}
+
+bool ForEachListedValueInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                              const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp,
+                              bool* outOfMemory)
+{
+    LoadedFile loaded;
+    const bool read = LoadFirstSection(path, section, loaded, error);
     if (outOfMemory)
-        *outOfMemory = tooLarge;
+        *outOfMemory = loaded.outOfMemory;
     if (!read)
         return false;
     if (stamp)
-        *stamp = content.stamp;
-    document.ForEachNumbered(section, prefix, fn);
+        *stamp = loaded.stamp;
+    loaded.document.ForEachListedValue(section, prefix, fn);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "store/check_finding.h"
 
+namespace store {
+
 namespace {
 
 struct KindName {
@@ -67,3 +69,5 @@ bool KindSet::ComparesTexts() const
             return true;
     return false;
 }
+
+}  // namespace store

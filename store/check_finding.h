@@ -10,6 +10,8 @@
 
 #include "platform/cstring.h"
 
+namespace store {
+
 enum class FindingKind {
     // The files' faults.
     Unreadable,     // a file that exists but cannot be read
@@ -71,9 +73,12 @@ private:
 
 struct Finding {
     FindingKind kind;
-    CString identifier;       // empty: the finding is about a whole file
-    CString language;         // empty: about "Default.shl", which every language shares
-    CString file;             // the file it is in, its path formed as the store forms it
-    std::int64_t entry = -1;  // the entry number the identifier stands under; -1: none
-    std::string detail;       // where and what, for a person, in UTF-8: "entry 7: after the gap at entry 5"
+    CString identifier;  // empty: the finding is about a whole file
+    CString language;    // empty: about "Default.shl", which every language shares
+    CString file;        // the file it is in, its path formed as the store forms it
+    std::string entry;   // the entry number the identifier stands under, in decimal (as many
+                         // digits as its key has); empty: none
+    std::string detail;  // where and what, for a person, in UTF-8: "entry 7: after the gap at entry 5"
 };
+
+}  // namespace store

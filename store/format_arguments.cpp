@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace format_arguments {
+namespace store::format_arguments {
 
 namespace {
 
@@ -308,4 +308,4 @@ EscapeCounts CountEscapes(std::string_view text)
     return counts;
 }
 
-}  // namespace format_arguments
+}  // namespace store::format_arguments

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace format_arguments {
+namespace store::format_arguments {
 
 // Which of the bytes that can begin a part a text holds, found in one pass: most texts hold none,
 // and need no further scan.
@@ -52,4 +52,4 @@ struct EscapeCounts {
 };
 EscapeCounts CountEscapes(std::string_view text);
 
-}  // namespace format_arguments
+}  // namespace store::format_arguments

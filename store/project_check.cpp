@@ -3,10 +3,8 @@
 #include "store/project_check.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/byte_scan.h"
@@ -18,6 +16,8 @@
 #include "profile/profile.h"
 #include "store/string_tables.h"
 #include "store/translation_check.h"
+
+namespace store {
 
 namespace {
 
@@ -95,25 +95,14 @@ ReadTable Read(const CString& path)
     return table;
 }
 
-// n when `name` is "Entry" (in any letter case) followed by n in decimal without leading zeros:
-// the key the store reads for entry n.
-std::optional<std::int64_t> EntryNumberOf(std::string_view name)
+std::string Entry(std::string_view digits)
 {
-    if (name.size() <= kEntryPrefix.size() || !EqualsNoCase(name.substr(0, kEntryPrefix.size()), kEntryPrefix))
-        return std::nullopt;
-    const std::string_view digits = name.substr(kEntryPrefix.size());
-    if (digits.size() > 1 && digits.front() == '0')
-        return std::nullopt;
-    std::int64_t n = 0;
-    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (err != std::errc() || end != digits.data() + digits.size() || n < 0)
-        return std::nullopt;
-    return n;
+    return "entry " + std::string(digits);
 }
 
-std::string Entry(std::int64_t n)
+std::string Entry(std::size_t n)
 {
-    return "entry " + std::to_string(n);
+    return Entry(std::to_string(n));
 }
 
 // What "Default.shl" gives every language's check.
@@ -157,11 +146,12 @@ public:
     ProjectCheck Finish() { return std::move(m_result); }
 
 private:
-    void Add(FindingKind kind, CString identifier, const CString& language, const CString& file, std::int64_t entry,
+    void Add(FindingKind kind, CString identifier, const CString& language, const CString& file, std::string entry,
              std::string detail)
     {
         if (m_options.kinds.Has(kind))
-            m_result.findings.push_back({kind, std::move(identifier), language, file, entry, std::move(detail)});
+            m_result.findings.push_back(
+                {kind, std::move(identifier), language, file, std::move(entry), std::move(detail)});
     }
     // Unreadable and mixed-encoding; false when the file could not be read.
     bool CheckFile(const ReadTable& table, const CString& language, const CString& file, std::string_view name);
@@ -184,11 +174,11 @@ bool Checker::CheckFile(const ReadTable& table, const CString& language, const C
         return false;
     }
     if (!table.error.empty()) {
-        Add(FindingKind::Unreadable, {}, language, file, -1, std::string(name) + ": " + table.error);
+        Add(FindingKind::Unreadable, {}, language, file, {}, std::string(name) + ": " + table.error);
         return false;
     }
     if (!table.mixedEncoding.empty())
-        Add(FindingKind::MixedEncoding, {}, language, file, -1, std::string(name) + ": " + table.mixedEncoding);
+        Add(FindingKind::MixedEncoding, {}, language, file, {}, std::string(name) + ": " + table.mixedEncoding);
     return true;
 }
 
@@ -203,48 +193,29 @@ void Checker::CheckDefault()
     EntryList& e = m_entries;
     e.document = std::move(table.document);
 
-    // One walk over the keys of "Data" gives both the list and what stands past its end, read as
-    // the store reads them: the first line of each number counts, one without '=' reads empty.
-    struct Hit {
-        std::int64_t n;
+    // One reader of the entry list gives both the list and what stands past its end: every
+    // numbered entry, by ascending number, the list being those numbered 0, 1, 2 ... in a row.
+    struct Late {
+        std::string number;
         std::string_view value;
     };
-    std::vector<Hit> hits;
-    std::size_t keyLines = 0;
-    e.document.ForEachKey(kDataSection, [&](std::string_view name, std::optional<std::string_view> value) {
-        ++keyLines;
-        if (const auto n = EntryNumberOf(name))
-            hits.push_back({*n, value.value_or(std::string_view())});
+    std::vector<Late> late;
+    e.document.ForEachNumberedValue(kDataSection, kEntryPrefix, [&](profile::EntryNumber n, std::string_view value) {
+        if (late.empty() && n.Value() == e.listed.size())
+            e.listed.push_back(value);
+        else
+            late.push_back({std::string(n.digits()), value});
     });
-    // The list cannot be longer than the section has key lines: higher numbers are past its end.
-    struct Slot {
-        bool seen = false;
-        std::string_view value;
-    };
-    std::vector<Slot> slots(keyLines);
-    std::vector<Hit> beyond;
-    std::unordered_set<std::int64_t> seenBeyond;
-    for (const Hit& hit : hits) {
-        if (static_cast<std::size_t>(hit.n) < keyLines) {
-            Slot& slot = slots[static_cast<std::size_t>(hit.n)];
-            if (!slot.seen)
-                slot = {true, hit.value};
-        } else if (seenBeyond.insert(hit.n).second && !hit.value.empty()) {
-            beyond.push_back(hit);
-        }
-    }
-    while (e.listed.size() < keyLines && slots[e.listed.size()].seen && !slots[e.listed.size()].value.empty())
-        e.listed.push_back(slots[e.listed.size()].value);
-    const auto count = static_cast<std::int64_t>(e.listed.size());
+    const std::string count = std::to_string(e.listed.size());
     m_result.identifiers = e.listed.size();
 
     e.checkText.assign(e.listed.size(), true);
     std::vector<profile::NamedValue> storable;
     storable.reserve(e.listed.size());
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
-        const auto n = static_cast<std::int64_t>(i);
         // A key of "value.shl" is the stricter of the two names an identifier must be.
         if (std::string why = profile::CheckKeyName(e.listed[i]); !why.empty()) {
+            const std::string n = std::to_string(i);
             Add(FindingKind::Unstorable, CString(e.listed[i]), {}, file, n, Entry(n) + ": " + why);
             e.checkText[i] = false;
         } else {
@@ -260,8 +231,8 @@ void Checker::CheckDefault()
             const std::size_t first = *e.listedIndex.Find(identifier);
             if (first == i)
                 continue;
-            const auto n = static_cast<std::int64_t>(i);
-            std::string detail = Entry(n) + ": also " + Entry(static_cast<std::int64_t>(first));
+            const std::string n = std::to_string(i);
+            std::string detail = Entry(n) + ": also " + Entry(first);
             if (e.listed[first] != identifier)
                 detail += ", as \"" + platform::DisplayUtf8(e.listed[first]) + "\"";
             Add(FindingKind::ListedTwice, CString(identifier), {}, file, n, std::move(detail));
@@ -269,16 +240,10 @@ void Checker::CheckDefault()
         }
     }
 
-    std::vector<Hit> late;
-    for (std::size_t n = e.listed.size() + 1; n < keyLines; ++n)
-        if (slots[n].seen && !slots[n].value.empty())
-            late.push_back({static_cast<std::int64_t>(n), slots[n].value});
-    std::sort(beyond.begin(), beyond.end(), [](const Hit& a, const Hit& b) { return a.n < b.n; });
-    late.insert(late.end(), beyond.begin(), beyond.end());
-    for (const Hit& hit : late) {
-        e.afterGap.push_back(hit.value);
-        Add(FindingKind::AfterGap, CString(hit.value), {}, file, hit.n,
-            Entry(hit.n) + ": after the gap at " + Entry(count));
+    for (const Late& entry : late) {
+        e.afterGap.push_back(entry.value);
+        Add(FindingKind::AfterGap, CString(entry.value), {}, file, entry.number,
+            Entry(entry.number) + ": after the gap at " + Entry(count));
     }
     for (std::size_t i = 0; i < e.afterGap.size(); ++i)
         e.afterGapIndex.Insert(e.afterGap[i], i);
@@ -340,7 +305,7 @@ void Checker::ReadReference(const CString& language)
 void Checker::ReportUnreadReference()
 {
     if (m_reference && !m_referenceChecked && !m_reference->table.error.empty())
-        Add(FindingKind::Unreadable, {}, m_options.reference, m_reference->file, -1,
+        Add(FindingKind::Unreadable, {}, m_options.reference, m_reference->file, {},
             "value.shl: " + m_reference->table.error + " (the reference language: no text was compared)");
 }
 
@@ -358,14 +323,14 @@ void Checker::CheckLanguage(const CString& language)
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
         if (!e.checkText[i] || texts[i] == Text::Present)
             continue;
-        const auto n = static_cast<std::int64_t>(i);
+        const std::string n = std::to_string(i);
         const char* why = !read.table.exists        ? "this language has no value.shl"
                           : texts[i] == Text::Empty ? "the text is empty in value.shl"
                                                     : "no text in value.shl";
         Add(FindingKind::NoText, CString(e.listed[i]), language, file, n, Entry(n) + ": " + why);
     }
     for (const std::string_view name : read.unlisted)
-        Add(FindingKind::UnlistedText, CString(name), language, file, -1, "value.shl: Default.shl does not list it");
+        Add(FindingKind::UnlistedText, CString(name), language, file, {}, "value.shl: Default.shl does not list it");
     m_translations.CheckLanguage(language, file, read.table.document, read.values, m_result.findings);
 }
 
@@ -386,3 +351,5 @@ ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& 
         checker.ReportUnreadReference();
     return checker.Finish();
 }
+
+}  // namespace store

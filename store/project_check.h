@@ -9,6 +9,8 @@
 #include "platform/cstring.h"
 #include "store/check_finding.h"
 
+namespace store {
+
 struct ProjectCheck {
     std::vector<Finding> findings;  // "Default.shl" first, then each language in the order given
                                     // (and last a reference not among them that could not be read);
@@ -33,3 +35,5 @@ struct CheckOptions {
 // fit in memory stops the check (ProjectCheck::outOfMemory).
 ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& languages,
                           const CheckOptions& options = {});
+
+}  // namespace store

@@ -15,6 +15,8 @@
 #include "profile/line_syntax.h"
 #include "store/table_names.h"
 
+namespace store {
+
 namespace {
 
 namespace fa = format_arguments;
@@ -483,8 +485,7 @@ void TranslationCheck::CheckDefault(const profile::Document& defaultShl, const C
         return;
     const bool marked = profile::IsMarked(defaultShl.encoding());
     const auto add = [&](std::size_t i, std::string detail) {
-        out.push_back(
-            {FindingKind::TooLong, CString(m_listed[i]), {}, file, static_cast<std::int64_t>(i), Entry(i) + detail});
+        out.push_back({FindingKind::TooLong, CString(m_listed[i]), {}, file, std::to_string(i), Entry(i) + detail});
     };
     // A comment can be too long only on a line that is: most files have none, and need no search.
     const bool longLines = HasLineLongerThan(defaultShl.text(), kLongestText);
@@ -527,8 +528,7 @@ void TranslationCheck::CheckLanguage(const CString& language, const CString& fil
     std::vector<Finding> found;
     std::size_t i = 0;
     const std::function<void(FindingKind, std::string)> report = [&](FindingKind kind, std::string detail) {
-        found.push_back(
-            {kind, CString(m_listed[i]), language, file, static_cast<std::int64_t>(i), Entry(i) + std::move(detail)});
+        found.push_back({kind, CString(m_listed[i]), language, file, std::to_string(i), Entry(i) + std::move(detail)});
     };
     for (; i < texts.size() && i < m_listed.size(); ++i) {
         const std::string_view text = texts[i];
@@ -545,3 +545,5 @@ void TranslationCheck::CheckLanguage(const CString& language, const CString& fil
                      [](const Finding& a, const Finding& b) { return Rank(a.kind) < Rank(b.kind); });
     out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 }
+
+}  // namespace store

@@ -16,6 +16,8 @@
 #include "store/check_finding.h"
 #include "store/format_arguments.h"
 
+namespace store {
+
 // The language translations are judged against. One rule for every command that needs one: the
 // language folder given (its name exactly, else the one folder equal to it in other letter case),
 // else "0009-English" in any letter case; nothing else stands in.
@@ -102,3 +104,5 @@ private:
     const std::vector<std::string_view>* m_referenceTexts = nullptr;
     TextComparer m_comparer;
 };
+
+}  // namespace store

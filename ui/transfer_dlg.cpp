@@ -11,6 +11,10 @@
 #include "ui/about_dlg.h"
 #include "ui/transfer_state.h"
 
+using namespace store;
+
+namespace ui {
+
 namespace {
 
 // Opens a side's project for reading its list: the shared lock, after completing any copy into it
@@ -230,7 +234,7 @@ void CTransferDlg::LoadSourceList()
     // one CString.
     CString item;
     bool outOfMemory = false;
-    ForEachEntry(
+    ForEachListedEntry(
         g_strSourceDefaultFile,
         [&](std::string_view identifier) {
             item.SetString(identifier);
@@ -274,7 +278,7 @@ bool CTransferDlg::ListTargetEntries()
     profile::FileStamp defaultStamp;
     CString item;
     bool outOfMemory = false;
-    ForEachEntry(
+    ForEachListedEntry(
         g_strTargetDefaultFile,
         [&](std::string_view identifier) {
             item.SetString(identifier);
@@ -347,3 +351,5 @@ void CTransferDlg::OnAbout()
     CAboutDlg about(this);
     about.DoModal();
 }
+
+}  // namespace ui

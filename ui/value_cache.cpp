@@ -2,6 +2,10 @@
 
 #include "profile/profile.h"
 
+using namespace store;
+
+namespace ui {
+
 CString CValueCache::Read(const CString& valueFile, const CString& identifier)
 {
     const bool kept = m_table && m_table->path() == valueFile && m_table->stamp() == profile::StampOf(valueFile.str());
@@ -17,3 +21,5 @@ CString CValueCache::Read(const CString& valueFile, const CString& identifier)
     }
     return ReadValue(*m_table, identifier);
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "platform/cstring.h"
 #include "store/table_file.h"
 
+namespace ui {
+
 class CValueCache {
 public:
     // The text of `identifier` in `valueFile`, as ReadValue(valueFile, identifier) reads it.
@@ -17,5 +19,7 @@ public:
     void Forget() { m_table.reset(); }
 
 private:
-    std::optional<TableFile> m_table;
+    std::optional<store::TableFile> m_table;
 };
+
+}  // namespace ui

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "platform/display_text.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "platform/fs/path_case.h"
 #include "platform/fs/stamp_from_stat.h"
 #include "platform/fs/unique_fd.h"

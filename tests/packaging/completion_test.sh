@@ -88,7 +88,7 @@ expect_read()
 }
 
 expect "commands" $'check\ncopy' vellomar-cli c
-expect "check's options" $'--help\n--ignore\n--ignore-from\n--json\n--language\n--only\n--reference\n--with' \
+expect "check's options" $'--help\n--ignore\n--ignore-from\n--json\n--language\n--only\n--reference\n--wait\n--with' \
     vellomar-cli check "$work/src" -
 expect "kinds" $'mixed-encoding' vellomar-cli check "$work/src" --only m
 expect "kinds after a comma" $'blanks,placeholders\nblanks,punctuation' vellomar-cli check "$work/src" --ignore blanks,p

@@ -66,5 +66,17 @@ TEST(ByteSizeTextTest, ShowsASizeInItsUnit)
         EXPECT_EQ(ByteSizeText(bytes), text) << bytes;
 }
 
+// A name in a one-line message: its controls written out, everything else as DisplayUtf8 shows it
+// (an 8-bit 0x81, undefined in Windows-1252, reads as the C1 control U+0081).
+TEST(DisplayEscaped, WritesOutControlsAndNothingElse)
+{
+    EXPECT_EQ(DisplayEscaped("plain/path name"), "plain/path name");
+    EXPECT_EQ(DisplayEscaped("a\tb\nc\rd"), "a\\tb\\nc\\rd");
+    EXPECT_EQ(DisplayEscaped(std::string_view("\x01\x1F\x7F\0", 4)), "\\x01\\x1F\\x7F\\x00");
+    EXPECT_EQ(DisplayEscaped("caf\xC3\xA9 \xC2\x85"), "caf\xC3\xA9 \\u0085");
+    EXPECT_EQ(DisplayEscaped("caf\xE9 \x81"), "caf\xC3\xA9 \\u0081");
+    EXPECT_EQ(DisplayEscaped("back\\slash \"quoted\""), "back\\slash \"quoted\"");
+}
+
 }  // namespace
 }  // namespace platform

@@ -238,6 +238,26 @@ private:
     int m_next = 0;
 };
 
+// Every numbered value as the reference reads each number (the files number their entries below
+// a hundred), and as the document hands them on.
+std::vector<std::pair<int, std::string>> RefNumbered(const std::string& bytes, const std::string& section)
+{
+    std::vector<std::pair<int, std::string>> values;
+    for (int n = 0; n < 100; ++n)
+        if (const auto value = RefGet(bytes, section, "Entry" + std::to_string(n)); value && !value->empty())
+            values.emplace_back(n, *value);
+    return values;
+}
+
+std::vector<std::pair<int, std::string>> NumberedValues(const Document& doc, const std::string& section)
+{
+    std::vector<std::pair<int, std::string>> values;
+    doc.ForEachNumberedValue(section, "Entry", [&values](profile::EntryNumber n, std::string_view value) {
+        values.emplace_back(static_cast<int>(n.Value().value_or(1000)), value);
+    });
+    return values;
+}
+
 constexpr int kFiles = 3000;
 
 TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
@@ -250,7 +270,9 @@ TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
             for (const char* key : {"Entry0", "entry1", "Entry2", "Comment", "IDS_A", "Entry", "Entry01", ";Entry1"})
                 ASSERT_EQ(doc.Get(section, key), RefGet(bytes, section, key))
                     << "file " << testing::PrintToString(bytes) << " [" << section << "] " << key;
-            ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, {}, section, "Entry"))
+            ASSERT_EQ(doc.ListedValues(section, "Entry"), RefList(bytes, {}, section, "Entry"))
+                << "file " << testing::PrintToString(bytes) << " [" << section << "]";
+            ASSERT_EQ(NumberedValues(doc, section), RefNumbered(bytes, section))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
         }
     }
@@ -370,7 +392,8 @@ TEST(ProfileReference, SectionEndFinderGoesOnAcrossPieces)
                 length = std::min(text.size(), length + 1 + random() % largest);
                 const size_t end = finder.Find(std::string_view(text).substr(0, length));
                 ASSERT_EQ(end, RefSectionEnd(text.substr(0, length)))
-                    << testing::PrintToString(text.substr(0, 200)) << " at " << length << " in pieces up to " << largest;
+                    << testing::PrintToString(text.substr(0, 200)) << " at " << length << " in pieces up to "
+                    << largest;
                 if (end != profile::SectionEndFinder::npos)
                     break;
             }
@@ -391,7 +414,7 @@ TEST(ProfileReference, FileListsReadOnlyTheSectionYetAgree)
             bytes = make.Pick(2) == 0 ? filler + bytes : bytes + "\r\n" + filler + make.File();
         testing_support::WriteBytes(path, bytes);
         std::vector<std::string> listed;
-        ASSERT_TRUE(profile::ListNumberedInFile(path, "Data", "Entry", listed));
+        ASSERT_TRUE(profile::ListedValuesInFile(path, "Data", "Entry", listed));
         ASSERT_EQ(listed, RefList(bytes, {}, "Data", "Entry")) << testing::PrintToString(bytes.substr(0, 400));
     }
 }
@@ -421,9 +444,9 @@ TEST(ProfileReference, EditsReadBackAndSurviveTheRewrite)
                 ASSERT_EQ(back.Get(section, key), RefRead(bytes, edits, section, key))
                     << testing::PrintToString(doc.ToBytes()) << " [" << section << "] " << key;
             }
-            ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"))
+            ASSERT_EQ(doc.ListedValues(section, "Entry"), RefList(bytes, edits, section, "Entry"))
                 << testing::PrintToString(bytes) << " [" << section << "]";
-            ASSERT_EQ(back.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"));
+            ASSERT_EQ(back.ListedValues(section, "Entry"), RefList(bytes, edits, section, "Entry"));
         }
     }
 }

@@ -15,6 +15,8 @@
 #include "tests/support/memory_limit.h"
 #include "tests/support/temp_dir.h"
 
+using namespace store;
+
 namespace {
 
 using testing_support::MakeSparseFile;
@@ -57,7 +59,7 @@ int ListInChild(const std::string& path, std::uint64_t size, const std::vector<s
         std::vector<std::string> listed;
         std::string error;
         bool outOfMemory = false;
-        const bool read = ForEachEntry(
+        const bool read = ForEachListedEntry(
             CString(path), [&](std::string_view identifier) { listed.emplace_back(identifier); }, &error, nullptr,
             &outOfMemory);
         if (expected)

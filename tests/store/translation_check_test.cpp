@@ -13,6 +13,8 @@
 #include "store/translation_check.h"
 #include "tests/support/temp_dir.h"
 
+using namespace store;
+
 namespace {
 
 using testing_support::TempDir;
@@ -71,7 +73,7 @@ ProjectCheck Check(const ProjectFiles& p, KindSet kinds = KindSet::All(), const 
 // "kind: detail" without the detail's "entry N: ", for comparing with a table's expectation.
 std::string Described(const Finding& f)
 {
-    const std::string prefix = "entry " + std::to_string(f.entry) + ": ";
+    const std::string prefix = "entry " + f.entry + ": ";
     const std::string detail = f.detail.starts_with(prefix) ? f.detail.substr(prefix.size()) : f.detail;
     return std::string(FindingKindName(f.kind)) + ": " + detail;
 }

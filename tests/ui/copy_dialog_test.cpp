@@ -15,7 +15,7 @@
 #include "afx/controls.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folder_lock.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "res/resource.h"
 #include "store/project_journal.h"
 #include "tests/support/gui_support.h"
@@ -24,6 +24,11 @@
 #include "ui/overwrite_dlg.h"
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
+
+using namespace store;
+
+using namespace transfer;
+using namespace ui;
 
 namespace {
 
