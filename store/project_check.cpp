@@ -3,6 +3,7 @@
 #include "store/project_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -109,8 +110,10 @@ std::string Entry(std::size_t n)
 struct EntryList {
     profile::Document document;            // "Default.shl" as read; the views point into it
     std::vector<std::string_view> listed;  // the entry list, as the store lists it
-    std::vector<bool> checkText;           // per entry: look for its text (not unstorable, not a repeat)
-    profile::NoCaseIndex listedIndex;      // of the entries whose text is looked for
+    // Per entry: look for its text (not unstorable, not a repeat). Bytes rather than bits: it is
+    // asked for every line of every language.
+    std::vector<std::uint8_t> checkText;
+    profile::NoCaseIndex listedIndex;  // of the entries whose text is looked for
     std::vector<std::string_view> afterGap;
     profile::NoCaseIndex afterGapIndex;
     bool known = true;  // false: "Default.shl" could not be read, so no text can be called unlisted
@@ -155,13 +158,16 @@ private:
     }
     // Unreadable and mixed-encoding; false when the file could not be read.
     bool CheckFile(const ReadTable& table, const CString& language, const CString& file, std::string_view name);
-    LanguageTexts ReadLanguage(const CString& language) const;
+    // Reads `language` into `read`, whose vectors keep their room from the language before: a
+    // million entries' texts are 16 MB that need not be fresh memory for every language.
+    void ReadLanguage(const CString& language, LanguageTexts& read) const;
 
     CString m_directory;
     CheckOptions m_options;
     EntryList m_entries;
     TranslationCheck m_translations;
     std::unique_ptr<LanguageTexts> m_reference;
+    LanguageTexts m_language;  // the language being checked, when it is not the reference
     bool m_referenceChecked = false;
     ProjectCheck m_result;
 };
@@ -209,25 +215,34 @@ void Checker::CheckDefault()
     const std::string count = std::to_string(e.listed.size());
     m_result.identifiers = e.listed.size();
 
-    e.checkText.assign(e.listed.size(), true);
-    std::vector<profile::NamedValue> storable;
-    storable.reserve(e.listed.size());
+    e.checkText.assign(e.listed.size(), 1);
+    std::size_t storable = 0;
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
         // A key of "value.shl" is the stricter of the two names an identifier must be.
-        if (std::string why = profile::CheckKeyName(e.listed[i]); !why.empty()) {
+        if (!profile::IsWritableKeyName(e.listed[i])) {
+            const std::string why = profile::CheckKeyName(e.listed[i]);
             const std::string n = std::to_string(i);
             Add(FindingKind::Unstorable, CString(e.listed[i]), {}, file, n, Entry(n) + ": " + why);
-            e.checkText[i] = false;
+            e.checkText[i] = 0;
         } else {
-            storable.push_back({e.listed[i], i});
+            ++storable;
         }
     }
-    // Inserted in one batch, which keeps the first of each name; only when some name came twice
-    // is each looked up again to find the repeats.
-    e.listedIndex.Reserve(storable.size());
-    e.listedIndex.InsertAll(storable.data(), storable.size());
-    if (e.listedIndex.size() < storable.size()) {
-        for (const auto& [identifier, i] : storable) {
+    // Inserted in batches, which keeps the first of each name, straight from the list (a copy of
+    // its names and numbers would hold 24 MB more at a million entries). Only when some name came
+    // twice is each looked up again to find the repeats.
+    e.listedIndex.Reserve(storable);
+    {
+        profile::BatchedInserts inserts(&e.listedIndex);
+        for (std::size_t i = 0; i < e.listed.size(); ++i)
+            if (e.checkText[i])
+                inserts.Add(e.listed[i], i);
+    }
+    if (e.listedIndex.size() < storable) {
+        for (std::size_t i = 0; i < e.listed.size(); ++i) {
+            if (!e.checkText[i])
+                continue;
+            const std::string_view identifier = e.listed[i];
             const std::size_t first = *e.listedIndex.Find(identifier);
             if (first == i)
                 continue;
@@ -236,7 +251,7 @@ void Checker::CheckDefault()
             if (e.listed[first] != identifier)
                 detail += ", as \"" + platform::DisplayUtf8(e.listed[first]) + "\"";
             Add(FindingKind::ListedTwice, CString(identifier), {}, file, n, std::move(detail));
-            e.checkText[i] = false;
+            e.checkText[i] = 0;
         }
     }
 
@@ -250,13 +265,16 @@ void Checker::CheckDefault()
     m_translations.CheckDefault(e.document, file, m_result.findings);
 }
 
-LanguageTexts Checker::ReadLanguage(const CString& language) const
+void Checker::ReadLanguage(const CString& language, LanguageTexts& read) const
 {
-    LanguageTexts read;
     read.file = ValueFilePath(m_directory, language);
+    read.table = ReadTable();  // the language before goes before this one is read
     read.table = Read(read.file);
+    read.texts.clear();
+    read.values.clear();
+    read.unlisted.clear();
     if (!read.table.error.empty())
-        return read;
+        return;
     const ReadTable& table = read.table;
 
     // One walk over the keys, each looked up once in the list: what a read of each listed
@@ -266,15 +284,20 @@ LanguageTexts Checker::ReadLanguage(const CString& language) const
     texts.assign(e.listed.size(), Text::NotSeen);
     std::vector<std::string_view>& values = read.values;
     if (m_options.kinds.ComparesTexts() || m_options.kinds.Has(FindingKind::TooLong))
-        values.resize(e.listed.size());
+        values.assign(e.listed.size(), std::string_view());
     std::vector<std::string_view>& unlisted = read.unlisted;
     profile::NoCaseIndex unlistedSeen;
-    // Files mostly keep the list's order, so the entry after the last one found is tried first.
+    // Files mostly keep the list's order: the entry after the last one found is the key expected,
+    // a line of it known without a lookup.
     std::size_t next = 0;
-    table.document.ForEachKey(kDataSection, [&](std::string_view name, std::optional<std::string_view> value) {
-        const std::size_t* found = next < e.listed.size() && e.checkText[next] && EqualsNoCase(name, e.listed[next])
-                                       ? &next
-                                       : e.listedIndex.Find(name);
+    const auto expected = [&] {
+        return next < e.listed.size() && e.checkText[next] ? e.listed[next] : std::string_view();
+    };
+    const auto take = [&](std::string_view name, std::optional<std::string_view> value, bool asExpected) {
+        const std::size_t* found =
+            asExpected || (next < e.listed.size() && e.checkText[next] && EqualsNoCase(name, e.listed[next]))
+                ? &next
+                : e.listedIndex.Find(name);
         if (found) {
             const std::size_t i = *found;
             if (texts[i] == Text::NotSeen) {
@@ -289,13 +312,14 @@ LanguageTexts Checker::ReadLanguage(const CString& language) const
             return;
         if (value && !value->empty())
             unlisted.push_back(name);
-    });
-    return read;
+    };
+    table.document.ForEachKey(kDataSection, expected, take);
 }
 
 void Checker::ReadReference(const CString& language)
 {
-    m_reference = std::make_unique<LanguageTexts>(ReadLanguage(language));
+    m_reference = std::make_unique<LanguageTexts>();
+    ReadLanguage(language, *m_reference);
     if (m_reference->table.outOfMemory)  // as for the languages checked: the check stops there
         m_result.outOfMemory = m_reference->file;
     else if (m_reference->table.error.empty())
@@ -311,10 +335,11 @@ void Checker::ReportUnreadReference()
 
 void Checker::CheckLanguage(const CString& language)
 {
-    LanguageTexts own;
     const bool isReference = m_reference && language == m_options.reference;
     m_referenceChecked = m_referenceChecked || isReference;
-    const LanguageTexts& read = isReference ? *m_reference : (own = ReadLanguage(language));
+    if (!isReference)
+        ReadLanguage(language, m_language);
+    const LanguageTexts& read = isReference ? *m_reference : m_language;
     const CString& file = read.file;
     if (!CheckFile(read.table, language, file, "value.shl"))
         return;

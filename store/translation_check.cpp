@@ -474,7 +474,7 @@ std::string TextComparer::AcceleratorDetail(const CheckedText& reference, const 
 }
 
 TranslationCheck::TranslationCheck(KindSet kinds, const std::vector<std::string_view>& listed,
-                                   const std::vector<bool>& checked)
+                                   const std::vector<std::uint8_t>& checked)
     : m_kinds(kinds), m_listed(listed), m_checked(checked), m_comparer(kinds)
 {}
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,7 +82,8 @@ class TranslationCheck {
 public:
     // `listed` is the entry list (views that must outlive the check), `checked` says per entry
     // whether its texts are looked for (not unstorable, not a repeat).
-    TranslationCheck(KindSet kinds, const std::vector<std::string_view>& listed, const std::vector<bool>& checked);
+    TranslationCheck(KindSet kinds, const std::vector<std::string_view>& listed,
+                     const std::vector<std::uint8_t>& checked);
 
     // too-long of the listed identifiers and of their comments in `defaultShl`, read from `file`.
     void CheckDefault(const profile::Document& defaultShl, const CString& file, std::vector<Finding>& out) const;
@@ -98,7 +100,7 @@ public:
 private:
     KindSet m_kinds;
     const std::vector<std::string_view>& m_listed;
-    const std::vector<bool>& m_checked;
+    const std::vector<std::uint8_t>& m_checked;
     CString m_referenceLanguage;
     const profile::Document* m_referenceDocument = nullptr;
     const std::vector<std::string_view>* m_referenceTexts = nullptr;

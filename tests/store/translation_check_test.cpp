@@ -220,6 +220,22 @@ TEST(TranslationCheck, MissingTextOnEitherSideIsNotCompared)
                                                           "no-text: no text in value.shl [0009-English]"}));
 }
 
+// Each language is read on its own: a language after another finds none of its texts, and a
+// line is read the same whether it comes where the list expects it or elsewhere, in other letter
+// case, or holds a NUL (which ends its value).
+TEST(TranslationCheck, EachLanguageFindsOnlyItsOwnTexts)
+{
+    const ProjectFiles p{{"IDS_A", "IDS_B", "IDS_C"},
+                         {{kTranslation, {std::string("IDS_A=Kopiere %s\0 %d", 20), "IDS_C=Oeffnen", "ids_b=&Weiter"}},
+                          {"000C-French", {"IDS_C=Ouvrir"}},
+                          {kReference, {"IDS_A=Copy %s", "IDS_B=Next", "IDS_C=Open"}}}};
+    EXPECT_EQ(Described(Check(p)),
+              (std::vector<std::string>{
+                  "accelerator: no accelerator in the reference, the accelerator \"&W\" in the translation "
+                  "[0007-German]",
+                  "no-text: no text in value.shl [000C-French]", "no-text: no text in value.shl [000C-French]"}));
+}
+
 // The reference given is the one compared with, and is itself compared with nothing.
 TEST(TranslationCheck, AnyLanguageCanBeTheReference)
 {
