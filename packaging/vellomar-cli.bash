@@ -259,7 +259,7 @@ _vellomar_cli()
     esac
 
     if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check journal --help --version
+        _vellomar_cli_offer_fixed languages list show diff copy check journal undo history --help --version
         return
     fi
 
@@ -267,10 +267,12 @@ _vellomar_cli()
     case $command in
     languages) options=(--json --wait) ;;
     journal) options=(--discard --follow-links --wait) ;;
+    undo) options=(--dry-run --json --follow-links --wait) ;;
+    history) options=(--clear --json --follow-links --wait) ;;
     list | show) options=(--language --json --wait) ;;
     check) options=(--language --reference --only --ignore --with --ignore-from --json --wait) ;;
     diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
-    copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
+    copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --no-undo --yes --all
         --ids-from --follow-links --json --wait) ;;
     *) return ;;
     esac
