@@ -52,6 +52,8 @@ INT_PTR CDialog::DoModal()
             first->setFocus(Qt::TabFocusReason);
 
     if (!m_ended) {
+        // Over the owner where it stands now, which may have moved while the program was busy.
+        afx::TakeInWindowChanges();
         m_window->Centre();
         m_window->show();
         m_window->Centre();
@@ -75,6 +77,7 @@ INT_PTR CDialog::DoModal()
         m_running = false;
     }
     DestroyWindow();
+    afx::ReactivateOwner(owner);
     return m_result;
 }
 
