@@ -43,6 +43,8 @@ void InDialog(const fs::path& folder, const std::function<void(BenchDialog&)>& b
         case afx::ModalRequest::Kind::MessageBox:
             answer.result = IDOK;
             return answer;
+        case afx::ModalRequest::Kind::PopupMenu:
+            return answer;
         case afx::ModalRequest::Kind::Dialog:
             break;
         }

@@ -1,4 +1,5 @@
-// The program's dialog templates: the main dialog, the About box and the overwrite confirmation.
+// The program's dialog templates (the main dialog, the About box, the overwrite confirmation)
+// and menus (the source list's context menu).
 #include <array>
 
 #include "res/resource.h"
@@ -78,6 +79,19 @@ constexpr std::array kOverwriteLanguagesControls{
     ControlTemplate{IDC_DIFFERING_LANGUAGES, ControlKind::ListBox, "", {7, 45, 172, 38}, kListBox & ~CS_HSCROLL},
 };
 
+// The source list's context menu.
+constexpr std::array kSourceStringsMenu{
+    MenuItemTemplate{ID_SELECT_NEW, "Select &New"},
+    MenuItemTemplate{ID_SELECT_DIFFERENT, "Select &Different"},
+    MenuItemTemplate{0, ""},
+    MenuItemTemplate{ID_SELECT_ALL, "Select &All"},
+    MenuItemTemplate{ID_INVERT_SELECTION, "&Invert Selection"},
+};
+
+constexpr std::array kMenus{
+    MenuTemplate{IDR_SOURCE_STRINGS_MENU, kSourceStringsMenu},
+};
+
 constexpr unsigned kPopup = DS_CAPTION | DS_SYSMENU | DS_MODALFRAME;
 
 constexpr std::array kTemplates{
@@ -117,7 +131,7 @@ std::span<const afx::DialogTemplate> DialogTemplates()
 void RegisterUiResources()
 {
     RegisterStrings();
-    afx::SetResourceTables({DialogTemplates(), Icons()});
+    afx::SetResourceTables({DialogTemplates(), Icons(), kMenus});
 }
 
 }  // namespace res

@@ -1,4 +1,4 @@
-// Resource numbers: dialog templates, icon, strings and control numbers.
+// Resource numbers: dialog templates, icon, menus and their commands, strings and control numbers.
 #pragma once
 
 // Dialog templates
@@ -9,6 +9,13 @@ inline constexpr unsigned IDD_OVERWRITE_LANGUAGES = 130;  // the confirmation ac
 
 // Icon
 inline constexpr unsigned IDR_MAINFRAME = 128;
+
+// Menus: the source list's context menu and its commands
+inline constexpr unsigned IDR_SOURCE_STRINGS_MENU = 131;
+inline constexpr unsigned ID_SELECT_NEW = 32771;
+inline constexpr unsigned ID_SELECT_DIFFERENT = 32772;
+inline constexpr unsigned ID_SELECT_ALL = 32773;
+inline constexpr unsigned ID_INVERT_SELECTION = 32774;
 
 // Strings
 inline constexpr unsigned IDS_APP_CAPTION = 102;
@@ -30,6 +37,7 @@ inline constexpr unsigned IDS_PROJECT_BUSY = 121;
 inline constexpr unsigned IDS_RECOVERY_FAILED = 122;
 inline constexpr unsigned IDS_OUTSIDE_LINKS = 123;
 inline constexpr unsigned IDS_PROJECT_NOTICE = 124;
+inline constexpr unsigned IDS_NOTHING_COPIED = 125;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;

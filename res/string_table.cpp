@@ -27,6 +27,10 @@ constexpr std::array kStrings{
     // copied, then one or both of the two lines below, each with its languages.
     platform::StringResource{IDS_ONE_SIDED_LANGUAGES,
                              "The entries were copied in every language both projects have: %s.\n\n%s"},
+    // After a copy across languages that wrote nothing: every selected identifier was listed in
+    // the target and was skipped, kept or the same.
+    platform::StringResource{IDS_NOTHING_COPIED,
+                             "Nothing was copied: the target already has every selected identifier."},
     platform::StringResource{IDS_ONLY_IN_SOURCE, "Only in the source project, not created in the target: %s."},
     platform::StringResource{IDS_ONLY_IN_TARGET,
                              "Only in the target project, left alone (new entries have no text there): %s."},

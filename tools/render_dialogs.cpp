@@ -2,12 +2,15 @@
 // driving the real dialogs through the framework's modal hook:
 //   vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT
 // writes OUTDIR/main-dialog.png (both sides loaded, one source identifier selected, "Copy all
-// &languages" checked), OUTDIR/about-box.png, OUTDIR/overwrite-dialog.png and
+// &languages" checked), OUTDIR/context-menu.png (the same with the source list's context menu
+// open), OUTDIR/about-box.png, OUTDIR/overwrite-dialog.png and
 // OUTDIR/overwrite-languages-dialog.png (the confirmation across languages, for an identifier of
 // the two projects whose texts differ in their shared languages).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <cstdio>
@@ -28,9 +31,11 @@
 
 namespace {
 
-QImage WithTitleBar(QWidget* window)
+// `client`, the window's client area (by default as the window draws itself), under a title bar.
+QImage WithTitleBar(QWidget* window, QImage client = QImage())
 {
-    const QImage client = window->grab().toImage();
+    if (client.isNull())
+        client = window->grab().toImage();
     const int bar = window->fontMetrics().height() + 10;
     QImage framed(client.width() + 2, client.height() + bar + 1, QImage::Format_ARGB32);
     framed.fill(window->palette().color(QPalette::Dark));
@@ -53,10 +58,10 @@ QImage WithTitleBar(QWidget* window)
     return framed;
 }
 
-bool Save(QWidget* window, const std::string& path)
+bool Save(QWidget* window, const std::string& path, const QImage& client = QImage())
 {
     QApplication::processEvents();
-    if (!WithTitleBar(window).save(QString::fromStdString(path), "PNG")) {
+    if (!WithTitleBar(window, client).save(QString::fromStdString(path), "PNG")) {
         std::fprintf(stderr, "vellomar-render: cannot write %s\n", path.c_str());
         return false;
     }
@@ -126,6 +131,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     int dialogs = 0;
+    int menus = 0;
     CTransferDlg main;
     afx::ScopedModalHook hook([&](const afx::ModalRequest& request) -> afx::ModalAnswer {
         switch (request.kind) {
@@ -135,6 +141,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vellomar-render: message box \"%s\"\n", request.text.GetString());
             ok = false;
             return {IDOK, {}};
+        case afx::ModalRequest::Kind::PopupMenu: {
+            // The menu drawn over the main dialog where it opened.
+            QWidget* window = main.Window();
+            QImage client = window->grab().toImage();
+            QPainter painter(&client);
+            painter.drawPixmap(request.menu->pos() - window->mapToGlobal(QPoint(0, 0)), request.menu->grab());
+            painter.end();
+            ok = Save(window, out + "/context-menu.png", client) && ok;
+            ++menus;
+            return {0, {}};
+        }
         case afx::ModalRequest::Kind::Dialog:
             break;
         }
@@ -151,6 +168,12 @@ int main(int argc, char** argv)
             ControlOf<QCheckBox>(dialog, IDC_ALL_LANGUAGES)->click();
             dialog.Window()->activateWindow();
             ok = Save(dialog.Window(), out + "/main-dialog.png") && ok;
+            // The source list's context menu, asked for with the right button on an item.
+            if (auto* list = dynamic_cast<afx::ListBoxWidget*>(dialog.Window()->Control(IDC_SOURCE_STRINGS))) {
+                const QPoint at = list->visualRect(list->Items().index(5)).center();
+                QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(list->viewport(), &click);
+            }
             ControlOf<QPushButton>(dialog, IDC_ABOUT)->click();
             OverwriteSample overwrite(&dialog);
             overwrite.DoModal();
@@ -170,5 +193,5 @@ int main(int argc, char** argv)
         return {IDOK, {}};
     });
     main.DoModal();
-    return ok && dialogs == 4 ? 0 : 1;
+    return ok && dialogs == 4 && menus == 1 ? 0 : 1;
 }

@@ -8,6 +8,10 @@
 #include "transfer/transfer.h"
 #include "ui/value_cache.h"
 
+// The project's "String Tables" folder as a message names it: the folder of `defaultFile`,
+// without a trailing separator.
+std::string TablesFolderShown(const CString& defaultFile);
+
 class CTransferDlg : public CDialog {
 public:
     explicit CTransferDlg(CWnd* pParent = nullptr);
@@ -46,6 +50,14 @@ protected:
     void OnAllLanguagesClicked();
     void OnSelchangeSourceLanguage();
     void OnSelchangeTargetLanguage();
+    // The source list's context menu and its four commands. Each sets the source selection from
+    // code and then runs OnSelchangeSourceStrings, so that the "String Value:" field and the
+    // target list follow as after a selection made by hand.
+    void OnContextMenu(CWnd* pWnd, CPoint point);
+    void OnSelectNew();
+    void OnSelectDifferent();
+    void OnSelectAll();
+    void OnInvertSelection();
 
     void FillLanguageCombo(CComboBox& combo, const CString& directory);
     void LoadSourceList();
@@ -67,6 +79,8 @@ private:
     // ">>" across every language both projects have, for the identifiers, mode and paths of
     // `selection` (its value files unused).
     void CopyAllLanguages(const TransferRequest& selection);
+    // Exactly the source items whose flag is set become the selection, as said above.
+    void SelectSources(const std::vector<bool>& selected);
 
     // Each side's texts, kept between selections while its "value.shl" is unchanged on disk.
     CValueCache m_sourceValues;

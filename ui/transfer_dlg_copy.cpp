@@ -74,7 +74,7 @@ void ReportTransferFailure(CWnd& owner, TransferFailure failure, const CString& 
 {
     const CString format = LoadText(FailureText(failure));
     // The lock belongs to the project's "String Tables" folder, which is what the message names.
-    const std::string named = failure == TransferFailure::Busy ? TablesFolderOf(file) : file.str();
+    const std::string named = failure == TransferFailure::Busy ? TablesFolderShown(file) : file.str();
     CString text;
     text.Format(format.GetString(), platform::EscapeControls(named).c_str(), platform::EscapeControls(reason).c_str());
     owner.MessageBox(text.GetString(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONERROR);

@@ -1,5 +1,7 @@
 // ">>" with "Copy all &languages" checked: the selected source entries copied in every language
 // both projects have, as one transaction of the transfer core, one confirmation per identifier.
+#include <algorithm>
+
 #include "platform/display_text.h"
 #include "store/project_transaction.h"
 #include "transfer/multi_language.h"
@@ -90,15 +92,21 @@ void CTransferDlg::CopyAllLanguages(const TransferRequest& selection)
     if (result.failed) {
         // The lock belongs to the project's "String Tables" folder, which is what that message names.
         const std::string named =
-            result.failure == TransferFailure::Busy ? TablesFolderOf(result.failedFile) : result.failedFile.str();
+            result.failure == TransferFailure::Busy ? TablesFolderShown(result.failedFile) : result.failedFile.str();
         CString text;
         text.Format(LoadText(FailureText(result.failure)).GetString(), platform::EscapeControls(named).c_str(),
                     platform::EscapeControls(result.reason).c_str());
         MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
     } else {
         g_nNextEntry = result.nextEntry;
-        // A language left out is said, so that a missing translation never passes for copied.
-        if (const std::string oneSided = OneSidedLanguages(request); !oneSided.empty() && !result.quit)
+        // What happened is said: a run that wrote nothing says so, and one that wrote names the
+        // languages it left out, so that a missing translation never passes for copied.
+        const bool wrote = std::any_of(result.entries.begin(), result.entries.end(), [](const AllLanguagesEntry& e) {
+            return e.action == EntryAction::Added || e.action == EntryAction::Overwritten;
+        });
+        if (!wrote && !result.quit)
+            MessageBox(LoadText(IDS_NOTHING_COPIED).GetString(), caption.GetString(), MB_OK | MB_ICONINFORMATION);
+        else if (const std::string oneSided = OneSidedLanguages(request); !oneSided.empty() && !result.quit)
             MessageBox(oneSided.c_str(), caption.GetString(), MB_OK | MB_ICONINFORMATION);
     }
 

@@ -13,6 +13,9 @@ class CValueCache {
 public:
     // The text of `identifier` in `valueFile`, as ReadValue(valueFile, identifier) reads it.
     CString Read(const CString& valueFile, const CString& identifier);
+    // `valueFile` as kept (read again when it changed on disk), indexed for reads in any order;
+    // nullptr when it cannot be read. Valid until the next call.
+    const TableFile* Table(const CString& valueFile);
     // Forgets the file kept, so that the next read reads it again.
     void Forget() { m_table.reset(); }
 

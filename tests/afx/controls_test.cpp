@@ -332,9 +332,13 @@ TEST(MessageBox, ShowsTextCaptionAndButtonsAndAnswersThePressedOne)
     QString shownCaption;
     int buttons = 0;
     script.body = [&](CDialog&) {
-        // No hook inside: the real box, answered by a key as a person would.
+        // No hook inside: the real box, answered by a key as a person would, from a timer of
+        // the box's own loop (the box takes in the window system's news before it shows, timers
+        // left for later).
         afx::ScopedModalHook none(nullptr);
-        QTimer::singleShot(0, [&] {
+        QTimer person;
+        person.setSingleShot(true);
+        QObject::connect(&person, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
@@ -343,6 +347,7 @@ TEST(MessageBox, ShowsTextCaptionAndButtonsAndAnswersThePressedOne)
             buttons = static_cast<int>(box->buttons().size());
             QTest::keyClick(box, Qt::Key_Return);  // the default button: the second, No
         });
+        person.start(0);
         answer = dialog.MessageBox("Proceed <b>now</b>?", "Vellomar", MB_YESNO | MB_DEFBUTTON2);
     };
     script.Run(dialog);

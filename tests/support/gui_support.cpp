@@ -84,7 +84,11 @@ afx::ModalAnswer ModalScript::Answer(const afx::ModalRequest& request)
     }
     case Kind::MessageBox:
         messages.push_back({request.text.str(), request.caption.str(), request.type});
+        if (box && request.box)
+            box(*request.box);
         return {button, std::nullopt};
+    case Kind::PopupMenu:
+        return {popup && request.menu ? popup(*request.menu) : 0, std::nullopt};
     case Kind::Dialog:
         break;
     }

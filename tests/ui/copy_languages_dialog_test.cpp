@@ -262,8 +262,8 @@ TEST_F(CopyLanguagesDialog, ABusyTargetIsSaidOnceAndItsListStays)
     });
     otherCopy.Release();
     ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].text,
-              "The project \"" + tables + "\" is being changed by another copy; nothing was done. Please try again.");
+    EXPECT_EQ(script.messages[0].text, "The project \"" + duo.string() +
+                                           "\" is being changed by another copy; nothing was done. Please try again.");
     EXPECT_EQ(Files(duo), before);
 }
 
