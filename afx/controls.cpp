@@ -164,6 +164,8 @@ ListBoxWidget::ListBoxWidget(bool extendedSelection, QWidget* parent)
     setUniformItemSizes(true);
     setWordWrap(false);
     setFocusPolicy(Qt::StrongFocus);
+    // Made last, so that it stands over the viewport and the scroll bar.
+    m_border = new ListBorder(this);
 }
 
 QItemSelectionModel::SelectionFlags ListBoxWidget::selectionCommand(const QModelIndex& index, const QEvent* event) const
@@ -296,17 +298,28 @@ void ListBoxWidget::OpenContextMenu(bool fromKeyboard, QPoint global)
 
 bool ListBoxWidget::event(QEvent* event)
 {
-    if (event->type() != QEvent::Paint || frameShape() == QFrame::NoFrame)
-        return QListView::event(event);
-    PaintBorder();
-    return true;
+    // The border is the overlay's; the style's frame, drawn where the list's edges fall between
+    // device pixels, would leave half lines.
+    if (event->type() == QEvent::Paint && frameShape() != QFrame::NoFrame)
+        return true;
+    if (event->type() == QEvent::Resize && m_border)
+        m_border->setGeometry(rect());
+    return QListView::event(event);
 }
 
-void ListBoxWidget::PaintBorder()
+ListBorder::ListBorder(QWidget* list) : QWidget(list)
 {
-    // On whole device pixels: at a fractional scale the list's edges fall between pixels, and a
-    // line drawn there lands outside what the list may paint or under its viewport, so that
-    // sides of it vanish. The first and last pixels wholly inside are the list's own at any scale.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(list->rect());
+}
+
+void ListBorder::paintEvent(QPaintEvent*)
+{
+    // On whole device pixels, and over the viewport and the scroll bar: at a fractional scale
+    // the list's edges fall between pixels, and a line drawn there lands outside what may be
+    // painted or under the viewport, so that sides of it vanish. The first and last pixels wholly
+    // inside the list are its own at any scale.
     QPainter painter(this);
     const QTransform toDevice = painter.deviceTransform();
     const QRectF device = toDevice.mapRect(QRectF(rect()));

@@ -56,11 +56,20 @@ protected:
     void nextCheckState() override;
 };
 
+// The border of a list box, a window over the list that draws its lines and takes no input.
+class ListBorder : public QWidget {
+public:
+    explicit ListBorder(QWidget* list);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A list box: single selection the user cannot empty, or the platform's extended selection;
 // no horizontal extent, so text wider than the list is cut at its right edge. Its items are
 // the rows of its own ListBoxModel, its selection one flag per row (ListSelection). Letters
-// typed move to the next item that begins with them (TypeAhead). Its border is drawn on whole
-// device pixels, so that it stays whole at any scale factor.
+// typed move to the next item that begins with them (TypeAhead). Its border (ListBorder) is
+// drawn on whole device pixels, so that it stays whole at any scale factor.
 class ListBoxWidget : public QListView {
 public:
     ListBoxWidget(bool extendedSelection, QWidget* parent);
@@ -91,7 +100,6 @@ private:
     // an arrow key would select it. False when the key is no letter for a search.
     bool TypeLetter(const QKeyEvent& event);
     void OpenContextMenu(bool fromKeyboard, QPoint global);
-    void PaintBorder();
 
     bool m_extended;
     ListBoxModel* m_items;
@@ -99,6 +107,7 @@ private:
     std::function<void()> m_notify;
     std::function<void(QPoint, bool)> m_contextMenu;
     TypeAhead m_typeAhead;
+    ListBorder* m_border = nullptr;
     // What a ctrl-click did to its item (select or deselect), which dragging on carries on.
     mutable QItemSelectionModel::SelectionFlags m_ctrlDrag = QItemSelectionModel::Select;
 };
