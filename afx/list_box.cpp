@@ -191,6 +191,18 @@ int CListBox::GetText(int index, CString& text) const
     return text.GetLength();
 }
 
+std::vector<std::string_view> CListBox::GetTextViews() const
+{
+    const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
+    if (!list)
+        return {};
+    const afx::ListBoxModel& items = list->Items();
+    std::vector<std::string_view> views(static_cast<size_t>(items.Count()));
+    for (size_t i = 0; i < views.size(); ++i)
+        views[i] = items.Item(static_cast<int>(i));
+    return views;
+}
+
 int CListBox::FindStringExact(int startAfter, const CString& text) const
 {
     const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);

@@ -29,6 +29,8 @@ public:
     int GetText(int index, CString& text) const;  // the item's length, or LB_ERR
     // The item's bytes without a copy; valid until the list next changes, empty for no item.
     std::string_view GetTextView(int index) const;
+    // Every item's bytes so, in list order.
+    std::vector<std::string_view> GetTextViews() const;
     // The first item after `startAfter` (wrapping round the whole list) whose text equals
     // `text` without regard to case; -1 starts at the top. LB_ERR when none.
     int FindStringExact(int startAfter, const CString& text) const;

@@ -1,6 +1,7 @@
 #include "afx/list_selection.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace afx {
 
@@ -64,6 +65,10 @@ void ListSelection::Commit(int row, bool selected)
         m_flags.resize(static_cast<size_t>(row) + 1, 0);
     m_flags[static_cast<size_t>(row)] = selected ? 1 : 0;
     m_count += selected ? 1 : -1;
+    if (selected) {
+        m_low = m_low > m_high ? row : std::min(m_low, row);
+        m_high = std::max(m_high, row);
+    }
 }
 
 bool ListSelection::InCurrent(int row) const
@@ -89,12 +94,15 @@ int ListSelection::Count() const
 
 std::vector<int> ListSelection::Rows() const
 {
-    int end = static_cast<int>(m_flags.size());
-    for (const auto& range : m_current)
-        end = std::max(end, range.second + 1);
+    int first = m_count > 0 ? m_low : std::numeric_limits<int>::max();
+    int last = m_count > 0 ? m_high : -1;
+    for (const auto& range : m_current) {
+        first = std::min(first, range.first);
+        last = std::max(last, range.second);
+    }
     std::vector<int> rows;
     rows.reserve(static_cast<size_t>(Count()));
-    for (int row = 0; row < end; ++row)
+    for (int row = first; row <= last; ++row)
         if (IsSelected(row))
             rows.push_back(row);
     return rows;
@@ -110,8 +118,11 @@ void ListSelection::Finalize()
 
 void ListSelection::ClearAll()
 {
-    m_flags.assign(m_flags.size(), 0);
+    if (m_low <= m_high)
+        std::fill(m_flags.begin() + m_low, m_flags.begin() + m_high + 1, 0);
     m_count = 0;
+    m_low = 0;
+    m_high = -1;
     m_current.clear();
 }
 
@@ -134,11 +145,12 @@ void ListSelection::SetAll(bool selected, int rowCount)
 {
     Finalize();
     const int before = m_count;
-    if (selected) {
-        m_flags.assign(static_cast<size_t>(std::max(rowCount, 0)), 1);
-        m_count = static_cast<int>(m_flags.size());
-    } else {
-        ClearAll();
+    ClearAll();
+    if (selected && rowCount > 0) {
+        m_flags.assign(static_cast<size_t>(rowCount), 1);
+        m_count = rowCount;
+        m_low = 0;
+        m_high = rowCount - 1;
     }
     if (m_count != before)
         Changed();
@@ -158,6 +170,8 @@ void ListSelection::SetRows(const std::vector<bool>& selected)
         changed = flags[row] != (row < m_flags.size() ? m_flags[row] : 0);
     m_flags = std::move(flags);
     m_count = count;
+    m_low = 0;
+    m_high = static_cast<int>(m_flags.size()) - 1;
     if (changed)
         Changed();
 }

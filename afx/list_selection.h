@@ -47,7 +47,11 @@ private:
 
     std::vector<std::uint8_t> m_flags;  // the committed selection; rows past its end unselected
     int m_count = 0;                    // set flags
-    std::vector<Range> m_current;       // rows of the pending command (with Current)
+    // Every set flag lies in [m_low, m_high] (empty when m_low > m_high), so that a selection of
+    // one row in a list of a million is cleared and listed without going over the million.
+    int m_low = 0;
+    int m_high = -1;
+    std::vector<Range> m_current;  // rows of the pending command (with Current)
     QItemSelectionModel::SelectionFlags m_currentCommand;
 };
 

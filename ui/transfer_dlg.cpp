@@ -375,10 +375,7 @@ void CTransferDlg::OnSelectDifferent()
     const auto tableOf = [&](CValueCache& kept, const CString& shown, const CString& file) -> const TableFile* {
         if (file == shown)
             return kept.Table(file);
-        if (!TableFile::Open(file, read.emplace_back()))
-            return nullptr;
-        IndexValues(read.back());
-        return &read.back();
+        return TableFile::Open(file, read.emplace_back()) ? &read.back() : nullptr;
     };
     for (const LanguageFiles& language : shared.languages)
         languages.push_back({tableOf(m_sourceValues, g_strSourceValueFile, language.sourceValueFile),

@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gui_support.h"
+#include "ui/source_selection.h"
 #include "ui/transfer_dlg.h"
 
 namespace {
@@ -221,6 +222,61 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"InvertToOne", Qt::Key_I, {0, 1, 2, 3}, {4}, "All new"},
         CommandCase{"InvertToMany", Qt::Key_I, {0, 2}, {1, 3, 4}, ""}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Which source items the target lists, however the two lists relate (the lookup takes another
+// way for each: lists agreeing place by place, a target holding a few of many, one holding all of
+// them in another order, none of them, a source naming one twice), always as the list box's own
+// exact-string search over the target list finds them, letter case aside.
+TEST(SourceSelection, ListedInTargetIsWhatTheTargetListsExactSearchFinds)
+{
+    ui_test::EnsureApplication();
+    struct Lists {
+        const char* name;
+        std::vector<std::string> source;
+        std::vector<std::string> target;
+    };
+    std::vector<std::string> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back("IDS_" + std::to_string(i));
+    std::vector<std::string> reversed(many.rbegin(), many.rend());
+    std::vector<std::string> upper = many;
+    for (auto& name : upper)
+        name = "ids_" + name.substr(4);
+    std::vector<std::string> fewOfMany = {"X", "IDS_7", "X", "B", "ids_7", "IDS_2999", "x"};
+    std::vector<std::string> disjoint;
+    for (int i = 0; i < 3000; ++i)
+        disjoint.push_back("OTHER_" + std::to_string(i));
+    const Lists cases[] = {
+        {"PlaceByPlace", many, upper},
+        {"AFewOfMany", fewOfMany, many},
+        {"AllInAnotherOrder", many, reversed},
+        {"NoneOfThem", many, disjoint},
+        {"HalfAgreeingTheRestNew", many, std::vector<std::string>(many.begin(), many.begin() + 1500)},
+        {"EmptyTarget", fewOfMany, {}},
+    };
+    for (const Lists& c : cases) {
+        CWinApp app;
+        CDialog dialog(IDD_TRANSFER_DIALOG);
+        CListBox source;
+        CListBox target;
+        ui_test::ModalScript script;
+        script.body = [&](CDialog&) {
+            source.Attach(dialog.GetDlgItem(IDC_SOURCE_STRINGS)->GetSafeHwnd());
+            target.Attach(dialog.GetDlgItem(IDC_TARGET_STRINGS)->GetSafeHwnd());
+            for (const auto& name : c.source)
+                source.AddString(CString(name));
+            for (const auto& name : c.target)
+                target.AddString(CString(name));
+            std::vector<bool> expected;
+            for (const auto& name : c.source)
+                expected.push_back(target.FindStringExact(-1, CString(name)) != LB_ERR);
+            EXPECT_EQ(ListedInTarget(source, target), expected) << c.name;
+            source.Detach();
+            target.Detach();
+        };
+        script.Run(dialog);
+    }
+}
 
 // Type-ahead in the main dialog is a selection made by hand: the field shows the text found.
 TEST_F(SourceMenu, TypeAheadShowsTheTextOfTheItemFound)
