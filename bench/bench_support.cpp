@@ -55,14 +55,23 @@ void WriteProject(const std::filesystem::path& dir, const std::string& language,
 std::filesystem::path CachedProject(const std::string& name, const std::string& language, int entries,
                                     const std::string& prefix, int changedEvery)
 {
-    // The format version in the folder name: a change to WriteProject must not meet old files.
-    const auto dir =
-        std::filesystem::temp_directory_path() / "vellomar-bench-cache" / "v1" / (name + "-" + std::to_string(entries));
+    return CachedProject(name, std::vector<std::string>{language}, entries, prefix, changedEvery);
+}
+
+std::filesystem::path CachedProject(const std::string& name, const std::vector<std::string>& languages, int entries,
+                                    const std::string& prefix, int changedEvery)
+{
+    // The format version in the folder name: a change to WriteProject must not meet old files. A
+    // project of several languages is named by their count.
+    const std::string languageTag = languages.size() == 1 ? "" : "-" + std::to_string(languages.size()) + "l";
+    const auto dir = std::filesystem::temp_directory_path() / "vellomar-bench-cache" / "v1" /
+                     (name + languageTag + "-" + std::to_string(entries));
     const auto done = dir / "complete";
     if (std::filesystem::exists(done))
         return dir;
     std::filesystem::remove_all(dir);
-    WriteProject(dir, language, entries, prefix, changedEvery);
+    for (const std::string& language : languages)
+        WriteProject(dir, language, entries, prefix, changedEvery);
     WriteAll(done, "");
     return dir;
 }

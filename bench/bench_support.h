@@ -38,6 +38,9 @@ void WriteProject(const std::filesystem::path& dir, const std::string& language,
 // must not change it; copy what a benchmark writes to.
 std::filesystem::path CachedProject(const std::string& name, const std::string& language, int entries,
                                     const std::string& prefix = "IDS_STRING_", int changedEvery = 0);
+// The same with one "value.shl" for each of `languages` (kept apart from the one-language ones).
+std::filesystem::path CachedProject(const std::string& name, const std::vector<std::string>& languages, int entries,
+                                    const std::string& prefix = "IDS_STRING_", int changedEvery = 0);
 
 // A process run to its end: its wall time from start to exit and its peak resident memory.
 struct ProcessRun {
@@ -120,7 +123,7 @@ struct Ratio {
     const char* what;  // what the baseline does
     double bound;      // 0: none set
     const char* counter = "x_baseline";
-    const char* unit = "x";  // "x" for a ratio; "ms" for a time with an absolute bound
+    const char* unit = "x";         // "x" for a ratio; "ms" for a time with an absolute bound
     const char* boundAt = nullptr;  // the arguments whose run the bound is for ("1000000"); null: every run
 };
 

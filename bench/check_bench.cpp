@@ -8,6 +8,8 @@
 #include "bench/bench_support.h"
 #include "store/project_check.h"
 
+using namespace store;
+
 namespace {
 
 namespace fs = std::filesystem;

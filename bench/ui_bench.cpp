@@ -22,6 +22,8 @@
 #include "res/ui_resources.h"
 #include "ui/transfer_dlg.h"
 
+using namespace ui;
+
 namespace {
 
 namespace fs = std::filesystem;

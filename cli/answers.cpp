@@ -8,6 +8,8 @@
 #include "cli/cli_error.h"
 #include "platform/display_text.h"
 
+using namespace transfer;
+
 namespace cli {
 
 namespace {
@@ -116,16 +118,24 @@ std::optional<bool> ParseYesNo(std::string_view text)
     return std::nullopt;
 }
 
-OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question)
+OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question, bool byLanguage)
 {
     using platform::DisplayUtf8;
-    return AskOverwriteAbout(console, "\"" + DisplayUtf8(question.identifier.view()) +
-                                          "\" is in the target with another text.\n"
-                                          "  source: " +
-                                          DisplayUtf8(question.sourceText.view()) +
-                                          "\n"
-                                          "  target: " +
-                                          DisplayUtf8(question.targetText.view()) + "\n");
+    const std::string identifier = "\"" + DisplayUtf8(question.identifier.view()) + "\"";
+    if (!byLanguage) {
+        const LanguageTexts& texts = question.differing.front();
+        return AskOverwriteAbout(console, identifier + " is in the target with another text.\n  source: " +
+                                              DisplayUtf8(texts.sourceText.view()) +
+                                              "\n  target: " + DisplayUtf8(texts.targetText.view()) + "\n");
+    }
+    std::string lines = identifier + " is in the target with other texts in " +
+                        std::to_string(question.differing.size()) +
+                        (question.differing.size() == 1 ? " language" : " languages") + ".\n";
+    for (const LanguageTexts& language : question.differing)
+        lines += "  " + DisplayUtf8(language.language.view()) +
+                 "\n    source: " + DisplayUtf8(language.sourceText.view()) +
+                 "\n    target: " + DisplayUtf8(language.targetText.view()) + "\n";
+    return AskOverwriteAbout(console, lines);
 }
 
 OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers)

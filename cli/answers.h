@@ -6,24 +6,26 @@
 #include <string_view>
 
 #include "cli/console.h"
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
 
 namespace cli {
 
 // y/yes (overwrite this one), n/no (keep it), a/all (overwrite it and the rest), d/none (keep
 // it and the rest), q/quit, and the older o/overwrite and k/keep; any letter case, blanks
 // around ignored; nullopt for anything else.
-std::optional<OverwriteAnswer> ParseOverwriteAnswer(std::string_view text);
+std::optional<transfer::OverwriteAnswer> ParseOverwriteAnswer(std::string_view text);
 // "yes", "no", "y" or "n" the same way.
 std::optional<bool> ParseYesNo(std::string_view text);
 
 // Asks on the console's error stream until an answer is understood. On a terminal a wrong
 // answer is asked again; from piped input it throws CliError (Usage), since a script that
 // answers wrongly has lost its place. "?" lists the answers and asks again. The end of input is
-// Quit.
-OverwriteAnswer AskOverwriteAnswer(Console& console, const OverwriteQuestion& question);
+// Quit. `byLanguage`: the question of the copy across languages, which names each differing
+// language with its texts; else the texts of the one language.
+transfer::OverwriteAnswer AskOverwriteAnswer(Console& console, const transfer::OverwriteQuestion& question,
+                                             bool byLanguage);
 // The same question after `whatDiffers` (whole lines, each ending in a line break).
-OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers);
+transfer::OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers);
 // The languages question ("The Source and Target languages are different!  Proceed?"). The end
 // of input is no.
 bool AskProceed(Console& console, std::string_view question);

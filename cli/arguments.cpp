@@ -1,9 +1,11 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 
 namespace cli {
 
@@ -55,6 +57,7 @@ const std::array kOptions{
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
     OptionDef{"--all-languages", kTwoSides, &Arguments::allLanguages, nullptr},
     OptionDef{"--json", kAnyCommand, &Arguments::json, nullptr},
+    OptionDef{"--wait", kEveryCommand, nullptr, &Arguments::wait},
     OptionDef{"--discard", Bit(Command::Journal), &Arguments::discard, nullptr},
     OptionDef{"--follow-links", kEveryCommand, &Arguments::followLinks, nullptr},
 };
@@ -66,11 +69,6 @@ const std::string kSeeHelp = "; run \"vellomar-cli --help\" for usage";
 [[noreturn]] void UsageError(const std::string& message)
 {
     throw CliError(ExitCode::Usage, message);
-}
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
 }
 
 struct GivenOption {
@@ -177,8 +175,43 @@ void CheckOperands(const CommandDef& command, const Arguments& args)
         UsageError("\"show\" needs at least one identifier after the folder" + kSeeHelp);
 }
 
-void CheckCombinations(const Arguments& args)
+// The longest --wait: a day, far past any wait for a person, short of any overflow.
+constexpr long long kLongestWaitSeconds = 24 * 60 * 60;
+
+// "5", "0", "0.25": whole seconds with a fraction, to the millisecond (further digits are cut);
+// nullopt for anything else, a sign or an exponent included.
+std::optional<std::chrono::milliseconds> SecondsIn(const std::string& text)
 {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = std::string_view(text).substr(0, point);
+    const std::string_view fraction =
+        point == std::string::npos ? std::string_view() : std::string_view(text).substr(point + 1);
+    const auto digitsOnly = [](std::string_view digits) {
+        return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if ((whole.empty() && fraction.empty()) || !digitsOnly(whole) || !digitsOnly(fraction) || whole.size() > 5)
+        return std::nullopt;
+    long long milliseconds = 0;
+    for (const char c : whole)
+        milliseconds = milliseconds * 10 + (c - '0');
+    milliseconds *= 1000;
+    long long scale = 100;
+    for (std::size_t i = 0; i < fraction.size() && i < 3; ++i, scale /= 10)
+        milliseconds += (fraction[i] - '0') * scale;
+    if (milliseconds > kLongestWaitSeconds * 1000)
+        return std::nullopt;
+    return std::chrono::milliseconds(milliseconds);
+}
+
+void CheckCombinations(Arguments& args)
+{
+    if (args.wait) {
+        args.lockWait = SecondsIn(*args.wait);
+        if (!args.lockWait)
+            UsageError("--wait takes the seconds to wait for a project another copy is changing, from 0 to " +
+                       std::to_string(kLongestWaitSeconds) + " (such as 5 or 0.5); " + Quoted(*args.wait) +
+                       " is no such number");
+    }
     if (args.language && (args.sourceLanguage || args.targetLanguage))
         UsageError("give --language, or --source-language and --target-language, not both");
     if (args.allLanguages && (args.language || args.sourceLanguage || args.targetLanguage))

@@ -2,6 +2,7 @@
 // Parsed by hand from a table of options, so that each option says which commands take it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct Arguments {
     std::optional<std::string> targetLanguage;
     std::optional<std::string> mode;
     std::optional<std::string> idsFrom;
+    std::optional<std::string> wait;                    // --wait as given
+    std::optional<std::chrono::milliseconds> lockWait;  // ... read as a time
     bool dryRun = false;
     bool yes = false;
     bool all = false;

@@ -1,16 +1,21 @@
 // check DIR: what is wrong in a project's string tables, one finding a line, then a summary.
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <ostream>
 
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/project_side.h"
+#include "cli/quoted.h"
 #include "cli/report.h"
 #include "platform/display_text.h"
 #include "res/resource.h"
 #include "store/project_check.h"
 #include "store/string_tables.h"
+
+using namespace store;
 
 namespace cli {
 
@@ -33,6 +38,18 @@ std::array<std::size_t, kFindingKinds.size()> CountByKind(const std::vector<Find
     return counts;
 }
 
+// An entry number as a JSON number, or its digits as a string when no 64-bit number holds it.
+Json EntryMember(const std::string& digits)
+{
+    if (digits.empty())
+        return nullptr;
+    std::uint64_t n = 0;
+    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (err == std::errc() && end == digits.data() + digits.size())
+        return n;
+    return digits;
+}
+
 Json OrNull(const CString& text)
 {
     return text.IsEmpty() ? Json(nullptr) : JsonText(text.view());
@@ -47,7 +64,7 @@ void PrintJson(std::ostream& out, const std::string& directory, const std::vecto
                             {"identifier", OrNull(f.identifier)},
                             {"language", OrNull(f.language)},
                             {"detail", JsonText(f.detail)},
-                            {"entry", f.entry < 0 ? Json(nullptr) : Json(f.entry)},
+                            {"entry", EntryMember(f.entry)},
                             {"file", JsonText(f.file.view())}});
     Json checked = Json::array();
     for (const CString& language : languages)
@@ -100,18 +117,20 @@ void PrintText(std::ostream& out, const std::vector<CString>& languages, const P
 ExitCode RunCheck(const Arguments& args, Console& console)
 {
     const std::string& directory = args.operands.at(0);
-    std::vector<CString> languages = ProjectLanguages(directory);
+    std::vector<CString> languages = ProjectLanguages(directory, LockWaitOf(args));
     if (args.language)
-        languages = {ChooseLanguage(languages, args.language, "\"" + directory + "/String Tables\"")};
+        languages = {ChooseLanguage(languages, args.language, Quoted(directory + "/String Tables"))};
 
     // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
-    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
+    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))), LockWaitOf(args));
     const ProjectCheck check = CheckProject(CString(directory), languages);
+    if (!check.outOfMemory.IsEmpty())
+        throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(check.outOfMemory));
     if (!check.anyFile) {
         CString text;
         text.LoadString(IDS_SELECT_PROJECT_DIR);
-        throw CliError(ExitCode::Project, "\"" + directory + "\": " + text.str() + " (neither \"" +
-                                              DefaultFilePath(CString(directory)).str() + "\" nor a \"value.shl\"" +
+        throw CliError(ExitCode::Project, Quoted(directory) + ": " + text.str() + " (neither " +
+                                              Quoted(DefaultFilePath(CString(directory))) + " nor a \"value.shl\"" +
                                               (args.language ? "" : " in any language folder") + " exists)");
     }
     if (args.json)

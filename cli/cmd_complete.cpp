@@ -6,10 +6,13 @@
 #include <ostream>
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 #include "platform/cstring.h"
 #include "platform/fs/folder_lock.h"
 #include "platform/fs/path_case.h"
 #include "store/string_tables.h"
+
+using namespace store;
 
 namespace cli {
 
@@ -105,8 +108,8 @@ ExitCode RunComplete(const std::vector<std::string>& words, Console& console)
         const CString defaultFile = DefaultFilePath(directory);
         std::string why;
         const auto consider = [&](std::string_view identifier) { matches.Consider(identifier); };
-        if (!ForEachEntry(defaultFile, consider, &why))
-            throw CliError(ExitCode::ReadFailed, "cannot read \"" + defaultFile.str() + "\": " + why);
+        if (!ForEachListedEntry(defaultFile, consider, &why))
+            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(defaultFile) + ": " + why);
     }
     matches.Finish();
     return ExitCode::Ok;

@@ -1,7 +1,8 @@
-// copy SOURCE TARGET (ID... | --all | --ids-from FILE): the run of ">>" with those identifiers
-// selected, or with --dry-run its plan. Everything that can refuse is checked before the run; the
-// run decides from the target as read under its exclusive lock and writes both target files or
-// neither.
+// copy SOURCE TARGET (ID... | --all | --ids-from FILE) [--all-languages]: the run of ">>" with
+// those identifiers selected, in the chosen language or in every language both projects have, or
+// with --dry-run its plan. Everything that can refuse is checked before the run; the run decides
+// from the target as read under its exclusive lock and writes every target file it changes or
+// none of them.
 #include <ostream>
 
 #include "cli/answers.h"
@@ -11,18 +12,21 @@
 #include "cli/copy_report.h"
 #include "cli/output_stream.h"
 #include "cli/project_side.h"
+#include "cli/quoted.h"
 #include "cli/selection.h"
+#include "cli/shared_languages.h"
 #include "res/resource.h"
+#include "store/project_transaction.h"
 #include "transfer/source_files.h"
+#include "transfer/transfer.h"
+
+using namespace store;
+
+using namespace transfer;
 
 namespace cli {
 
 namespace {
-
-std::string Quoted(const CString& text)
-{
-    return "\"" + text.str() + "\"";
-}
 
 CString LoadText(UINT id)
 {
@@ -47,31 +51,30 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
         throw CliError(ExitCode::Cancelled, "not confirmed: nothing was written");
 }
 
-[[noreturn]] void ThrowTargetChanged(const CString& file)
-{
-    throw CliError(ExitCode::TargetChanged, Quoted(file) + " changed on disk while copy ran; nothing "
-                                                           "was written; run the copy again");
-}
-
-[[noreturn]] void ThrowRunFailure(const TransferResult& result, const SourceAndTarget& sides)
+// The one mapping from a failed run to its message and exit status.
+[[noreturn]] void ThrowRunFailure(const TransferResult& result, const SourceAndTarget& sides, bool allLanguages)
 {
     const std::string file = Quoted(result.failedFile);
+    const std::string changed = file + " changed on disk while copy ran; nothing was written; run the copy again";
     switch (result.failure) {
     case TransferFailure::Busy:
         ThrowBusy(TablesFolderOf(result.failedFile));
     case TransferFailure::TargetChanged:
-        ThrowTargetChanged(result.failedFile);
+        throw CliError(ExitCode::TargetChanged, changed);
     case TransferFailure::Read:
         throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
+    case TransferFailure::OutOfMemory:
+        throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(result.failedFile) + "; nothing was written");
     case TransferFailure::WriteNotUndone:
         throw CliError(ExitCode::WriteNotUndone,
-                       "cannot write " + file + ": " + result.reason + "; check both target files");
+                       "cannot write " + file + ": " + result.reason +
+                           (allLanguages ? "; check every target file" : "; check both target files"));
     case TransferFailure::None:
     case TransferFailure::Write:
         break;
     }
     if (sides.target.ChangedOnDisk(result.failedFile))
-        ThrowTargetChanged(result.failedFile);
+        throw CliError(ExitCode::TargetChanged, changed);
     throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason + "; nothing was written");
 }
 
@@ -86,11 +89,24 @@ std::string WhatWasWritten(const TransferResult& result, bool dryRun)
     return "the copy changed nothing in the target files";
 }
 
-}  // namespace
-
-ExitCode RunCopy(const Arguments& args, Console& console)
+// The request for the sides as opened: the chosen language on each side, or every language both
+// have. Identifiers, mode and nextEntry are left to the caller.
+TransferRequest RequestFor(const SourceAndTarget& sides, bool allLanguages)
 {
-    const OverwriteMode mode = ModeFrom(args.mode);
+    if (allLanguages)
+        return SharedLanguagesRequest(sides);
+    return OneLanguageRequest(sides.source.defaultFile, sides.source.valueFile, sides.target.defaultFile,
+                              sides.target.valueFile, {sides.source.language, sides.target.language});
+}
+
+// What a copy decides from before its run: both sides as opened and the request for them.
+struct CopyPlan {
+    SourceAndTarget sides;
+    TransferRequest request;
+};
+
+CopyPlan PrepareCopy(const Arguments& args, Console& console)
+{
     // The names come first, before any project is locked (they may be typed on standard input),
     // so that the source's list keeps only the identifiers they name.
     const std::optional<std::vector<std::string>> names = NamesGiven(args, console);
@@ -100,33 +116,47 @@ ExitCode RunCopy(const Arguments& args, Console& console)
         given.emplace(*names);
         named = [&given](std::string_view identifier) { return given->Names(identifier); };
     }
-    // The run reads the four files itself, under the target's lock: here only what decides the
-    // request is read, each file once in all.
-    auto sides = OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
-                                     args.targetLanguage, SideRead::IdentifiersOnly, SideRead::CountOnly, named);
-    TransferRequest request;
-    request.sourceDefaultFile = sides.source.defaultFile;
-    request.sourceValueFile = sides.source.valueFile;
-    request.targetDefaultFile = sides.target.defaultFile;
-    request.targetValueFile = sides.target.valueFile;
+    // The run reads the files itself, under the target's lock: here only what decides the request
+    // is read, each file once in all.
+    CopyPlan plan{OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
+                                      args.targetLanguage, LockWaitOf(args), SideRead::IdentifiersOnly,
+                                      SideRead::CountOnly, named),
+                  {}};
+    TransferRequest& request = plan.request;
+    request = RequestFor(plan.sides, args.allLanguages);
     // No target list and no version: the run decides from the target as it reads it under the
     // target's exclusive lock, so that a change made meanwhile (by another copy, or while the
     // languages question waited) is decided on, never lost, and concurrent copies both land.
     // Entry numbers are probed from here on, past any taken since.
-    request.selectedIdentifiers = SelectedIdentifiers(names, sides.source);
-    request.mode = mode;
-    request.nextEntry = static_cast<int>(sides.target.listedCount);
+    request.selectedIdentifiers = SelectedIdentifiers(names, plan.sides.source);
+    request.mode = ModeFrom(args.mode);
+    request.nextEntry = static_cast<int>(plan.sides.target.listedCount);
+    request.lockWait = LockWaitOf(args);
+    // Across languages the report shows every text read, in JSON.
+    request.keepsEveryText = args.json && args.allLanguages;
     // The lists have said what they had to; the run reads the target's again under its lock, and
     // a million identifiers need not wait beside it.
-    std::vector<CString>().swap(sides.source.identifiers);
+    std::vector<CString>().swap(plan.sides.source.identifiers);
     if (request.selectedIdentifiers.empty())
         throw CliError(ExitCode::Usage, LoadText(IDS_SELECT_ITEM).str() + ": no identifier was selected");
-    // Before any question: a source without its texts must not get as far as being confirmed.
-    if (const TransferResult missing = CheckSourceFiles(request); missing.failed)
-        ThrowRunFailure(missing, sides);
+    return plan;
+}
+
+}  // namespace
+
+ExitCode RunCopy(const Arguments& args, Console& console)
+{
+    const CopyPlan prepared = PrepareCopy(args, console);
+    const SourceAndTarget& sides = prepared.sides;
+    const TransferRequest& request = prepared.request;
+    // In the copy of the chosen language, before any question: a source without its texts must not
+    // get as far as being confirmed. Across languages the run refuses it, asking nothing.
+    if (!args.allLanguages)
+        if (const TransferResult missing = CheckSourceFiles(request); missing.failed)
+            ThrowRunFailure(missing, sides, false);
 
     const auto report = [&](const TransferResult& result) {
-        const CopyReport copyReport{sides.source, sides.target, mode, args.dryRun, result, request.selectedIdentifiers};
+        const CopyReport copyReport{sides.source, sides.target, request, args.allLanguages, args.dryRun, result};
         if (args.json)
             PrintCopyJson(console.out, copyReport);
         else
@@ -138,19 +168,20 @@ ExitCode RunCopy(const Arguments& args, Console& console)
         // A plan edits in memory too, so what the format cannot hold is refused here as well.
         const TransferResult plan = PlanTransfer(request);
         if (plan.failed)
-            ThrowRunFailure(plan, sides);
+            ThrowRunFailure(plan, sides, args.allLanguages);
         return report(plan);
     }
 
     // The question waits for a person, so no lock is held while it is asked; what it asks does not
-    // depend on the target's entries, which the run reads afresh under its lock.
-    if (sides.source.language.Compare(sides.target.language) != 0 && !args.yes)
+    // depend on the target's entries, which the run reads afresh under its lock. Across every
+    // language no language is preferred, so there is nothing to confirm.
+    if (!args.allLanguages && sides.source.language.Compare(sides.target.language) != 0 && !args.yes)
         ConfirmLanguages(sides, console);
 
     std::optional<CliError> answerError;
     const AskOverwrite ask = [&](const OverwriteQuestion& question) {
         try {
-            return AskOverwriteAnswer(console, question);
+            return AskOverwriteAnswer(console, question, args.allLanguages);
         } catch (const CliError& error) {
             answerError = error;
             return OverwriteAnswer::Quit;
@@ -162,7 +193,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     if (result.quit)
         throw CliError(ExitCode::Cancelled, "quit: nothing was written");
     if (result.failed)
-        ThrowRunFailure(result, sides);
+        ThrowRunFailure(result, sides, args.allLanguages);
     return report(result);
 }
 

@@ -6,20 +6,18 @@
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/project_side.h"
+#include "cli/quoted.h"
 #include "platform/display_text.h"
 #include "store/journal_recovery.h"
 #include "store/journal_survey.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli {
 
 namespace {
-
-std::string Shown(const std::string& path)
-{
-    return "\"" + platform::EscapeControls(path) + "\"";
-}
 
 const char* TargetState(const RecordState& state)
 {
@@ -54,15 +52,15 @@ void PrintRecords(std::ostream& out, const Journal& journal, const std::vector<R
     for (size_t i = 0; i < journal.entries.size(); ++i) {
         const JournalEntry& entry = journal.entries[i];
         const RecordState* state = states ? &(*states)[i] : nullptr;
-        out << "  record " << i + 1 << ": " << Shown(entry.table()) << '\n';
+        out << "  record " << i + 1 << ": " << Quoted(entry.table()) << '\n';
         if (!entry.name.empty())
-            out << "    through a link to " << Shown(entry.target) << '\n';
-        out << "    file:          " << Shown(entry.target)
+            out << "    through a link to " << Quoted(entry.target) << '\n';
+        out << "    file:          " << Quoted(entry.target)
             << (state ? std::string(" (") + TargetState(*state) + ")" : "") << '\n';
-        out << "    new file:      " << Shown(entry.temp) << (state ? std::string(" (") + TempState(*state) + ")" : "")
+        out << "    new file:      " << Quoted(entry.temp) << (state ? std::string(" (") + TempState(*state) + ")" : "")
             << '\n';
         if (!entry.backup.empty() || state)
-            out << "    kept original: " << (entry.backup.empty() ? "none" : Shown(entry.backup))
+            out << "    kept original: " << (entry.backup.empty() ? "none" : Quoted(entry.backup))
                 << (state ? std::string(" (") + BackupState(entry, *state) + ")" : "") << '\n';
         if (state && !state->problem.empty())
             out << "    cannot be carried out: " << platform::EscapeControls(state->problem) << '\n';
@@ -84,13 +82,13 @@ ExitCode RunJournal(const Arguments& args, Console& console)
     const std::string tables = TablesFolderOf(DefaultFilePath(CString(directory)));
     ProjectLock lock;
     const auto mode = args.discard ? platform::fs::LockMode::Exclusive : platform::fs::LockMode::Shared;
-    if (lock.OpenWithoutRecovery(tables, mode) == ProjectAccess::Busy)
+    if (lock.OpenWithoutRecovery(tables, mode, LockWaitOf(args)) == ProjectAccess::Busy)
         ThrowBusy(tables);
     JournalSurvey survey = SurveyJournal(tables);
     const std::string named = survey.journalPath.empty() ? tables : survey.journalPath;
     const FoundJournal& found = survey.found;
     if (found.kind == FoundJournal::Kind::None) {
-        console.out << "No journal in " << Shown(tables) << ": no interrupted copy to complete.\n";
+        console.out << "No journal in " << Quoted(tables) << ": no interrupted copy to complete.\n";
         return ExitCode::Ok;
     }
     const bool decoded = found.kind == FoundJournal::Kind::Ours || !found.journal.entries.empty();
@@ -105,9 +103,9 @@ ExitCode RunJournal(const Arguments& args, Console& console)
         std::string why;
         if (!AssessJournal(survey.place, found.journal, assessment, &why))
             throw CliError(ExitCode::ReadFailed,
-                           "cannot look at the files of " + Shown(named) + ": " + platform::EscapeControls(why));
+                           "cannot look at the files of " + Quoted(named) + ": " + platform::EscapeControls(why));
         const bool completable = assessment.problem.empty();
-        console.out << "Journal " << Shown(named) << ": an interrupted copy " << Direction(found.journal) << counted
+        console.out << "Journal " << Quoted(named) << ": an interrupted copy " << Direction(found.journal) << counted
                     << "; ours, and "
                     << (completable ? "it can be completed: the next command that opens the project completes it"
                                     : "it cannot be completed")
@@ -116,7 +114,7 @@ ExitCode RunJournal(const Arguments& args, Console& console)
         if (!args.discard)
             return ExitCode::Ok;
         if (completable)
-            throw CliError(ExitCode::Usage, "the journal " + Shown(named) +
+            throw CliError(ExitCode::Usage, "the journal " + Quoted(named) +
                                                 " is ours and can be completed (any command that opens the "
                                                 "project completes it); it was not removed");
         break;
@@ -127,7 +125,7 @@ ExitCode RunJournal(const Arguments& args, Console& console)
         const char* what = found.kind == FoundJournal::Kind::Foreign   ? "is not one of ours"
                            : found.kind == FoundJournal::Kind::Damaged ? "is damaged"
                                                                        : "cannot be read";
-        console.out << "Journal " << Shown(named) << " " << what << " (" << platform::EscapeControls(found.why) << ")"
+        console.out << "Journal " << Quoted(named) << " " << what << " (" << platform::EscapeControls(found.why) << ")"
                     << counted << "; nothing of it is done" << (args.discard ? "" : "; --discard removes it") << ".\n";
         if (decoded) {
             console.out << "  " << Direction(found.journal) << ", naming:\n";
@@ -140,8 +138,8 @@ ExitCode RunJournal(const Arguments& args, Console& console)
     }
     std::string why;
     if (!DiscardJournal(survey, &why))
-        throw CliError(ExitCode::WriteFailed, "cannot remove " + Shown(named) + ": " + why);
-    console.out << "Removed " << Shown(named)
+        throw CliError(ExitCode::WriteFailed, "cannot remove " + Quoted(named) + ": " + why);
+    console.out << "Removed " << Quoted(named)
                 << "; temporary files left in the string tables are removed by the next command that opens the "
                    "project.\n";
     return ExitCode::Ok;

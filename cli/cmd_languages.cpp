@@ -7,12 +7,14 @@
 #include "cli/report.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli {
 
 ExitCode RunLanguages(const Arguments& args, Console& console)
 {
     const std::string& directory = args.operands.at(0);
-    const auto languages = ProjectLanguages(directory);
+    const auto languages = ProjectLanguages(directory, LockWaitOf(args));
     const int defaultIndex = DefaultLanguageIndex(languages);
 
     if (args.json) {

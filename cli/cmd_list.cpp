@@ -5,22 +5,29 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/project_side.h"
+#include "cli/quoted.h"
 #include "cli/report.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
+
+using namespace store;
 
 namespace cli {
 
 ExitCode RunList(const Arguments& args, Console& console)
 {
-    const ProjectSide side = OpenProjectSide(args.operands.at(0), args.language, {}, SideRead::ChecksOnly);
+    const ProjectSide side =
+        OpenProjectSide(args.operands.at(0), args.language, LockWaitOf(args), {}, SideRead::ChecksOnly);
     // The identifiers go out as they are read, one view at a time: a list of a million makes no
     // string for each.
     std::string error;
+    bool outOfMemory = false;
     const auto listed = [&](const auto& each) {
-        const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
-        if (!ForEachEntry(side.defaultFile, each, &error))
-            throw CliError(ExitCode::ReadFailed, "cannot read \"" + side.defaultFile.str() + "\": " + error);
+        const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile), LockWaitOf(args));
+        if (!ForEachListedEntry(side.defaultFile, each, &error, nullptr, &outOfMemory))
+            throw CliError(ExitCode::ReadFailed, outOfMemory
+                                                     ? OutOfMemoryMessage(side.defaultFile)
+                                                     : "cannot read " + Quoted(side.defaultFile) + ": " + error);
     };
     if (args.json) {
         Json document = Json::object();

@@ -11,9 +11,17 @@ namespace cli {
 
 ExitCode RunShow(const Arguments& args, Console& console)
 {
-    const ProjectSide side = OpenProjectSide(args.operands.at(0), args.language);
     const std::vector<std::string> names(args.operands.begin() + 1, args.operands.end());
+    // The list keeps only the identifiers the names name, and their comments and texts are read
+    // by one pass each over the files announced them: a few named in a million make no list of a
+    // million, nor an index of every section.
+    const GivenNames given(names);
+    const ProjectSide side =
+        OpenProjectSide(args.operands.at(0), args.language, LockWaitOf(args), {}, SideRead::Everything,
+                        [&given](std::string_view identifier) { return given.Names(identifier); });
     const auto selected = SelectInListOrder(side.identifiers, names, side.defaultTable.path().str());
+    ExpectComments(side.defaultTable, selected);
+    ExpectValues(side.valueTable, selected);
 
     Json document = Json::object();
     AddSideMembers(document, side);

@@ -11,11 +11,10 @@ namespace cli {
 ExitCode RunLanguages(const Arguments& args, Console& console);
 ExitCode RunList(const Arguments& args, Console& console);
 ExitCode RunShow(const Arguments& args, Console& console);
+// diff and copy, in the chosen language or with --all-languages in every language folder both
+// projects have.
 ExitCode RunDiff(const Arguments& args, Console& console);
 ExitCode RunCopy(const Arguments& args, Console& console);
-// diff and copy with --all-languages: every language folder both projects have.
-ExitCode RunDiffAllLanguages(const Arguments& args, Console& console);
-ExitCode RunCopyAllLanguages(const Arguments& args, Console& console);
 // Findings when it found something wrong, Ok when it found nothing.
 ExitCode RunCheck(const Arguments& args, Console& console);
 // The project's journal shown, or with --discard removed (see cmd_journal.cpp).

@@ -4,6 +4,8 @@
 
 #include "cli/selection.h"
 
+using namespace transfer;
+
 namespace cli {
 
 OverwriteMode ModeFrom(const std::optional<std::string>& mode)

@@ -14,7 +14,7 @@
 namespace cli {
 
 // --mode skip (or none given), overwrite or ask.
-OverwriteMode ModeFrom(const std::optional<std::string>& mode);
+transfer::OverwriteMode ModeFrom(const std::optional<std::string>& mode);
 
 // The names the command line gives (its operands after the two folders, or --ids-from's), or
 // nullopt with --all. Throws CliError as ReadIdentifierFile does.

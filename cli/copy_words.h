@@ -9,7 +9,7 @@
 namespace cli {
 
 struct ActionWords {
-    EntryAction action;
+    transfer::EntryAction action;
     const char* name;     // in JSON and in a plan's listing
     const char* done;     // in the listing of a run
     const char* planned;  // in a plan's counts
@@ -17,15 +17,15 @@ struct ActionWords {
 
 // In the order the counts are printed.
 inline constexpr std::array kActions{
-    ActionWords{EntryAction::Added, "add", "added", "to append"},
-    ActionWords{EntryAction::Overwritten, "overwrite", "overwritten", "to overwrite"},
-    ActionWords{EntryAction::Skipped, "skip", "skipped", "to skip"},
-    ActionWords{EntryAction::Kept, "keep", "kept", "to keep"},
-    ActionWords{EntryAction::Ask, "ask", "asked", "to ask"},
-    ActionWords{EntryAction::Unchanged, "unchanged", "unchanged", "unchanged"},
+    ActionWords{transfer::EntryAction::Added, "add", "added", "to append"},
+    ActionWords{transfer::EntryAction::Overwritten, "overwrite", "overwritten", "to overwrite"},
+    ActionWords{transfer::EntryAction::Skipped, "skip", "skipped", "to skip"},
+    ActionWords{transfer::EntryAction::Kept, "keep", "kept", "to keep"},
+    ActionWords{transfer::EntryAction::Ask, "ask", "asked", "to ask"},
+    ActionWords{transfer::EntryAction::Unchanged, "unchanged", "unchanged", "unchanged"},
 };
 
-constexpr const ActionWords& WordsFor(EntryAction action)
+constexpr const ActionWords& WordsFor(transfer::EntryAction action)
 {
     for (const auto& words : kActions)
         if (words.action == action)
@@ -34,14 +34,14 @@ constexpr const ActionWords& WordsFor(EntryAction action)
 }
 
 // The mode as --mode names it.
-constexpr const char* ModeName(OverwriteMode mode)
+constexpr const char* ModeName(transfer::OverwriteMode mode)
 {
     switch (mode) {
-    case OverwriteMode::Skip:
+    case transfer::OverwriteMode::Skip:
         return "skip";
-    case OverwriteMode::Overwrite:
+    case transfer::OverwriteMode::Overwrite:
         return "overwrite";
-    case OverwriteMode::Prompt:
+    case transfer::OverwriteMode::Prompt:
         return "ask";
     }
     return "";

@@ -66,6 +66,9 @@ Options:
                                  the line break and a UTF-8 byte-order mark are dropped; a
                                  line holding a NUL byte or longer than 64 KiB is refused
   --json                         one JSON document on standard output instead of text
+  --wait SECONDS                 how long to wait for a project another copy is changing
+                                 before giving up with status 12 (default 5; 0 gives up at
+                                 once; a fraction such as 0.5 may be given)
   --follow-links                 write through symbolic links that lead out of the project
                                  folder or to nothing (refused without it: a project from
                                  someone else must not make a copy write elsewhere), and
@@ -91,10 +94,10 @@ Exit status:
   3   no such folder, no "String Tables" folder, no such language, neither file present, or
       (with --all-languages) no language folder the two projects share
   4   an identifier the source does not list
-  5   a file could not be read (or copy's source has no "value.shl"), an interrupted copy
-      into the project could not be completed (a read-only medium, a damaged journal), copy's
-      target holds a journal that is not ours (see journal), or an identifier file holds a NUL
-      byte or a line over 64 KiB
+  5   a file could not be read (or did not fit in memory, or copy's source has no
+      "value.shl"), an interrupted copy into the project could not be completed (a
+      read-only medium, a damaged journal), copy's target holds a journal that is not ours
+      (see journal), or an identifier file holds a NUL byte or a line over 64 KiB
   6   a file could not be written; nothing was written
   7   the target changed on disk while copy ran; nothing was written
   8   quit, or no to the languages question; nothing was written
@@ -102,8 +105,8 @@ Exit status:
   10  a target file could not be written and another, already replaced, could not be put
       back: check the target files (the next command that opens the project puts them back)
   11  standard output could not be written; the message says whether copy wrote the files
-  12  the project is being changed by another copy (its lock stayed taken for 5 seconds);
-      nothing was read or written: try again
+  12  the project is being changed by another copy (its lock stayed taken for the whole
+      --wait, 5 seconds unless given); nothing was read or written: try again
   13  check found something wrong in the string tables
 )";
 }

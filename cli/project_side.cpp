@@ -3,20 +3,19 @@
 #include <filesystem>
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 #include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "platform/fs/path_case.h"
 #include "res/resource.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli {
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
 
 std::string Named(const std::string& role, std::string_view path)
 {
@@ -43,11 +42,15 @@ std::string JoinedNames(const std::vector<CString>& names)
     return joined;
 }
 
-void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path)
+// Reads `path` into `table` (with `entryListOnly`, only as far as its entry list: see
+// TableFile::OpenEntryList); throws CliError (ReadFailed) when it cannot be read.
+void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path, bool entryListOnly = false)
 {
     std::string why;
-    if (!TableFile::Open(path, table, &why))
-        throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(table.path().view()) + ": " + why);
+    if (!(entryListOnly ? TableFile::OpenEntryList(path, table, &why) : TableFile::Open(path, table, &why)))
+        throw CliError(ExitCode::ReadFailed, table.outOfMemory()
+                                                 ? OutOfMemoryMessage(table.path())
+                                                 : "cannot read " + Quoted(table.path().view()) + ": " + why);
     // Read under the project's lock: the version read is the version the list comes from.
     stamp = table.stamp();
 }
@@ -93,11 +96,16 @@ CString ChooseLanguage(const std::vector<CString>& languages, const std::optiona
                                           JoinedNames(languages));
 }
 
-ProjectLock LockForReading(const std::string& tablesFolder)
+LockWait LockWaitOf(const Arguments& args)
+{
+    return args.lockWait.value_or(kProjectLockTimeout);
+}
+
+ProjectLock LockForReading(const std::string& tablesFolder, LockWait wait)
 {
     ProjectLock lock;
     std::string why;
-    switch (lock.Open(tablesFolder, platform::fs::LockMode::Shared, &why)) {
+    switch (lock.Open(tablesFolder, platform::fs::LockMode::Shared, &why, wait)) {
     case ProjectAccess::Ready:
         return lock;
     case ProjectAccess::Busy:
@@ -106,6 +114,11 @@ ProjectLock LockForReading(const std::string& tablesFolder)
         break;
     }
     throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(tablesFolder) + ": " + why);
+}
+
+std::string OutOfMemoryMessage(const CString& file)
+{
+    return "not enough memory to read " + Quoted(file.view()) + " (" + platform::fs::SizeTextOf(file.str()) + ")";
 }
 
 void ThrowBusy(const std::string& tablesFolder)
@@ -142,10 +155,10 @@ void RequireTablesFolder(const std::string& directory, const std::string& role)
         ThrowNoTables(directory, role);
 }
 
-std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role)
+std::vector<CString> ProjectLanguages(const std::string& directory, LockWait wait, const std::string& role)
 {
     RequireFolder(directory, role);
-    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))));
+    const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))), wait);
     std::vector<CString> languages;
     std::string why;
     if (!ListLanguages(CString(directory), languages, &why)) {
@@ -160,16 +173,16 @@ std::vector<CString> ProjectLanguages(const std::string& directory, const std::s
     return languages;
 }
 
-ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
+ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language, LockWait wait,
                             const std::string& role, SideRead read, const IdentifierFilter& keep)
 {
     ProjectSide side;
     side.directory = directory;
-    const auto languages = ProjectLanguages(directory, role);
+    const auto languages = ProjectLanguages(directory, wait, role);
     side.language = ChooseLanguage(languages, language, Named(role, directory + "/String Tables"));
     side.defaultFile = DefaultFilePath(side.directory);
     side.valueFile = ValueFilePath(side.directory, side.language);
-    const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile));
+    const ProjectLock lock = LockForReading(TablesFolderOf(side.defaultFile), wait);
     if (read == SideRead::ChecksOnly) {
         ThrowUnlessPresent(side, role);
         return side;
@@ -177,38 +190,47 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     if (read == SideRead::IdentifiersOnly || read == SideRead::CountOnly) {
         ThrowUnlessPresent(side, role);
         std::string why;
+        bool outOfMemory = false;
         const bool keepAny = read == SideRead::IdentifiersOnly;
-        const bool listed = ForEachEntry(
+        const bool listed = ForEachListedEntry(
             side.defaultFile,
             [&](std::string_view identifier) {
                 if (keepAny && (!keep || keep(identifier)))
                     side.identifiers.emplace_back(identifier);
                 ++side.listedCount;
             },
-            &why, &side.defaultStamp);
+            &why, &side.defaultStamp, &outOfMemory);
         if (!listed)
-            throw CliError(ExitCode::ReadFailed, "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
+            throw CliError(ExitCode::ReadFailed, outOfMemory
+                                                     ? OutOfMemoryMessage(side.defaultFile)
+                                                     : "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
         side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
         return side;
     }
-    OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile);
-    OpenTable(side.valueTable, side.valueStamp, side.valueFile);
+    OpenTable(side.defaultTable, side.defaultStamp, side.defaultFile, read != SideRead::Everything);
+    if (read == SideRead::ListOnly)
+        side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
+    else
+        OpenTable(side.valueTable, side.valueStamp, side.valueFile);
     ThrowUnlessPresent(side, role);
-    side.identifiers = ListEntries(side.defaultTable);
-    side.listedCount = side.identifiers.size();
+    ForEachListedEntry(side.defaultTable, [&](std::string_view identifier) {
+        if (!keep || keep(identifier))
+            side.identifiers.emplace_back(identifier);
+        ++side.listedCount;
+    });
     return side;
 }
 
 SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
-                                    const std::optional<std::string>& targetLanguage, SideRead read,
+                                    const std::optional<std::string>& targetLanguage, LockWait wait, SideRead read,
                                     std::optional<SideRead> targetRead, const IdentifierFilter& sourceKeep)
 {
-    return {
-        OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, "source", read, sourceKeep),
-        OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, "target",
-                        targetRead.value_or(read))};
+    return {OpenProjectSide(sourceDirectory, sourceLanguage ? sourceLanguage : bothLanguages, wait, "source", read,
+                            sourceKeep),
+            OpenProjectSide(targetDirectory, targetLanguage ? targetLanguage : bothLanguages, wait, "target",
+                            targetRead.value_or(read))};
 }
 
 bool ProjectSide::ChangedOnDisk() const

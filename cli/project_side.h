@@ -3,12 +3,14 @@
 // before listing a side is made here, and each failure names the folder or file.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
 #include "store/project_transaction.h"
@@ -16,12 +18,21 @@
 
 namespace cli {
 
+// How long a command waits for a project another copy is changing: --wait, else the project's
+// own kProjectLockTimeout.
+using LockWait = std::chrono::milliseconds;
+LockWait LockWaitOf(const Arguments& args);
+
 // Opens the project whose "String Tables" is `tablesFolder` for reading (its shared lock, held by
 // the result, after completing any interrupted copy found there). Throws CliError: Busy when
-// another copy holds it for the whole wait, ReadFailed when an interrupted copy cannot be completed.
-ProjectLock LockForReading(const std::string& tablesFolder);
+// another copy holds it for the whole `wait`, ReadFailed when an interrupted copy cannot be
+// completed.
+store::ProjectLock LockForReading(const std::string& tablesFolder, LockWait wait);
 // Throws the CliError (Busy) that says the project is being changed by another copy.
 [[noreturn]] void ThrowBusy(const std::string& tablesFolder);
+// The message for a read of `file` that failed because the file does not fit in memory:
+// "not enough memory to read "<file>" (<its size>)"; its exit status is ReadFailed.
+std::string OutOfMemoryMessage(const CString& file);
 
 // Throws CliError (Project) when `directory` or its "String Tables" folder is missing; opens
 // nothing (so completes no interrupted copy).
@@ -30,7 +41,7 @@ void RequireTablesFolder(const std::string& directory, const std::string& role =
 // The language folders of `directory`; throws CliError (Project) when the folder or its
 // "String Tables" folder is missing, ReadFailed when it cannot be read. An empty list is no error
 // here. `role` ("source", "target" or empty) starts the messages.
-std::vector<CString> ProjectLanguages(const std::string& directory, const std::string& role = {});
+std::vector<CString> ProjectLanguages(const std::string& directory, LockWait wait, const std::string& role = {});
 
 // The language folder that `given` names among `languages` (exactly, or else in other letter case
 // when only one folder matches so), or with no `given` the default language. Throws CliError
@@ -43,8 +54,8 @@ struct ProjectSide {
     CString language;
     CString defaultFile;
     CString valueFile;
-    TableFile defaultTable;
-    TableFile valueTable;
+    store::TableFile defaultTable;
+    store::TableFile valueTable;
     platform::fs::FileStamp defaultStamp;  // the versions read, under the project's shared lock
     platform::fs::FileStamp valueStamp;
     std::vector<CString> identifiers;  // the entry list of "Default.shl"
@@ -56,21 +67,24 @@ struct ProjectSide {
     bool ChangedOnDisk(const CString& file) const;
 };
 
-// What a side reads when it is opened: both files whole and the identifiers; only the identifiers
-// (the first [Data] section of "Default.shl", the tables left unopened, the stamps those of the
-// versions on disk), for a command whose run reads the files itself; or nothing beyond the checks
-// (the stamps and identifiers unset either), for a command that reads what it needs itself; or,
-// as IdentifiersOnly, the number of identifiers listed without the identifiers.
-enum class SideRead { Everything, IdentifiersOnly, CountOnly, ChecksOnly };
+// What a side reads when it is opened: both files whole and the identifiers; the entry list and
+// the texts (defaultTable only through the first [Data] section of "Default.shl", which is what
+// the entry list by either rule is read from, and valueTable whole); the entry list alone (the
+// same defaultTable, the value table left unopened); only the identifiers (that
+// first [Data] section, the tables left unopened, the stamps those of the versions on disk), for a
+// command whose run reads the files itself; or nothing beyond the checks (the stamps and
+// identifiers unset either), for a command that reads what it needs itself; or, as
+// IdentifiersOnly, the number of identifiers listed without the identifiers.
+enum class SideRead { Everything, ListAndTexts, ListOnly, IdentifiersOnly, CountOnly, ChecksOnly };
 
-// For IdentifiersOnly: whether a listed identifier is kept in `identifiers` (all are counted).
+// Whether a listed identifier is kept in `identifiers` (all are counted).
 using IdentifierFilter = std::function<bool(std::string_view identifier)>;
 
 // `language` empty: the default
 // language. Throws CliError: Project for a missing folder, language or both files (where the
 // dialog says "You must select the directory where the .ipr file is located."), ReadFailed for a
 // file that exists but cannot be read.
-ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language,
+ProjectSide OpenProjectSide(const std::string& directory, const std::optional<std::string>& language, LockWait wait,
                             const std::string& role = {}, SideRead read = SideRead::Everything,
                             const IdentifierFilter& keep = {});
 
@@ -84,7 +98,7 @@ struct SourceAndTarget {
 SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const std::string& targetDirectory,
                                     const std::optional<std::string>& bothLanguages,
                                     const std::optional<std::string>& sourceLanguage,
-                                    const std::optional<std::string>& targetLanguage,
+                                    const std::optional<std::string>& targetLanguage, LockWait wait,
                                     SideRead read = SideRead::Everything, std::optional<SideRead> targetRead = {},
                                     const IdentifierFilter& sourceKeep = {});
 

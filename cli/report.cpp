@@ -1,6 +1,5 @@
 #include "cli/report.h"
 
-#include <algorithm>
 #include <ostream>
 
 #include "platform/display_text.h"
@@ -18,21 +17,6 @@ void AppendDisplay(std::string& out, std::string_view fileText)
         out += fileText;
     else
         out += platform::DisplayUtf8(fileText);
-}
-
-void PrintReport(std::ostream& out, const std::vector<ReportLine>& lines)
-{
-    std::size_t width = 0;
-    for (const auto& line : lines)
-        width = std::max(width, line.label.size());
-    for (const auto& line : lines) {
-        out << line.label << std::string(width - line.label.size() + 2, ' ') << Display(line.identifier);
-        if (!line.note.empty())
-            out << "  " << line.note;
-        out << '\n';
-        for (const auto& [name, text] : line.texts)
-            out << "    " << name << ": " << Display(text) << '\n';
-    }
 }
 
 void AddSideMembers(Json& object, const ProjectSide& side)

@@ -1,5 +1,5 @@
-// Text output shared by the commands: file text shown as UTF-8, and listings of one labelled
-// identifier a line with the labels in one column.
+// Text output shared by the commands: file text shown as UTF-8, and the pieces of their JSON
+// documents and summaries.
 #pragma once
 
 #include <iosfwd>
@@ -16,15 +16,6 @@ namespace cli {
 std::string Display(const CString& fileText);
 // Display(fileText) appended to `out`, without a string made when the text is UTF-8 already.
 void AppendDisplay(std::string& out, std::string_view fileText);
-
-struct ReportLine {
-    std::string label;
-    CString identifier;
-    std::string note;                                    // after the identifier, may be empty
-    std::vector<std::pair<std::string, CString>> texts;  // indented lines under it
-};
-
-void PrintReport(std::ostream& out, const std::vector<ReportLine>& lines);
 
 // Adds the members "folder" and "language" of a side to the JSON object `object`.
 void AddSideMembers(Json& object, const ProjectSide& side);

@@ -10,6 +10,8 @@
 #include "platform/display_text.h"
 #include "store/project_host.h"
 
+using namespace store;
+
 namespace cli {
 
 namespace {
@@ -24,9 +26,9 @@ ExitCode Dispatch(const Arguments& args, Console& console)
     case Command::Show:
         return RunShow(args, console);
     case Command::Diff:
-        return args.allLanguages ? RunDiffAllLanguages(args, console) : RunDiff(args, console);
+        return RunDiff(args, console);
     case Command::Copy:
-        return args.allLanguages ? RunCopyAllLanguages(args, console) : RunCopy(args, console);
+        return RunCopy(args, console);
     case Command::Check:
         return RunCheck(args, console);
     case Command::Journal:

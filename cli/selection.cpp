@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli/cli_error.h"
+#include "cli/quoted.h"
 #include "platform/display_text.h"
 
 namespace cli {
@@ -87,8 +88,8 @@ std::string UnknownNamesMessage(const std::vector<std::string>& unknown, const s
         message += (i ? ", \"" : "\"") + unknown[i] + "\"";
     if (unknown.size() > kShown)
         message += " and " + std::to_string(unknown.size() - kShown) + " more";
-    message += (unknown.size() == 1 ? " is" : " are") + std::string(" not listed in \"") + listedIn +
-               "\"; nothing was done; \"vellomar-cli list\" shows the identifiers";
+    message += (unknown.size() == 1 ? " is" : " are") + std::string(" not listed in ") + Quoted(listedIn) +
+               "; nothing was done; \"vellomar-cli list\" shows the identifiers";
     return message;
 }
 
@@ -148,14 +149,14 @@ std::vector<std::string> ReadIdentifierFile(const std::string& path, std::istrea
         return ReadNames(standardInput, "standard input");
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
-        throw CliError(ExitCode::ReadFailed, "the identifier file \"" + path + "\" is a folder");
+        throw CliError(ExitCode::ReadFailed, "the identifier file " + Quoted(path) + " is a folder");
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw CliError(ExitCode::ReadFailed,
-                       "cannot read the identifier file \"" + path + "\": " + std::strerror(errno));
-    auto names = ReadNames(file, "the identifier file \"" + path + "\"");
+                       "cannot read the identifier file " + Quoted(path) + ": " + std::strerror(errno));
+    auto names = ReadNames(file, "the identifier file " + Quoted(path));
     if (file.bad())
-        throw CliError(ExitCode::ReadFailed, "cannot read the identifier file \"" + path + "\"");
+        throw CliError(ExitCode::ReadFailed, "cannot read the identifier file " + Quoted(path));
     return names;
 }
 

@@ -1,18 +1,20 @@
 #include "cli/shared_languages.h"
 
 #include "cli/cli_error.h"
-#include "platform/display_text.h"
+#include "cli/quoted.h"
+#include "transfer/transfer.h"
+
+using namespace transfer;
 
 namespace cli {
 
-AllLanguagesRequest SharedLanguagesRequest(const SourceAndTarget& sides)
+TransferRequest SharedLanguagesRequest(const SourceAndTarget& sides)
 {
-    AllLanguagesRequest request = AllLanguagesRequestFor(sides.source.directory, sides.target.directory);
+    TransferRequest request = EveryLanguageRequest(sides.source.directory, sides.target.directory);
     if (request.languages.empty())
-        throw CliError(ExitCode::Project, "the source \"" + platform::DisplayUtf8(sides.source.directory.view()) +
-                                              "\" and the target \"" +
-                                              platform::DisplayUtf8(sides.target.directory.view()) +
-                                              "\" have no language folder in common; nothing was written");
+        throw CliError(ExitCode::Project, "the source " + Quoted(sides.source.directory) + " and the target " +
+                                              Quoted(sides.target.directory) +
+                                              " have no language folder in common; nothing was written");
     return request;
 }
 

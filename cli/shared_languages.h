@@ -3,12 +3,13 @@
 #pragma once
 
 #include "cli/project_side.h"
-#include "transfer/multi_language.h"
+#include "transfer/transfer_types.h"
 
 namespace cli {
 
-// The request's paths and language pairs for the two sides; throws CliError (Project) when the
-// projects have no language in common. Identifiers, mode and nextEntry are left to the caller.
-AllLanguagesRequest SharedLanguagesRequest(const SourceAndTarget& sides);
+// The request's paths and language pairs for the two sides (see EveryLanguageRequest); throws
+// CliError (Project) when the projects have no language in common. Identifiers, mode and
+// nextEntry are left to the caller.
+transfer::TransferRequest SharedLanguagesRequest(const SourceAndTarget& sides);
 
 }  // namespace cli

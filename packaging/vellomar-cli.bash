@@ -204,7 +204,7 @@ _vellomar_cli()
         if ((!ended)); then
             case $word in
             --) ended=1; continue ;;
-            --language | -l | --source-language | --target-language | --mode | --ids-from)
+            --language | -l | --source-language | --target-language | --mode | --ids-from | --wait)
                 # The option's value is the next word, or the one under the cursor.
                 if ((i == last)); then prev=$word; else ((i++)); fi
                 continue ;;
@@ -236,6 +236,8 @@ _vellomar_cli()
     --ids-from)
         [[ -z $before ]] && _vellomar_cli_offer_paths -f
         return ;;
+    --wait)
+        return ;;  # a number of seconds: nothing to offer
     esac
 
     if [[ -z $command ]]; then
@@ -245,12 +247,12 @@ _vellomar_cli()
 
     local -a options
     case $command in
-    languages) options=(--json) ;;
-    journal) options=(--discard --follow-links) ;;
-    list | show | check) options=(--language --json) ;;
-    diff) options=(--language --source-language --target-language --all-languages --json) ;;
+    languages) options=(--json --wait) ;;
+    journal) options=(--discard --follow-links --wait) ;;
+    list | show | check) options=(--language --json --wait) ;;
+    diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
-        --ids-from --follow-links --json) ;;
+        --ids-from --follow-links --json --wait) ;;
     *) return ;;
     esac
     if ((!ended)) && [[ $cur == -* ]]; then

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 
 #include "platform/byte_scan.h"
 
@@ -169,6 +171,45 @@ std::string EscapeControls(std::string_view text)
         }
     }
     return out;
+}
+
+std::string DisplayEscaped(std::string_view bytes)
+{
+    // C0 controls and DEL by EscapeControls; the C1 controls, U+0080 to U+009F (UTF-8 C2 80 to
+    // C2 9F), which the Windows-1252 reading gives for its five undefined bytes, as \u00HH.
+    const std::string shown = EscapeControls(DisplayUtf8(bytes));
+    std::string out;
+    out.reserve(shown.size());
+    constexpr const char* kHex = "0123456789ABCDEF";
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (static_cast<std::uint8_t>(shown[i]) == 0xC2 && i + 1 < shown.size() &&
+            static_cast<std::uint8_t>(shown[i + 1]) < 0xA0) {
+            const auto c = static_cast<std::uint8_t>(shown[++i]);
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += shown[i];
+        }
+    }
+    return out;
+}
+
+std::string ByteSizeText(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = static_cast<double>(bytes) / 1024;
+    size_t unit = 0;
+    // 1023.96 KB would show as "1024.0 KB": it goes up a unit once it rounds to 1024.
+    while (value >= 1023.95 && unit + 1 < std::size(kUnits)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+    return text;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // as Windows-1252. Only for showing: the bytes read, compared and copied stay as they are.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,17 @@ Utf8Census CountUtf8(std::string_view bytes);
 
 // UTF-8 for display: `bytes` itself when it is valid UTF-8, else its Windows-1252 reading.
 std::string DisplayUtf8(std::string_view bytes);
+// DisplayUtf8 for a name inside a one-line message (a file or folder name, say): its control
+// characters escaped, so that none can break or disguise the line. Tab, line feed and carriage
+// return are written \t, \n and \r, the other C0 controls and DEL \xHH, the C1 controls \u00HH.
+std::string DisplayEscaped(std::string_view bytes);
 
 // `text` for a message of one line: each control character (a byte below 0x20, and 0x7F) shown
 // as \n, \r, \t or \xNN, so that a name holding a line break or an escape sequence can neither
 // break the message nor act on the terminal. Everything else stays as it is.
 std::string EscapeControls(std::string_view text);
+
+// A size for a person, in units of 1024 with one decimal: "17 bytes", "1.5 KB", "20.0 GB".
+std::string ByteSizeText(std::uint64_t bytes);
 
 }  // namespace platform

@@ -1,76 +1,19 @@
-// Document: the text as read, a lazy index over it, and the pending edits.
+// Document: the text as read, a lazy index over it, and the pending edits. The entry list's
+// readers are in entry_list.cpp.
 #include <algorithm>
+#include <unordered_set>
 #include <charconv>
+#include <new>
 
-#include "platform/byte_scan.h"
+#include "platform/checked.h"
 #include "platform/cstring.h"
 #include "profile/document_edits.h"
+#include "profile/document_impl.h"
 #include "profile/profile.h"
 #include "profile/text_encoding.h"
 #include "profile/text_index.h"
 
 namespace profile {
-
-struct Document::Impl {
-    explicit Impl(DecodedText decoded)
-        : encoding(decoded.encoding), text(std::move(decoded.text)), oddByte(std::move(decoded.oddByte)),
-          lineBreak(LineBreakOf(text)), index(text)
-    {}
-    Impl(const Impl& other)
-        : encoding(other.encoding), text(other.text), oddByte(other.oddByte), lineBreak(LineBreakOf(text)), index(text),
-          edits(other.edits)
-    {}
-    Impl& operator=(const Impl&) = delete;
-
-    std::string CheckWritable(std::string_view section, std::string_view key, std::string_view value) const;
-
-    const Encoding encoding;
-    const std::string text;
-    const std::string oddByte;
-    const std::string_view lineBreak;
-    // Reads through a const Document still build the index: it is a cache of the text.
-    mutable TextIndex index;
-    DocumentEdits edits;
-};
-
-namespace {
-
-// The number n when `name` is `prefix` followed by n in decimal without leading zeros.
-std::optional<size_t> NumberAfter(std::string_view name, std::string_view prefix)
-{
-    if (name.size() <= prefix.size())
-        return std::nullopt;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (lower(name[i]) != lower(prefix[i]))
-            return std::nullopt;
-    const std::string_view digits = name.substr(prefix.size());
-    if (digits.size() > 1 && digits.front() == '0')
-        return std::nullopt;
-    size_t n = 0;
-    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (err != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return n;
-}
-
-// content.starts_with(prefix), eight bytes at a time without a call, for the short names a
-// numbered list compares on every line.
-bool StartsWith(std::string_view content, std::string_view prefix)
-{
-    const size_t n = prefix.size();
-    if (content.size() < n)
-        return false;
-    if (n < 8)
-        return content.substr(0, n) == prefix;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        if (platform::Load8(content.data() + i) != platform::Load8(prefix.data() + i))
-            return false;
-    return i == n || platform::Load8(content.data() + n - 8) == platform::Load8(prefix.data() + n - 8);
-}
-
-}  // namespace
 
 std::string Document::Impl::CheckWritable(std::string_view section, std::string_view key, std::string_view value) const
 {
@@ -101,6 +44,16 @@ Document Document::FromBytes(std::string bytes)
     return doc;
 }
 
+bool Document::FromFileBytes(std::string bytes, Document& document)
+{
+    try {
+        document = FromBytes(std::move(bytes));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::Document(const Document& other) : m_impl(std::make_unique<Impl>(*other.m_impl))
@@ -121,11 +74,58 @@ std::string Document::ToBytes() const
     return EncodeFile(d.encoding, ApplyEdits(d.text, d.edits, d.lineBreak), d.oddByte);
 }
 
+namespace {
+
+// In checked builds, what WriteWith's caller promised of the appended lines, looked at as they are
+// written: each key new to its section, each section new, each name once in any letter case, and
+// every line one the format takes. A line that broke one would be written as no edit makes it.
+class AppendedChecks {
+public:
+    explicit AppendedChecks(const Document& document) : m_document(document) {}
+
+    void Key(std::string_view section, std::string_view name, std::string_view value)
+    {
+        platform::Require(m_document.IsNewKey(section, name), "an appended key is a new key of its section");
+        platform::Require(m_keys.insert(Folded(name)).second, "an appended key is given once");
+        platform::Require(m_document.WhyNotWritable(section, name, value).empty(), "an appended key can be written");
+    }
+    void Section(std::string_view name, std::string_view key, std::string_view value)
+    {
+        platform::Require(m_document.IsNewSection(name), "an appended section is a new section");
+        platform::Require(m_sections.insert(Folded(name)).second, "an appended section is given once");
+        platform::Require(m_document.WhyNotWritable(name, key, value).empty(), "an appended section can be written");
+    }
+
+private:
+    static std::string Folded(std::string_view name)
+    {
+        std::string folded;
+        for (const char c : name)
+            folded += AsciiLower(c);
+        return folded;
+    }
+
+    const Document& m_document;
+    std::unordered_set<std::string> m_keys;
+    std::unordered_set<std::string> m_sections;
+};
+
+}  // namespace
+
 bool Document::WriteWith(const AppendedLines& appended, const std::function<bool(std::string_view)>& write) const
 {
     const Impl& d = *m_impl;
     AppendedText text;
     text.sections = appended.sections;
+    AppendedChecks checks(*this);
+    if (platform::kChecked && appended.sections) {
+        text.sections = [&](const auto& section) {
+            appended.sections([&](std::string_view name, std::string_view key, std::string_view value) {
+                checks.Section(name, key, value);
+                section(name, key, value);
+            });
+        };
+    }
     if (!appended.keysSection.empty()) {
         const size_t s = d.index.FindSection(appended.keysSection);
         if (s == TextIndex::npos)
@@ -134,6 +134,14 @@ bool Document::WriteWith(const AppendedLines& appended, const std::function<bool
         text.keysAt = at.offset;
         text.keysNeedBreak = at.needsBreak;
         text.keys = appended.keys;
+        if (platform::kChecked && appended.keys) {
+            text.keys = [&](const auto& key) {
+                appended.keys([&](std::string_view name, std::string_view value) {
+                    checks.Key(appended.keysSection, name, value);
+                    key(name, value);
+                });
+            };
+        }
     }
     switch (d.encoding) {
     case Encoding::Bytes:
@@ -227,180 +235,6 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
     }
     d.edits.Add(d.text, std::move(patch));
     return true;
-}
-
-std::vector<std::string> Document::ListNumbered(std::string_view section, std::string_view prefix) const
-{
-    std::vector<std::string> values;
-    ForEachNumbered(section, prefix, [&](std::string_view value) { values.emplace_back(value); });
-    return values;
-}
-
-void Document::ForEachNumbered(std::string_view section, std::string_view prefix,
-                               const std::function<void(std::string_view)>& fn) const
-{
-    const Impl& d = *m_impl;
-    // The keys of this section that edits set: as many patches, each (section, key) having one.
-    size_t editedKeys = 0;
-    for (const Patch& patch : d.edits.patches)
-        editedKeys += EqualsNoCase(d.edits.SectionOf(d.text, patch), section) ? 1 : 0;
-    const bool edited = editedKeys > 0;
-    // The first key line of a number decides it: a line without '=' reads empty and, like an
-    // empty value, ends the list; later lines of that number change nothing. So while lines come
-    // in number order, as a tool writes them, each value is handed on as it is read and nothing is
-    // kept. From the first line out of that order (or with edits to merge) the rest is gathered:
-    // slots[i] is number handed + i, a view without data where none was seen yet; lines beyond
-    // the slots wait in `later` until the number of key lines, which no listed number reaches, is
-    // known. Every view points into its own line, so that views compare in file order.
-    size_t handed = 0;
-    bool inOrder = !edited;
-    bool ended = false;
-    std::vector<std::string_view> slots;
-    std::vector<std::pair<size_t, std::string_view>> later;
-    size_t keyLines = 0;
-    const auto take = [&](size_t n, std::string_view value) {
-        if (n < handed)
-            return;
-        if (inOrder) {
-            if (n == handed) {
-                if (value.empty())
-                    ended = true;
-                else
-                    fn(value);
-                ++handed;
-                return;
-            }
-            inOrder = false;
-        }
-        const size_t i = n - handed;
-        if (i == slots.size())
-            slots.push_back(value);
-        else if (i < slots.size() && !slots[i].data())
-            slots[i] = value;
-        else if (i > slots.size())
-            later.emplace_back(n, value);
-    };
-
-    const size_t s = d.index.FindSection(section);
-    if (s != TextIndex::npos) {
-        // A line "<prefix><n>=" with n the next number is known by one comparison with that name;
-        // any other line is parsed in full.
-        std::string expected(prefix);
-        const size_t digitsAt = expected.size();
-        size_t expectedNumber = 0;
-        const auto expect = [&](size_t n) {
-            if (n == expectedNumber + 1 && expected[expected.size() - 2] != '9') {
-                ++expected[expected.size() - 2];  // the common step: only the last digit changes
-            } else if (n != expectedNumber || expected.size() == digitsAt) {
-                char digits[24];
-                const auto [end, err] = std::to_chars(digits, digits + sizeof digits, n);
-                expected.resize(digitsAt);
-                expected.append(digits, end);
-                expected += '=';
-            }
-            expectedNumber = n;
-        };
-        const auto nextNumber = [&] { return handed + slots.size(); };
-        expect(0);
-        const bool quick = !prefix.empty() && !IsBlank(prefix.front()) && prefix.front() != '[' &&
-                           prefix.find_first_of(std::string_view("=\0", 2)) == std::string_view::npos;
-        const std::string_view text = d.text;
-        LineCursor cursor(text, d.index.BodyStart(s));
-        LineSpan line;
-        while (!ended && cursor.Next(line)) {
-            const std::string_view content = text.substr(line.start, line.end - line.start);
-            if (quick && StartsWith(content, expected)) {
-                ++keyLines;
-                take(expectedNumber, ReadValue(text, line, line.start + expected.size() - 1));
-                expect(nextNumber());
-                continue;
-            }
-            const ParsedLine parsed = ParseLine(text, line);
-            if (parsed.kind == LineKind::Header)
-                break;
-            if (parsed.kind != LineKind::Key)
-                continue;
-            ++keyLines;
-            if (const auto n = NumberAfter(parsed.name, prefix)) {
-                take(*n, parsed.equals == std::string_view::npos ? std::string_view(text.data() + line.start, 0)
-                                                                 : ReadValue(text, line, parsed.equals));
-                expect(nextNumber());
-            }
-        }
-    }
-    if (ended)
-        return;
-
-    const size_t limit = keyLines + editedKeys;
-    const auto slot = [&](size_t n) -> std::string_view& {
-        if (n - handed >= slots.size())
-            slots.resize(n - handed + 1);
-        return slots[n - handed];
-    };
-    for (const auto& [n, value] : later) {
-        if (n >= limit)
-            continue;
-        std::string_view& at = slot(n);
-        if (!at.data() || value.data() < at.data())
-            at = value;
-    }
-    if (edited) {
-        for (const Patch& patch : d.edits.patches) {
-            if (!EqualsNoCase(d.edits.SectionOf(d.text, patch), section))
-                continue;
-            const auto n = NumberAfter(patch.key, prefix);
-            if (n && *n >= handed && *n < limit)
-                slot(*n) = patch.value;
-        }
-    }
-    for (const std::string_view value : slots) {
-        if (value.empty())
-            break;
-        fn(value);
-    }
-}
-
-void Document::VisitNumbered(std::string_view section, std::string_view prefix,
-                             const std::function<void(size_t, std::string_view)>& visit) const
-{
-    const Impl& d = *m_impl;
-    // (number, line order, value); a line without '=' is recorded as empty, so that it hides
-    // later lines of its number as it does for Get.
-    struct Hit {
-        size_t number;
-        std::string_view value;
-    };
-    std::vector<Hit> hits;
-    const size_t s = d.index.FindSection(section);
-    if (s != TextIndex::npos) {
-        d.index.ForEachKey(s, [&](const ParsedLine& parsed, const LineSpan& line) {
-            if (const auto n = NumberAfter(parsed.name, prefix))
-                hits.push_back({*n, parsed.equals == std::string_view::npos ? std::string_view()
-                                                                            : ReadValue(d.text, line, parsed.equals)});
-        });
-    }
-    const auto byNumber = [](const Hit& a, const Hit& b) { return a.number < b.number; };
-    if (!std::is_sorted(hits.begin(), hits.end(), byNumber))
-        std::stable_sort(hits.begin(), hits.end(), byNumber);
-    hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.number == b.number; }),
-               hits.end());
-    for (const Patch& patch : d.edits.patches) {
-        if (!EqualsNoCase(d.edits.SectionOf(d.text, patch), section))
-            continue;
-        const auto n = NumberAfter(patch.key, prefix);
-        if (!n)
-            continue;
-        const std::string_view value = patch.value;
-        const auto at = std::lower_bound(hits.begin(), hits.end(), *n,
-                                         [](const Hit& hit, size_t number) { return hit.number < number; });
-        if (at != hits.end() && at->number == *n)
-            at->value = value;
-        else
-            hits.insert(at, {*n, value});
-    }
-    for (const Hit& hit : hits)
-        if (!hit.value.empty())
-            visit(hit.number, hit.value);
 }
 
 bool Document::HoldsValue(std::string_view section, std::string_view key) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/checked.h"
 #include "platform/cstring.h"
 #include "profile/nocase_index.h"
 #include "profile/text_index.h"
@@ -129,8 +130,20 @@ void HashesMet::InsertAll(const std::uint64_t* hashes, size_t count)
         Place(Stored(hashes[i]));
 }
 
+void AskedOnce::Asked(std::string_view name)
+{
+    if constexpr (platform::kChecked) {
+        std::string folded;
+        for (const char c : name)
+            folded += AsciiLower(c);
+        // A name asked again is looked for past where it stands: it would read as missing.
+        platform::Require(m_names.insert(std::move(folded)).second, "an in-order reader is asked a name once");
+    }
+}
+
 InOrderAnswer SectionsInOrder::Read(std::string_view section)
 {
+    m_asked.Asked(section);
     // The lines before the first header form a section without a name, which no header passes.
     if (section.empty())
         return {};
@@ -187,6 +200,7 @@ KeysInOrder::KeysInOrder(std::string_view text, std::string_view section, MayBeA
 
 InOrderAnswer KeysInOrder::Read(std::string_view key)
 {
+    m_asked.Asked(key);
     if (!m_known || m_passed.Contains(NoCaseHash(key)))
         return {};
     LineSpan line;

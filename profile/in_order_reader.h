@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,13 +46,23 @@ private:
     size_t m_count = 0;
 };
 
+// The names a reader was asked, letter case folded, kept in checked builds only (see
+// platform/checked.h): a name asked a second time is a broken precondition there.
+class AskedOnce {
+public:
+    void Asked(std::string_view name);
+
+private:
+    std::unordered_set<std::string> m_names;
+};
+
 // Told a name's hash (NoCaseHash), false when that name will never be asked for: a pass then
 // need not keep it when it goes by it unasked. It may say true of any name.
 using MayBeAsked = std::function<bool(std::uint64_t hash)>;
 
 // Get(section, key) with one `key` for sections asked one after another, over the text of a
 // document that holds no edits. Each name is asked for at most once, letter case aside: a name
-// asked again may be answered wrongly.
+// asked again may be answered wrongly (debug and sanitizer builds stop there, see AskedOnce).
 class SectionsInOrder {
 public:
     // `text` and `key` must outlive the reader; with `mayBeAsked`, only names it may say yes to
@@ -70,6 +82,7 @@ private:
     size_t m_pos = 0;  // where the next header search starts (a line start)
     bool m_done = false;
     HashesMet m_passed;  // every header passed unasked
+    AskedOnce m_asked;
 };
 
 // Get(section, key) with one `section` for keys asked one after another, over the text of a
@@ -87,6 +100,7 @@ private:
     LineCursor m_cursor;
     bool m_done = false;
     HashesMet m_passed;  // every key line passed unasked
+    AskedOnce m_asked;
 };
 
 }  // namespace profile

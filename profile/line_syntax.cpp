@@ -137,8 +137,10 @@ std::string CheckValue(std::string_view value)
 
 std::string_view LineBreakOf(std::string_view text)
 {
-    const size_t at = text.find_first_of("\r\n");
-    if (at == npos)
+    // find_first_of would make a call for every byte: a file of one long line is read at the
+    // speed of the scan for line breaks instead.
+    const size_t at = platform::FindEither(text.data(), text.size(), '\r', '\n');
+    if (at == text.size())
         return "\r\n";
     if (text[at] == '\n')
         return "\n";

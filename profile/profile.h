@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fs/file_stamp.h"
+#include "profile/entry_list.h"
 #include "profile/text_encoding.h"
 
 namespace profile {
@@ -39,6 +40,9 @@ class Document {
 public:
     Document();  // an empty 8-bit file
     static Document FromBytes(std::string bytes);
+    // FromBytes into `document`, for the bytes of a file read whole: false, `document` as it
+    // was, when the memory the text needs cannot be had (a UTF-16 file's text is a second copy).
+    static bool FromFileBytes(std::string bytes, Document& document);
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
     Document(const Document&);
@@ -50,8 +54,10 @@ public:
     // appended's keys and then Set(name, key, value) for each of its sections, after every edit
     // held; handed to `write` in pieces, in order. The caller sees to it that keysSection is in
     // the text (HasSectionInText), that each key is new to it (IsNewKey) and each section new
-    // (IsNewSection), each given once in any letter case, and that WhyNotWritable accepts each.
-    // False as soon as `write` returns false; the document is unchanged either way.
+    // (IsNewSection), each given once in any letter case, and that WhyNotWritable accepts each;
+    // debug and sanitizer builds check each as it is written (see platform/checked.h). False as
+    // soon as `write` returns false, or when keysSection is not in the text; the document is
+    // unchanged either way.
     bool WriteWith(const AppendedLines& appended, const std::function<bool(std::string_view)>& write) const;
     // The bytes the document was made from, byte for byte, whatever edits it holds.
     std::string OriginalBytes() const;
@@ -65,20 +71,20 @@ public:
     // (*error, when given, says why), the document then unchanged.
     bool Set(std::string_view section, std::string_view key, std::string_view value, std::string* error = nullptr);
 
-    // The values of keys prefix0, prefix1, ... (decimal, no leading zeros) in `section`, up to the
-    // first that reads empty. One pass over the section, whatever its size.
-    std::vector<std::string> ListNumbered(std::string_view section, std::string_view prefix) const;
+    // The entry list of `section` by its two rules (see profile/entry_list.h for the numbers):
+    // the listed values, those of keys prefix0, prefix1, ... up to the first that reads empty
+    // (the gap), in one pass over the section, whatever its size, that stops at the gap.
+    std::vector<std::string> ListedValues(std::string_view section, std::string_view prefix) const;
     // The same values handed to `fn` one by one, in order, without a string made for each; a
     // view is valid only during its call.
-    void ForEachNumbered(std::string_view section, std::string_view prefix,
-                         const std::function<void(std::string_view)>& fn) const;
-
-    // Calls visit(N, value) for every key prefixN of `section` (decimal, no leading zeros) whose
-    // value reads non-empty, by ascending N, however the numbers run: a gap ends ListNumbered,
-    // not this. Each number's first key line counts, as for Get. One pass over the section; the
-    // value is valid during the call only.
-    void VisitNumbered(std::string_view section, std::string_view prefix,
-                       const std::function<void(size_t, std::string_view)>& visit) const;
+    void ForEachListedValue(std::string_view section, std::string_view prefix,
+                            const std::function<void(std::string_view)>& fn) const;
+    // Every numbered value: visit(N, value) for every key prefixN of `section` whose value
+    // reads non-empty, by ascending N, however the numbers run: a gap ends the listed values,
+    // not these. Each number's first key line counts, as for Get. One pass over the section; the
+    // number and the value are valid during the call only.
+    void ForEachNumberedValue(std::string_view section, std::string_view prefix,
+                              const std::function<void(EntryNumber, std::string_view)>& visit) const;
 
     // Whether the first `key` of the first `section` holds a value: bytes after its '=' other
     // than blanks, even when they read empty (a NUL first, a pair of quotes). A pending edit
@@ -140,13 +146,15 @@ struct LoadedFile {
     std::string path;  // the path as resolved (see platform/fs/path_case.h)
     Document document;
     FileStamp stamp;
+    bool outOfMemory = false;  // LoadFile failed because the file does not fit in memory
 };
 
 // The file side. Each call returns true on success; on failure *error (when given) says why,
 // without the path, which the caller knows, and what it was to change is as it was.
 
 // Reads `path` (letter case of missing components resolved) into `loaded`. False when the file
-// exists but cannot be read; `loaded` then holds the resolved path and an empty document.
+// exists but cannot be read; `loaded` then holds the resolved path and an empty document, and
+// outOfMemory says whether the file, or the text made of it, did not fit in memory.
 bool LoadFile(const std::string& path, LoadedFile& loaded, std::string* error = nullptr);
 
 // Replaces the file's content atomically (temporary file in the same folder, flushed, the
@@ -161,18 +169,26 @@ bool RemoveCreatedFile(const std::string& path, const FileStamp& expected, std::
 
 FileStamp StampOf(const std::string& path);
 
-// The values Document::ListNumbered(section, prefix) gives for the file at `path` (letter case of
+// Reads `path` as LoadFile does, but only as far as the end of its first `section`: the document
+// holds that section and what stands before it, enough for every read of that section (its listed
+// and numbered values, its keys) and for no other. A UTF-16 file is read whole. On failure
+// loaded.outOfMemory says, as for LoadFile, whether that part did not fit in memory.
+bool LoadFirstSection(const std::string& path, std::string_view section, LoadedFile& loaded,
+                      std::string* error = nullptr);
+
+// The values Document::ListedValues(section, prefix) gives for the file at `path` (letter case of
 // missing components resolved), reading the file only up to the end of its first `section`.
 // A missing file gives none. False when the file exists but cannot be read: `values` are then
 // empty and *error (when given) says why.
-bool ListNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
+bool ListedValuesInFile(const std::string& path, std::string_view section, std::string_view prefix,
                         std::vector<std::string>& values, std::string* error = nullptr);
-// The same values handed to `fn` one by one (see Document::ForEachNumbered); nothing is handed
+// The same values handed to `fn` one by one (see Document::ForEachListedValue); nothing is handed
 // on when the file cannot be read.
-// *stamp (when given) is the version read.
-bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                           const std::function<void(std::string_view)>& fn, std::string* error = nullptr,
-                           FileStamp* stamp = nullptr);
+// *stamp (when given) is the version read. On failure *outOfMemory (when given) says whether the
+// part of the file to be read did not fit in memory.
+bool ForEachListedValueInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                              const std::function<void(std::string_view)>& fn, std::string* error = nullptr,
+                              FileStamp* stamp = nullptr, bool* outOfMemory = nullptr);
 
 // One-shot read and write, as the platform's profile functions do them. ReadString gives nullopt
 // for a miss and for a file that cannot be read.

@@ -1,5 +1,7 @@
 // The engine's file side: every read and write of a profile file by path goes through here,
 // with the letter case of missing path components resolved first.
+#include <cstdint>
+
 #include "platform/fs/atomic_write.h"
 #include "platform/fs/file_read.h"
 #include "platform/fs/path_case.h"
@@ -8,15 +10,35 @@
 
 namespace profile {
 
+namespace {
+
+// The bytes of a file read, its size on disk, as a document; false (*error says so) when the
+// text does not fit in memory.
+bool Parse(std::string bytes, std::uint64_t size, Document& document, std::string* error)
+{
+    if (Document::FromFileBytes(std::move(bytes), document))
+        return true;
+    if (error)
+        *error = platform::fs::OutOfMemoryReason(size);
+    return false;
+}
+
+}  // namespace
+
 bool LoadFile(const std::string& path, LoadedFile& loaded, std::string* error)
 {
     loaded = {};
     loaded.path = platform::fs::ResolvePathCase(path);
     platform::fs::FileContent content;
-    if (!platform::fs::ReadWholeFile(loaded.path, content, error))
+    if (!platform::fs::ReadWholeFile(loaded.path, content, error)) {
+        loaded.outOfMemory = content.outOfMemory;
         return false;
+    }
+    if (!Parse(std::move(content.bytes), content.stamp.size, loaded.document, error)) {
+        loaded.outOfMemory = true;
+        return false;
+    }
     loaded.stamp = content.stamp;
-    loaded.document = Document::FromBytes(std::move(content.bytes));
     return true;
 }
 
@@ -36,17 +58,18 @@ FileStamp StampOf(const std::string& path)
     return platform::fs::StampOf(platform::fs::ResolvePathCase(path));
 }
 
-bool ListNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
+bool ListedValuesInFile(const std::string& path, std::string_view section, std::string_view prefix,
                         std::vector<std::string>& values, std::string* error)
 {
     values.clear();
-    return ForEachNumberedInFile(
+    return ForEachListedValueInFile(
         path, section, prefix, [&](std::string_view value) { values.emplace_back(value); }, error);
 }
 
-bool ForEachNumberedInFile(const std::string& path, std::string_view section, std::string_view prefix,
-                           const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp)
+bool LoadFirstSection(const std::string& path, std::string_view section, LoadedFile& loaded, std::string* error)
 {
+    loaded = {};
+    loaded.path = platform::fs::ResolvePathCase(path);
     SectionEndFinder finder(section);
     size_t end = SectionEndFinder::npos;
     const auto enough = [&](std::string_view bytes) {
@@ -60,13 +83,33 @@ bool ForEachNumberedInFile(const std::string& path, std::string_view section, st
         return end != SectionEndFinder::npos;
     };
     platform::fs::FileContent content;
-    if (!platform::fs::ReadFileUntil(platform::fs::ResolvePathCase(path), enough, content, error))
+    if (!platform::fs::ReadFileUntil(loaded.path, enough, content, error)) {
+        loaded.outOfMemory = content.outOfMemory;
         return false;
-    if (stamp)
-        *stamp = content.stamp;
+    }
     if (end != SectionEndFinder::npos && end < content.bytes.size())
         content.bytes.resize(end);
-    Document::FromBytes(std::move(content.bytes)).ForEachNumbered(section, prefix, fn);
+    if (!Parse(std::move(content.bytes), content.stamp.size, loaded.document, error)) {
+        loaded.outOfMemory = true;
+        return false;
+    }
+    loaded.stamp = content.stamp;
+    return true;
+}
+
+bool ForEachListedValueInFile(const std::string& path, std::string_view section, std::string_view prefix,
+                              const std::function<void(std::string_view)>& fn, std::string* error, FileStamp* stamp,
+                              bool* outOfMemory)
+{
+    LoadedFile loaded;
+    const bool read = LoadFirstSection(path, section, loaded, error);
+    if (outOfMemory)
+        *outOfMemory = loaded.outOfMemory;
+    if (!read)
+        return false;
+    if (stamp)
+        *stamp = loaded.stamp;
+    loaded.document.ForEachListedValue(section, prefix, fn);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "profile/section_end.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/byte_scan.h"
@@ -21,7 +20,8 @@ bool IsBreak(char c)
 size_t SectionEndFinder::Find(std::string_view text)
 {
     if (text.size() <= m_seen) {
-        m_resume = 0;
+        m_pending = Pending::Search;
+        m_pos = 0;
         m_inside = false;
     }
     m_seen = text.size();
@@ -30,47 +30,63 @@ size_t SectionEndFinder::Find(std::string_view text)
     if (m_section.empty())
         return npos;
 
+    // Each state goes on from m_pos, so a line that is still growing is never read again from its
+    // start: a last line of hundreds of megabytes, read in pieces, costs one pass.
     const char* data = text.data();
-    size_t from = m_resume;
-    while (from < text.size()) {
-        const void* hit = std::memchr(data + from, '[', text.size() - from);
-        if (!hit)
-            break;
-        const auto at = static_cast<size_t>(static_cast<const char*>(hit) - data);
-        size_t start = at;
-        while (start > 0 && IsBlank(data[start - 1]) && !IsBreak(data[start - 1]))
-            --start;
-        if (start != 0 && !IsBreak(data[start - 1])) {
-            // A '[' inside a line: the rest of that line holds no header.
-            const size_t end = at + platform::FindEither(data + at, text.size() - at, '\r', '\n');
-            if (end == text.size()) {
-                m_resume = at;
+    const size_t size = text.size();
+    for (;;) {
+        switch (m_pending) {
+        case Pending::Search: {
+            const void* hit = m_pos < size ? std::memchr(data + m_pos, '[', size - m_pos) : nullptr;
+            if (!hit) {
+                // A last line of blanks so far may still become a header: the '[' that would make
+                // it one is looked back from when it comes.
+                m_pos = size;
                 return npos;
             }
-            from = end;
-            continue;
+            const auto at = static_cast<size_t>(static_cast<const char*>(hit) - data);
+            // Only the blanks between this '[' and the previous one (or a break) are looked back
+            // over, so no byte is looked back over twice.
+            size_t start = at;
+            while (start > 0 && IsBlank(data[start - 1]) && !IsBreak(data[start - 1]))
+                --start;
+            m_pos = at;
+            if (start != 0 && !IsBreak(data[start - 1])) {
+                m_pending = Pending::RestOfLine;  // a '[' inside a line: the rest of it holds no header
+            } else {
+                m_pending = Pending::HeaderLine;
+                m_lineStart = start;
+            }
+            break;
         }
-        LineSpan line;
-        LineCursor(text, start).Next(line);
-        if (!line.hasBreak()) {
-            // The line may go on in bytes not read yet, and its name with it.
-            m_resume = start;
-            return npos;
+        case Pending::RestOfLine: {
+            m_pos += platform::FindEither(data + m_pos, size - m_pos, '\r', '\n');
+            if (m_pos == size)
+                return npos;
+            m_pending = Pending::Search;
+            break;
         }
-        const ParsedLine parsed = ParseLine(text, line);
-        if (parsed.kind == LineKind::Header) {
-            if (m_inside)
-                return line.start;
-            m_inside = EqualsNoCase(parsed.name, m_section);
+        case Pending::HeaderLine: {
+            // The line may go on in bytes not read yet, and its name with it: it is judged once
+            // its break is there.
+            m_pos += platform::FindEither(data + m_pos, size - m_pos, '\r', '\n');
+            if (m_pos == size)
+                return npos;
+            LineSpan line{m_lineStart, m_pos, m_pos + 1};
+            if (data[m_pos] == '\r' && line.next < size && data[line.next] == '\n')
+                ++line.next;
+            const ParsedLine parsed = ParseLine(text, line);
+            if (parsed.kind == LineKind::Header) {
+                if (m_inside)
+                    return line.start;
+                m_inside = EqualsNoCase(parsed.name, m_section);
+            }
+            m_pos = line.next;
+            m_pending = Pending::Search;
+            break;
         }
-        from = line.next;
+        }
     }
-    // No '[' after `from`; but the last line, while it is blanks so far, may still become a header.
-    size_t lastLine = text.size();
-    while (lastLine > from && !IsBreak(data[lastLine - 1]))
-        --lastLine;
-    m_resume = std::max(from, lastLine);
-    return npos;
 }
 
 }  // namespace profile

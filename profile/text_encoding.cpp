@@ -131,7 +131,9 @@ DecodedText DecodeFile(std::string bytes)
     const std::string_view view = bytes;
     if (view.starts_with(kUtf8Mark)) {
         decoded.encoding = Encoding::Utf8Mark;
-        decoded.text = bytes.substr(kUtf8Mark.size());
+        // In place: a copy would hold the file twice.
+        bytes.erase(0, kUtf8Mark.size());
+        decoded.text = std::move(bytes);
     } else if (view.starts_with(kUtf16LeMark) || view.starts_with(kUtf16BeMark)) {
         const bool big = view.starts_with(kUtf16BeMark);
         decoded.encoding = big ? Encoding::Utf16Be : Encoding::Utf16Le;

@@ -37,7 +37,10 @@ inline constexpr unsigned IDS_PROJECT_BUSY = 121;
 inline constexpr unsigned IDS_RECOVERY_FAILED = 122;
 inline constexpr unsigned IDS_OUTSIDE_LINKS = 123;
 inline constexpr unsigned IDS_PROJECT_NOTICE = 124;
-inline constexpr unsigned IDS_NOTHING_COPIED = 125;
+inline constexpr unsigned IDS_READ_NO_MEMORY = 125;
+inline constexpr unsigned IDS_LANGUAGES_READ_NO_MEMORY = 126;
+inline constexpr unsigned IDS_LIST_NO_MEMORY = 127;
+inline constexpr unsigned IDS_NOTHING_COPIED = 128;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;

@@ -34,6 +34,15 @@ constexpr std::array kStrings{
     platform::StringResource{IDS_ONLY_IN_SOURCE, "Only in the source project, not created in the target: %s."},
     platform::StringResource{IDS_ONLY_IN_TARGET,
                              "Only in the target project, left alone (new entries have no text there): %s."},
+    // %s: the file, then its size: a file too large for the memory to be had.
+    platform::StringResource{IDS_READ_NO_MEMORY,
+                             "Nothing was copied: there is not enough memory to read the file \"%s\" (%s).\n\n"
+                             "Both target files are as they were before."},
+    platform::StringResource{IDS_LANGUAGES_READ_NO_MEMORY,
+                             "Nothing was copied: there is not enough memory to read the file \"%s\" (%s).\n\n"
+                             "Every target file is as it was before."},
+    platform::StringResource{IDS_LIST_NO_MEMORY,
+                             "There is not enough memory to read the file \"%s\" (%s), so its list is not shown."},
     platform::StringResource{IDS_LANGUAGES_WRITE_FAILED,
                              "Nothing was copied: the file \"%s\" could not be written (%s).\n\n"
                              "Every target file is as it was before."},

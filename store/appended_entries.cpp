@@ -3,6 +3,8 @@
 #include "profile/line_syntax.h"
 #include "store/table_names.h"
 
+namespace store {
+
 using table_names::kCommentKey;
 using table_names::kDataSection;
 using table_names::kEntryPrefix;
@@ -25,9 +27,14 @@ private:
 
 }  // namespace
 
-bool CanAppendIdentifier(const TableFile& defaultFile, const TableFile& valueFile, std::string_view identifier)
+bool CanAppendListing(const TableFile& defaultFile, std::string_view identifier)
 {
-    return defaultFile.IsNewSection(identifier) && valueFile.IsNewKey(kDataSection, identifier);
+    return defaultFile.IsNewSection(identifier);
+}
+
+bool CanAppendText(const TableFile& valueFile, std::string_view identifier)
+{
+    return valueFile.IsNewKey(kDataSection, identifier);
 }
 
 namespace {
@@ -42,25 +49,26 @@ bool TakesBytes(const TableFile& file)
 
 }  // namespace
 
-std::string WhyEntryNotWritable(const TableFile& defaultFile, const TableFile& valueFile, const AppendedEntry& entry,
-                                bool* inValueFile)
+std::string WhyListingNotWritable(const TableFile& defaultFile, const AppendedEntry& entry)
 {
-    *inValueFile = false;
-    // The three lines at one look, as nearly every entry of a large copy is writable: an identifier
+    // The lines at one look, as nearly every entry of a large copy is writable: an identifier
     // that can be a key can also be a section name and a value, and "Data", "Entry<n>" and
     // "Comment" always can.
-    if (TakesBytes(defaultFile) && TakesBytes(valueFile) && profile::IsWritableKeyName(entry.identifier) &&
-        profile::IsWritableValue(entry.comment) && profile::IsWritableValue(entry.text))
+    if (TakesBytes(defaultFile) && profile::IsWritableKeyName(entry.identifier) &&
+        profile::IsWritableValue(entry.comment))
         return {};
     EntryName name;
     std::string why = defaultFile.WhyNotWritable(kDataSection, name.Of(entry.number), entry.identifier);
     if (why.empty())
         why = defaultFile.WhyNotWritable(entry.identifier, kCommentKey, entry.comment);
-    if (why.empty()) {
-        why = valueFile.WhyNotWritable(kDataSection, entry.identifier, entry.text);
-        *inValueFile = !why.empty();
-    }
     return why;
+}
+
+std::string WhyTextNotWritable(const TableFile& valueFile, const AppendedEntry& entry)
+{
+    if (TakesBytes(valueFile) && profile::IsWritableKeyName(entry.identifier) && profile::IsWritableValue(entry.text))
+        return {};
+    return valueFile.WhyNotWritable(kDataSection, entry.identifier, entry.text);
 }
 
 bool WriteDefaultWith(const TableFile& defaultFile, const AppendedEntries& entries,
@@ -88,3 +96,5 @@ bool WriteValueWith(const TableFile& valueFile, const AppendedEntries& entries,
     };
     return valueFile.WriteWith(lines, write);
 }
+
+}  // namespace store

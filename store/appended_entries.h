@@ -9,6 +9,8 @@
 
 #include "store/table_file.h"
 
+namespace store {
+
 struct AppendedEntry {
     int number = 0;  // its "Entry%d"
     std::string_view identifier;
@@ -19,16 +21,19 @@ struct AppendedEntry {
 // their visit.
 using AppendedEntries = std::function<void(const std::function<void(const AppendedEntry&)>& visit)>;
 
-// Whether `identifier` can be added in appended lines, its number being a new key already (see
-// LookUpEntryNumber): each file has a "Data" section in its text, `identifier` is a new key of
-// the value file's, and "Default.shl" has no section of that name. An identifier appended already
-// does not count as there: the caller appends each identifier once, letter case aside.
-bool CanAppendIdentifier(const TableFile& defaultFile, const TableFile& valueFile, std::string_view identifier);
+// Whether `identifier` can be listed in appended lines, its number being a new key already (see
+// LookUpEntryNumber): "Default.shl" has a "Data" section in its text and no section of that
+// name. And whether its text can be an appended line of a "value.shl": the file has a "Data"
+// section in its text and `identifier` is a new key of it. An identifier appended already does
+// not count as there: the caller appends each identifier once, letter case aside.
+bool CanAppendListing(const TableFile& defaultFile, std::string_view identifier);
+bool CanAppendText(const TableFile& valueFile, std::string_view identifier);
 
-// "" when the entry's three lines can be written; else why not, and *inValueFile says which file
-// refused. The checks run in the order WriteEntryName, WriteComment, WriteValue make them.
-std::string WhyEntryNotWritable(const TableFile& defaultFile, const TableFile& valueFile, const AppendedEntry& entry,
-                                bool* inValueFile);
+// "" when the entry's lines in "Default.shl" (its entry key and its comment) can be written, or
+// its text line in a "value.shl"; else why not. The checks run in the order WriteEntryName,
+// WriteComment and WriteValue make them.
+std::string WhyListingNotWritable(const TableFile& defaultFile, const AppendedEntry& entry);
+std::string WhyTextNotWritable(const TableFile& valueFile, const AppendedEntry& entry);
 
 // The new content of each file: its edits, then `entries` as each is appended. False as soon as
 // `write` refuses a piece.
@@ -36,3 +41,5 @@ bool WriteDefaultWith(const TableFile& defaultFile, const AppendedEntries& entri
                       const std::function<bool(std::string_view)>& write);
 bool WriteValueWith(const TableFile& valueFile, const AppendedEntries& entries,
                     const std::function<bool(std::string_view)>& write);
+
+}  // namespace store

@@ -4,6 +4,8 @@
 
 #include "platform/fs/file_ops.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::NameKind;
@@ -193,3 +195,5 @@ bool CompleteJournal(ProjectPlace& place, const Journal& journal, std::string* e
     }
     return true;
 }
+
+}  // namespace store

@@ -12,6 +12,8 @@
 #include "store/project_journal.h"
 #include "store/project_place.h"
 
+namespace store {
+
 // What one record finds on disk.
 struct RecordState {
     bool leads = true;            // its string table still leads to its target
@@ -42,3 +44,5 @@ bool AssessJournal(ProjectPlace& place, const Journal& journal, JournalAssessmen
 // each as its quoted path and why.
 bool CompleteJournal(ProjectPlace& place, const Journal& journal, std::string* error,
                      std::vector<std::string>* notRemoved = nullptr);
+
+}  // namespace store

@@ -2,6 +2,8 @@
 
 #include "store/project_host.h"
 
+namespace store {
+
 namespace {
 
 // The links out of the project that the journal's records were written through.
@@ -92,3 +94,5 @@ bool DiscardJournal(JournalSurvey& survey, std::string* error)
     }
     return RemoveJournalIn(survey.place.tablesFd(), error);
 }
+
+}  // namespace store

@@ -10,6 +10,8 @@
 #include "store/project_journal.h"
 #include "store/project_place.h"
 
+namespace store {
+
 struct JournalSurvey {
     ProjectPlace place;  // where the journal is (Kind::None: maybe nowhere)
     FoundJournal found;
@@ -23,3 +25,5 @@ JournalSurvey SurveyJournal(const std::string& tablesFolder);
 // Removes the journal the survey found (its name: a link there is removed itself). Nothing else
 // is touched: files of ours it named are removed by the next open of the project.
 bool DiscardJournal(JournalSurvey& survey, std::string* error);
+
+}  // namespace store

@@ -3,9 +3,7 @@
 #include "store/project_check.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/byte_scan.h"
@@ -17,6 +15,8 @@
 #include "profile/profile.h"
 #include "store/string_tables.h"
 
+namespace store {
+
 namespace {
 
 constexpr std::string_view kDataSection = "Data";
@@ -25,6 +25,7 @@ constexpr std::string_view kEntryPrefix = "Entry";
 struct ReadTable {
     bool exists = false;
     std::string error;          // non-empty: it exists but could not be read (why, without the path)
+    bool outOfMemory = false;   // ... because it does not fit in memory
     std::string mixedEncoding;  // non-empty: what is mixed, for the finding
     profile::Document document;
 };
@@ -78,35 +79,28 @@ ReadTable Read(const CString& path)
     ReadTable table;
     if (!platform::fs::ReadWholeFile(platform::fs::ResolvePathCase(path.str()), content, &table.error)) {
         table.exists = true;
+        table.outOfMemory = content.outOfMemory;
         if (table.error.empty())
             table.error = "it cannot be read";
         return table;
     }
     table.exists = content.stamp.exists;
     table.mixedEncoding = MixedEncoding(content.bytes);
-    table.document = profile::Document::FromBytes(std::move(content.bytes));
+    if (!profile::Document::FromFileBytes(std::move(content.bytes), table.document)) {
+        table.outOfMemory = true;
+        table.error = platform::fs::OutOfMemoryReason(content.stamp.size);
+    }
     return table;
 }
 
-// n when `name` is "Entry" (in any letter case) followed by n in decimal without leading zeros:
-// the key the store reads for entry n.
-std::optional<std::int64_t> EntryNumberOf(std::string_view name)
+std::string Entry(std::string_view digits)
 {
-    if (name.size() <= kEntryPrefix.size() || !EqualsNoCase(name.substr(0, kEntryPrefix.size()), kEntryPrefix))
-        return std::nullopt;
-    const std::string_view digits = name.substr(kEntryPrefix.size());
-    if (digits.size() > 1 && digits.front() == '0')
-        return std::nullopt;
-    std::int64_t n = 0;
-    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (err != std::errc() || end != digits.data() + digits.size() || n < 0)
-        return std::nullopt;
-    return n;
+    return "entry " + std::string(digits);
 }
 
-std::string Entry(std::int64_t n)
+std::string Entry(std::size_t n)
 {
-    return "entry " + std::to_string(n);
+    return Entry(std::to_string(n));
 }
 
 // What "Default.shl" gives every language's check.
@@ -126,13 +120,14 @@ public:
 
     void CheckDefault();
     void CheckLanguage(const CString& language);
+    bool Stopped() const { return !m_result.outOfMemory.IsEmpty(); }
     ProjectCheck Finish() { return std::move(m_result); }
 
 private:
-    void Add(FindingKind kind, CString identifier, const CString& language, const CString& file, std::int64_t entry,
+    void Add(FindingKind kind, CString identifier, const CString& language, const CString& file, std::string entry,
              std::string detail)
     {
-        m_result.findings.push_back({kind, std::move(identifier), language, file, entry, std::move(detail)});
+        m_result.findings.push_back({kind, std::move(identifier), language, file, std::move(entry), std::move(detail)});
     }
     // Unreadable and mixed-encoding; false when the file could not be read.
     bool CheckFile(const ReadTable& table, const CString& language, const CString& file, std::string_view name);
@@ -145,12 +140,16 @@ private:
 bool Checker::CheckFile(const ReadTable& table, const CString& language, const CString& file, std::string_view name)
 {
     m_result.anyFile = m_result.anyFile || table.exists;
+    if (table.outOfMemory) {
+        m_result.outOfMemory = file;
+        return false;
+    }
     if (!table.error.empty()) {
-        Add(FindingKind::Unreadable, {}, language, file, -1, std::string(name) + ": " + table.error);
+        Add(FindingKind::Unreadable, {}, language, file, {}, std::string(name) + ": " + table.error);
         return false;
     }
     if (!table.mixedEncoding.empty())
-        Add(FindingKind::MixedEncoding, {}, language, file, -1, std::string(name) + ": " + table.mixedEncoding);
+        Add(FindingKind::MixedEncoding, {}, language, file, {}, std::string(name) + ": " + table.mixedEncoding);
     return true;
 }
 
@@ -165,48 +164,29 @@ void Checker::CheckDefault()
     EntryList& e = m_entries;
     e.document = std::move(table.document);
 
-    // One walk over the keys of "Data" gives both the list and what stands past its end, read as
-    // the store reads them: the first line of each number counts, one without '=' reads empty.
-    struct Hit {
-        std::int64_t n;
+    // One reader of the entry list gives both the list and what stands past its end: every
+    // numbered entry, by ascending number, the list being those numbered 0, 1, 2 ... in a row.
+    struct Late {
+        std::string number;
         std::string_view value;
     };
-    std::vector<Hit> hits;
-    std::size_t keyLines = 0;
-    e.document.ForEachKey(kDataSection, [&](std::string_view name, std::optional<std::string_view> value) {
-        ++keyLines;
-        if (const auto n = EntryNumberOf(name))
-            hits.push_back({*n, value.value_or(std::string_view())});
+    std::vector<Late> late;
+    e.document.ForEachNumberedValue(kDataSection, kEntryPrefix, [&](profile::EntryNumber n, std::string_view value) {
+        if (late.empty() && n.Value() == e.listed.size())
+            e.listed.push_back(value);
+        else
+            late.push_back({std::string(n.digits()), value});
     });
-    // The list cannot be longer than the section has key lines: higher numbers are past its end.
-    struct Slot {
-        bool seen = false;
-        std::string_view value;
-    };
-    std::vector<Slot> slots(keyLines);
-    std::vector<Hit> beyond;
-    std::unordered_set<std::int64_t> seenBeyond;
-    for (const Hit& hit : hits) {
-        if (static_cast<std::size_t>(hit.n) < keyLines) {
-            Slot& slot = slots[static_cast<std::size_t>(hit.n)];
-            if (!slot.seen)
-                slot = {true, hit.value};
-        } else if (seenBeyond.insert(hit.n).second && !hit.value.empty()) {
-            beyond.push_back(hit);
-        }
-    }
-    while (e.listed.size() < keyLines && slots[e.listed.size()].seen && !slots[e.listed.size()].value.empty())
-        e.listed.push_back(slots[e.listed.size()].value);
-    const auto count = static_cast<std::int64_t>(e.listed.size());
+    const std::string count = std::to_string(e.listed.size());
     m_result.identifiers = e.listed.size();
 
     e.checkText.assign(e.listed.size(), true);
     std::vector<profile::NamedValue> storable;
     storable.reserve(e.listed.size());
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
-        const auto n = static_cast<std::int64_t>(i);
         // A key of "value.shl" is the stricter of the two names an identifier must be.
         if (std::string why = profile::CheckKeyName(e.listed[i]); !why.empty()) {
+            const std::string n = std::to_string(i);
             Add(FindingKind::Unstorable, CString(e.listed[i]), {}, file, n, Entry(n) + ": " + why);
             e.checkText[i] = false;
         } else {
@@ -222,8 +202,8 @@ void Checker::CheckDefault()
             const std::size_t first = *e.listedIndex.Find(identifier);
             if (first == i)
                 continue;
-            const auto n = static_cast<std::int64_t>(i);
-            std::string detail = Entry(n) + ": also " + Entry(static_cast<std::int64_t>(first));
+            const std::string n = std::to_string(i);
+            std::string detail = Entry(n) + ": also " + Entry(first);
             if (e.listed[first] != identifier)
                 detail += ", as \"" + platform::DisplayUtf8(e.listed[first]) + "\"";
             Add(FindingKind::ListedTwice, CString(identifier), {}, file, n, std::move(detail));
@@ -231,16 +211,10 @@ void Checker::CheckDefault()
         }
     }
 
-    std::vector<Hit> late;
-    for (std::size_t n = e.listed.size() + 1; n < keyLines; ++n)
-        if (slots[n].seen && !slots[n].value.empty())
-            late.push_back({static_cast<std::int64_t>(n), slots[n].value});
-    std::sort(beyond.begin(), beyond.end(), [](const Hit& a, const Hit& b) { return a.n < b.n; });
-    late.insert(late.end(), beyond.begin(), beyond.end());
-    for (const Hit& hit : late) {
-        e.afterGap.push_back(hit.value);
-        Add(FindingKind::AfterGap, CString(hit.value), {}, file, hit.n,
-            Entry(hit.n) + ": after the gap at " + Entry(count));
+    for (const Late& entry : late) {
+        e.afterGap.push_back(entry.value);
+        Add(FindingKind::AfterGap, CString(entry.value), {}, file, entry.number,
+            Entry(entry.number) + ": after the gap at " + Entry(count));
     }
     for (std::size_t i = 0; i < e.afterGap.size(); ++i)
         e.afterGapIndex.Insert(e.afterGap[i], i);
@@ -282,14 +256,14 @@ void Checker::CheckLanguage(const CString& language)
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
         if (!e.checkText[i] || texts[i] == Text::Present)
             continue;
-        const auto n = static_cast<std::int64_t>(i);
+        const std::string n = std::to_string(i);
         const char* why = !table.exists             ? "this language has no value.shl"
                           : texts[i] == Text::Empty ? "the text is empty in value.shl"
                                                     : "no text in value.shl";
         Add(FindingKind::NoText, CString(e.listed[i]), language, file, n, Entry(n) + ": " + why);
     }
     for (const std::string_view name : unlisted)
-        Add(FindingKind::UnlistedText, CString(name), language, file, -1, "value.shl: Default.shl does not list it");
+        Add(FindingKind::UnlistedText, CString(name), language, file, {}, "value.shl: Default.shl does not list it");
 }
 
 }  // namespace
@@ -319,7 +293,12 @@ ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& 
 {
     Checker checker(directory);
     checker.CheckDefault();
-    for (const CString& language : languages)
+    for (const CString& language : languages) {
+        if (checker.Stopped())
+            break;
         checker.CheckLanguage(language);
+    }
     return checker.Finish();
 }
+
+}  // namespace store

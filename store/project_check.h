@@ -4,12 +4,13 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
+
+namespace store {
 
 enum class FindingKind {
     Unreadable,     // a file that exists but cannot be read
@@ -31,11 +32,12 @@ std::string_view FindingKindName(FindingKind kind);
 
 struct Finding {
     FindingKind kind;
-    CString identifier;       // empty: the finding is about a whole file
-    CString language;         // empty: about "Default.shl", which every language shares
-    CString file;             // the file it is in, its path formed as the store forms it
-    std::int64_t entry = -1;  // the entry number the identifier stands under; -1: none
-    std::string detail;       // where and what, for a person: "entry 7: after the gap at entry 5"
+    CString identifier;  // empty: the finding is about a whole file
+    CString language;    // empty: about "Default.shl", which every language shares
+    CString file;        // the file it is in, its path formed as the store forms it
+    std::string entry;   // the entry number the identifier stands under, in decimal (as many
+                         // digits as its key has); empty: none
+    std::string detail;  // where and what, for a person: "entry 7: after the gap at entry 5"
 };
 
 struct ProjectCheck {
@@ -43,9 +45,15 @@ struct ProjectCheck {
                                     // within a file kind by kind, each in entry or in file order
     std::size_t identifiers = 0;    // listed by "Default.shl"
     bool anyFile = false;           // "Default.shl" or one of the "value.shl" files exists
+    // Non-empty: the check stopped at this file, which does not fit in memory; what was found
+    // before it is no verdict on the project.
+    CString outOfMemory;
 };
 
 // Checks "Default.shl" of `directory` and the "value.shl" of each of `languages` (names of
 // language folders). A missing file is no finding by itself: a missing "Default.shl" lists
-// nothing, a missing "value.shl" holds no text.
+// nothing, a missing "value.shl" holds no text. A file that does not fit in memory stops the
+// check (ProjectCheck::outOfMemory).
 ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& languages);
+
+}  // namespace store

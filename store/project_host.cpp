@@ -2,6 +2,8 @@
 
 #include <set>
 
+namespace store {
+
 namespace {
 
 OutsideLinksQuestion& Question()
@@ -50,3 +52,5 @@ std::string DescribeOutsideLink(const OutsideLink& link, const std::string& file
     return (link.link == file ? std::string("it") : "\"" + link.link + "\" on its way") + " is a symbolic link to \"" +
            link.pointsTo + "\", which " + (link.dangling ? "does not exist" : "lies outside the project folder");
 }
+
+}  // namespace store

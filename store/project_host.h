@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace store {
+
 // A symbolic link a write would go through, though it leads out of its project folder or to
 // nothing.
 struct OutsideLink {
@@ -37,3 +39,5 @@ std::string DescribeOutsideLink(const OutsideLink& link, const std::string& file
 inline constexpr const char* kOutsideLinkLeave =
     "a copy writes through such a link only when allowed to (vellomar-cli --follow-links, or Yes when the dialog "
     "asks)";
+
+}  // namespace store

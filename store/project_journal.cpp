@@ -10,6 +10,8 @@
 #include "store/project_names.h"
 #include "store/project_place.h"
 
+namespace store {
+
 namespace {
 
 constexpr std::string_view kMagic1 = "vellomar journal 1\n";
@@ -364,3 +366,5 @@ bool RemoveJournalIn(int tablesFd, std::string* error)
     return platform::fs::RemoveIn(tablesFd, std::string(project_names::kJournal), error) &&
            platform::fs::FlushFolderFd(tablesFd, error);
 }
+
+}  // namespace store

@@ -12,6 +12,8 @@
 
 #include "platform/fs/file_stamp.h"
 
+namespace store {
+
 struct JournalEntry {
     JournalEntry() = default;
     JournalEntry(std::string target_, std::string temp_, std::string backup_, platform::fs::FileStamp newStamp_)
@@ -94,3 +96,5 @@ FoundJournal FindJournalIn(int tablesFd, const std::string& tablesFolder, const 
 
 // Removes the journal's name (a link there is removed itself), then flushes the folder.
 bool RemoveJournalIn(int tablesFd, std::string* error);
+
+}  // namespace store

@@ -2,6 +2,8 @@
 
 #include "platform/fs/file_ops.h"
 
+namespace store {
+
 namespace project_names {
 
 bool IsLanguageFolderName(std::string_view name)
@@ -30,3 +32,5 @@ bool IsOursFor(std::string_view name, std::string_view target)
 }
 
 }  // namespace project_names
+
+}  // namespace store

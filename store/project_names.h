@@ -31,6 +31,8 @@
 
 #include <string_view>
 
+namespace store {
+
 namespace project_names {
 
 inline constexpr std::string_view kTablesFolder = "String Tables";
@@ -53,3 +55,5 @@ bool IsOursFor(std::string_view name, std::string_view target);
 bool IsLanguageFolderName(std::string_view name);
 
 }  // namespace project_names
+
+}  // namespace store

@@ -8,6 +8,8 @@
 #include "platform/fs/file_stamp.h"
 #include "store/project_names.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::NameKind;
@@ -188,3 +190,5 @@ void ProjectPlace::Sweep()
         return true;
     });
 }
+
+}  // namespace store

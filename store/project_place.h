@@ -14,6 +14,8 @@
 #include "platform/fs/unique_fd.h"
 #include "store/project_host.h"
 
+namespace store {
+
 // Where a string table of the project is written: the file itself, or what its links lead to.
 struct TableTarget {
     std::string name;    // the string table, relative to "String Tables" (one of project_names)
@@ -90,3 +92,5 @@ private:
 
 // "P/String Tables/" -> "P/": the folder that holds the "String Tables" folder `tablesFolder`.
 std::string ProjectFolderOf(const std::string& tablesFolder);
+
+}  // namespace store

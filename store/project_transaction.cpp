@@ -12,6 +12,8 @@
 #include "store/project_host.h"
 #include "store/project_names.h"
 
+namespace store {
+
 namespace {
 
 using platform::fs::FileStamp;
@@ -447,3 +449,5 @@ void ProjectTransaction::Rollback()
     m_place = ProjectPlace();
     m_lock.Release();
 }
+
+}  // namespace store

@@ -18,6 +18,8 @@
 #include "store/project_journal.h"
 #include "store/project_place.h"
 
+namespace store {
+
 // How long a run waits for another run's lock before it gives up.
 inline constexpr std::chrono::milliseconds kProjectLockTimeout{5000};
 
@@ -133,3 +135,5 @@ private:
     Journal m_journal;  // one entry for each staged file written so far, in order
     Failure m_failure;
 };
+
+}  // namespace store

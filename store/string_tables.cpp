@@ -11,6 +11,8 @@
 #include "platform/fs/path_case.h"
 #include "profile/profile.h"
 
+namespace store {
+
 namespace {
 
 constexpr const char* kDataSection = "Data";
@@ -82,15 +84,16 @@ bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std:
                  platform::fs::FileStamp* stamp)
 {
     entries.clear();
-    return ForEachEntry(
+    return ForEachListedEntry(
         defaultFile, [&](std::string_view identifier) { entries.emplace_back(identifier); }, error, stamp);
 }
 
-bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
-                  platform::fs::FileStamp* stamp)
+bool ForEachListedEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
+                        platform::fs::FileStamp* stamp, bool* outOfMemory)
 {
     // Only the first [Data] section is read: the identifiers are all there.
-    return profile::ForEachNumberedInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp);
+    return profile::ForEachListedValueInFile(defaultFile.str(), kDataSection, kEntryPrefix, fn, error, stamp,
+                                             outOfMemory);
 }
 
 CString ReadValue(const CString& valueFile, const CString& identifier)
@@ -117,3 +120,5 @@ bool WriteValue(const CString& valueFile, const CString& identifier, const CStri
 {
     return profile::WriteString(kDataSection, identifier.view(), value.view(), valueFile.str(), error);
 }
+
+}  // namespace store

@@ -10,6 +10,8 @@
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
 
+namespace store {
+
 inline constexpr const char* kDefaultLanguage = "0009-English";
 
 std::vector<CString> ListLanguages(const CString& directory);
@@ -27,16 +29,19 @@ CString ValueFilePath(const CString& directory, const CString& language);
 // error, which is no answer either way.
 bool FilesPresent(const CString& defaultFile, const CString& valueFile, std::string* error = nullptr);
 
-std::vector<CString> ListEntries(const CString& defaultFile);  // the count is size()
+// The listed entries: the identifiers of "Default.shl" under "Entry0", "Entry1", ... up to the
+// first number that reads empty (the gap); the count is size(), the number the next entry takes.
+std::vector<CString> ListEntries(const CString& defaultFile);
 // The same, reading "Default.shl" only as far as its first [Data] section goes; false when the
 // file exists but cannot be read (`entries` empty, *error says why).
 // *stamp (when given) is the version of the file read.
 bool ListEntries(const CString& defaultFile, std::vector<CString>& entries, std::string* error,
                  platform::fs::FileStamp* stamp = nullptr);
 // The same identifiers handed to `fn` one by one, each view valid during its call only.
-// *stamp (when given) is the version of the file read.
-bool ForEachEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
-                  platform::fs::FileStamp* stamp = nullptr);
+// *stamp (when given) is the version of the file read. On failure *outOfMemory (when given) says
+// whether the file did not fit in memory.
+bool ForEachListedEntry(const CString& defaultFile, const std::function<void(std::string_view)>& fn, std::string* error,
+                        platform::fs::FileStamp* stamp = nullptr, bool* outOfMemory = nullptr);
 CString ReadValue(const CString& valueFile, const CString& identifier);
 CString ReadComment(const CString& defaultFile, const CString& identifier);
 
@@ -51,3 +56,5 @@ bool WriteValue(const CString& valueFile, const CString& identifier, const CStri
 
 // The key of entry n in section "Data": "Entry%d".
 CString EntryKey(int n);
+
+}  // namespace store

@@ -7,6 +7,8 @@
 #include "store/string_tables.h"
 #include "store/table_names.h"
 
+namespace store {
+
 using table_names::kCommentKey;
 using table_names::kDataSection;
 using table_names::kEntryPrefix;
@@ -16,6 +18,15 @@ bool TableFile::Open(const CString& path, TableFile& file, std::string* error)
     file = TableFile();
     file.m_path = path;
     file.m_unreadable = !profile::LoadFile(path.str(), file.m_loaded, error);
+    return !file.m_unreadable;
+}
+
+bool TableFile::OpenEntryList(const CString& path, TableFile& file, std::string* error)
+{
+    file = TableFile();
+    file.m_path = path;
+    file.m_partial = true;
+    file.m_unreadable = !profile::LoadFirstSection(path.str(), kDataSection, file.m_loaded, error);
     return !file.m_unreadable;
 }
 
@@ -39,19 +50,22 @@ bool Refused(std::string* error, const char* why)
 }
 
 constexpr const char* kUnreadable = "the file could not be read, so it is not written";
+constexpr const char* kPartial = "only its entry list was read, so it is not written";
 
 }  // namespace
 
 bool TableFile::Write(const CString& section, const CString& key, const CString& value, std::string* error)
 {
-    if (m_unreadable)
-        return Refused(error, kUnreadable);
+    if (m_unreadable || m_partial)
+        return Refused(error, m_unreadable ? kUnreadable : kPartial);
     return m_loaded.document.Set(section.view(), key.view(), value.view(), error);
 }
 
 std::string TableFile::WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const
 {
-    return m_unreadable ? std::string(kUnreadable) : m_loaded.document.WhyNotWritable(section, key, value);
+    if (m_unreadable || m_partial)
+        return m_unreadable ? kUnreadable : kPartial;
+    return m_loaded.document.WhyNotWritable(section, key, value);
 }
 
 bool TableFile::IsNewKey(std::string_view section, std::string_view key) const
@@ -72,13 +86,13 @@ bool TableFile::IsNewSection(std::string_view section) const
 bool TableFile::WriteWith(const profile::AppendedLines& appended,
                           const std::function<bool(std::string_view)>& write) const
 {
-    return !m_unreadable && m_loaded.document.WriteWith(appended, write);
+    return !m_unreadable && !m_partial && m_loaded.document.WriteWith(appended, write);
 }
 
 bool TableFile::Commit(std::string* error)
 {
-    if (m_unreadable)
-        return Refused(error, kUnreadable);  // writing would replace content we never saw
+    if (m_unreadable || m_partial)
+        return Refused(error, m_unreadable ? kUnreadable : kPartial);  // writing would replace content we never saw
     if (!Modified())
         return true;
     std::string bytes = Bytes();
@@ -90,18 +104,24 @@ bool TableFile::Commit(std::string* error)
     return true;
 }
 
-std::vector<CString> TableFile::ListNumbered(const CString& section, const CString& prefix) const
+std::vector<CString> TableFile::ListedValues(const CString& section, const CString& prefix) const
 {
     std::vector<CString> out;
-    for (auto& value : m_loaded.document.ListNumbered(section.view(), prefix.view()))
+    for (auto& value : m_loaded.document.ListedValues(section.view(), prefix.view()))
         out.emplace_back(std::move(value));
     return out;
 }
 
-void TableFile::VisitNumbered(const CString& section, const CString& prefix,
-                              const std::function<void(size_t, std::string_view)>& visit) const
+void TableFile::ForEachListedValue(const CString& section, const CString& prefix,
+                                   const std::function<void(std::string_view)>& visit) const
 {
-    m_loaded.document.VisitNumbered(section.view(), prefix.view(), visit);
+    m_loaded.document.ForEachListedValue(section.view(), prefix.view(), visit);
+}
+
+void TableFile::ForEachNumberedValue(const CString& section, const CString& prefix,
+                                     const std::function<void(profile::EntryNumber, std::string_view)>& visit) const
+{
+    m_loaded.document.ForEachNumberedValue(section.view(), prefix.view(), visit);
 }
 
 namespace {
@@ -134,7 +154,7 @@ void TableFile::IndexKeys(const CString& section) const
 
 std::vector<CString> ListEntries(const TableFile& defaultFile)
 {
-    return defaultFile.ListNumbered(kDataSection, kEntryPrefix);
+    return defaultFile.ListedValues(kDataSection, kEntryPrefix);
 }
 
 CString ReadValue(const TableFile& valueFile, const CString& identifier)
@@ -147,9 +167,15 @@ CString ReadComment(const TableFile& defaultFile, const CString& identifier)
     return defaultFile.Read(identifier, kCommentKey);
 }
 
-void ForEachEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
+void ForEachListedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
 {
-    defaultFile.VisitNumbered(kDataSection, kEntryPrefix, [&visit](size_t, std::string_view value) { visit(value); });
+    defaultFile.ForEachListedValue(kDataSection, kEntryPrefix, visit);
+}
+
+void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
+{
+    defaultFile.ForEachNumberedValue(kDataSection, kEntryPrefix,
+                                     [&visit](profile::EntryNumber, std::string_view value) { visit(value); });
 }
 
 bool EntryNumberUsed(const TableFile& defaultFile, int n)
@@ -207,3 +233,5 @@ void IndexValues(const TableFile& valueFile)
 {
     valueFile.IndexKeys(kDataSection);
 }
+
+}  // namespace store

@@ -11,14 +11,22 @@
 #include "platform/cstring.h"
 #include "profile/profile.h"
 
+namespace store {
+
 class TableFile {
 public:
     // Reads `path` (letter case of missing components resolved) into `file`. A missing file reads
     // as empty. False when the file exists but cannot be read (*error, when given, says why); the
     // TableFile then reads as empty and refuses every edit and commit.
     static bool Open(const CString& path, TableFile& file, std::string* error = nullptr);
+    // The same, reading "Default.shl" (or any file) only as far as the end of its first "Data"
+    // section: what the entry list is read from, by both its rules, and nothing more. Such a file
+    // answers only reads of that section and refuses every edit and commit.
+    static bool OpenEntryList(const CString& path, TableFile& file, std::string* error = nullptr);
 
     bool readable() const { return !m_unreadable; }
+    // Open failed because the file does not fit in memory.
+    bool outOfMemory() const { return m_loaded.outOfMemory; }
     const CString& path() const { return m_path; }
     const std::string& resolvedPath() const { return m_loaded.path; }
     bool existed() const { return m_loaded.stamp.exists; }
@@ -55,9 +63,13 @@ public:
     // Bytes() in one ProjectTransaction instead.
     bool Commit(std::string* error = nullptr);
 
-    std::vector<CString> ListNumbered(const CString& section, const CString& prefix) const;
-    void VisitNumbered(const CString& section, const CString& prefix,
-                       const std::function<void(size_t, std::string_view)>& visit) const;
+    // The entry list of `section` by its two rules (see profile::Document::ListedValues and
+    // ForEachNumberedValue): up to the gap, or every numbered entry past it.
+    std::vector<CString> ListedValues(const CString& section, const CString& prefix) const;
+    void ForEachListedValue(const CString& section, const CString& prefix,
+                            const std::function<void(std::string_view)>& visit) const;
+    void ForEachNumberedValue(const CString& section, const CString& prefix,
+                              const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
 
     // Announces lookups about to come, so that one pass over the file answers them all (see
     // profile::Document::ExpectSections). Answers do not change.
@@ -73,15 +85,19 @@ private:
     CString m_path;
     profile::LoadedFile m_loaded;  // as read at Open, then as last committed
     bool m_unreadable = false;     // Open found the file but could not read it
+    bool m_partial = false;        // OpenEntryList read only its first "Data" section
 };
 
 // The store's operations over a file read once.
+// The listed entries: the identifiers of the entry list, up to the first gap in the numbers.
 std::vector<CString> ListEntries(const TableFile& defaultFile);
+// The same identifiers handed to `visit` one by one; the view is valid during the call only.
+void ForEachListedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
 CString ReadValue(const TableFile& valueFile, const CString& identifier);
 CString ReadComment(const TableFile& defaultFile, const CString& identifier);
-// Every identifier under an "Entry%d" key, by number, past any gap in the numbers (the list of
-// ListEntries ends at the first gap); the view is valid during the call only.
-void ForEachEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
+// Every numbered entry: each identifier under an "Entry%d" key, by number, past any gap in the
+// numbers (the list of ListEntries ends at the first gap); the view is valid during the call only.
+void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
 // "Entry%d" holds a value: one that reads empty but holds bytes (a NUL first) is in use too, so
 // that a new entry never overwrites it.
 bool EntryNumberUsed(const TableFile& defaultFile, int n);
@@ -103,3 +119,5 @@ void ExpectValues(const TableFile& valueFile, const std::vector<CString>& identi
 void ExpectEntryNumbers(const TableFile& defaultFile, int first, int count);
 // Prepares `valueFile` for reads of texts one at a time in any order (see TableFile::IndexKeys).
 void IndexValues(const TableFile& valueFile);
+
+}  // namespace store

@@ -2,6 +2,8 @@
 // holding the texts), the entries' key prefix, and the key of an identifier's comment.
 #pragma once
 
+namespace store {
+
 namespace table_names {
 
 inline constexpr const char* kDataSection = "Data";
@@ -9,3 +11,5 @@ inline constexpr const char* kEntryPrefix = "Entry";
 inline constexpr const char* kCommentKey = "Comment";
 
 }  // namespace table_names
+
+}  // namespace store

@@ -4,6 +4,8 @@
 
 #include "store/string_tables.h"
 
+namespace store {
+
 CString DefaultFilePath(const CString& directory)
 {
     return directory + "/String Tables/Default.shl";
@@ -39,3 +41,5 @@ int DefaultLanguageIndex(const std::vector<CString>& languages)
     }
     return 0;
 }
+
+}  // namespace store

@@ -24,10 +24,12 @@
 #include "afx/window_text.h"
 #include "res/resource.h"
 #include "res/ui_resources.h"
-#include "transfer/multi_language.h"
-#include "transfer/multi_language_files.h"
+#include "transfer/transfer.h"
 #include "ui/overwrite_languages_dlg.h"
 #include "ui/transfer_dlg.h"
+
+using namespace transfer;
+using namespace ui;
 
 namespace {
 
@@ -92,22 +94,22 @@ protected:
 };
 
 // The confirmation across languages as ">>" would show it for `identifier`: every shared
-// language of the two projects whose texts differ. False when none does.
+// language of the two projects whose texts differ, from the plan of a copy that asks. False when
+// none does.
 bool FillLanguagesSample(COverwriteLanguagesDlg& dialog, const CString& source, const CString& target,
                          const CString& identifier)
 {
-    const AllLanguagesRequest request = AllLanguagesRequestFor(source, target);
-    AllLanguagesFiles files = AllLanguagesFiles::Open(request, false);  // a read: the shared lock, no transaction
-    if (!files.ok())
+    TransferRequest request = EveryLanguageRequest(source, target);
+    request.selectedIdentifiers = {identifier};
+    request.mode = OverwriteMode::Prompt;
+    const TransferResult plan = PlanTransfer(request);
+    if (plan.failed || plan.entries.size() != 1 || plan.entries[0].action != EntryAction::Ask)
         return false;
     dialog.m_strIdentifier = identifier;
-    for (size_t i = 0; i < request.languages.size(); ++i) {
-        CString sourceText;
-        files.SourceText(i, identifier, &sourceText);  // a text the target cannot hold shows as it is
-        const CString targetText = files.TargetText(i, identifier);
-        if (sourceText != targetText)
-            dialog.m_languages.push_back({request.languages[i].language.target, sourceText, targetText});
-    }
+    for (size_t i = 0; i < request.languages.size(); ++i)
+        if (plan.LanguageOf(0, i) == LanguageAction::Ask)
+            dialog.m_languages.push_back(
+                {request.languages[i].language.target, plan.entries[0].sourceText(i), plan.entries[0].targetText(i)});
     return !dialog.m_languages.empty();
 }
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace transfer {
+
 namespace {
 
 // The one index among `names` not yet `taken` that equals `name` without regard to case, or none
@@ -65,3 +67,5 @@ LanguageMatch MatchLanguages(const std::vector<CString>& sourceLanguages, const 
             match.onlyTarget.push_back(targetLanguages[t]);
     return match;
 }
+
+}  // namespace transfer

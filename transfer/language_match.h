@@ -6,6 +6,8 @@
 
 #include "platform/cstring.h"
 
+namespace transfer {
+
 struct LanguagePair {
     CString source;  // the folder name in the source project
     CString target;  // the folder name in the target project (may differ in letter case)
@@ -22,3 +24,5 @@ struct LanguageMatch {
 // than one unpaired name on the other side that way (folders differing in case alone) is paired
 // with none of them: a guess could write one language's texts into another's file.
 LanguageMatch MatchLanguages(const std::vector<CString>& sourceLanguages, const std::vector<CString>& targetLanguages);
+
+}  // namespace transfer

@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
+
+namespace transfer {
 
 template <class Question>
 class RunAnswers {
@@ -35,3 +37,5 @@ private:
     const Ask* m_ask;
     std::optional<OverwriteAnswer> m_rest;
 };
+
+}  // namespace transfer

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/fs/path_case.h"
+
+namespace transfer {
 
 std::string MissingFileReason(const CString& file)
 {
@@ -20,7 +23,10 @@ TransferResult CheckSourceFiles(const TransferRequest& request)
 {
     TransferResult result;
     result.nextEntry = request.nextEntry;
-    for (const CString* file : {&request.sourceDefaultFile, &request.sourceValueFile}) {
+    std::vector<const CString*> files{&request.sourceDefaultFile};
+    for (const LanguageFiles& language : request.languages)
+        files.push_back(&language.sourceValueFile);
+    for (const CString* file : files) {
         std::error_code error;
         // exists() follows links, so a link to nothing is missing too.
         if (!std::filesystem::exists(platform::fs::ResolvePathCase(file->str()), error) && !error) {
@@ -33,3 +39,5 @@ TransferResult CheckSourceFiles(const TransferRequest& request)
     }
     return result;
 }
+
+}  // namespace transfer

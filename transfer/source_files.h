@@ -6,13 +6,17 @@
 #include <string>
 
 #include "platform/cstring.h"
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
+
+namespace transfer {
 
 // Why `file`, found missing, is not there: "it does not exist", or for a symbolic link, that
 // the file it points to does not.
 std::string MissingFileReason(const CString& file);
 
-// A result that has failed (TransferFailure::Read, the file and why) when either source file of
-// `request` does not exist; else one that has not. Reads neither file, writes nothing, so a
+// A result that has failed (TransferFailure::Read, the file and why) when a source file of
+// `request` ("Default.shl", then each language's "value.shl") does not exist; else one that has not. Reads neither file, writes nothing, so a
 // caller can check before it asks anything.
 TransferResult CheckSourceFiles(const TransferRequest& request);
+
+}  // namespace transfer

@@ -13,6 +13,8 @@
 #include "profile/in_order_reader.h"
 #include "store/table_file.h"
 
+namespace transfer {
+
 class SourceReads {
 public:
     enum class Part {
@@ -22,25 +24,29 @@ public:
     // `file` (holding no edits), `identifiers` and `repeated` must outlive the reader; `repeated`
     // tells for each identifier whether one before it is the same, letter case aside (see
     // RepeatedIdentifiers). With `mayBeAsked` the pass keeps only the names it may say yes to.
-    SourceReads(const TableFile& file, Part part, const std::vector<CString>& identifiers,
+    SourceReads(const store::TableFile& file, Part part, const std::vector<CString>& identifiers,
                 const std::vector<bool>& repeated, profile::MayBeAsked mayBeAsked = {});
 
     struct Read {
         std::string_view value;
         bool fromPass = false;  // a view into the file's text; else valid until the next read
     };
-    // The comment or text of identifiers[position], each position asked for at most once.
+    // The comment or text of identifiers[position], each position asked for at most once (debug
+    // and sanitizer builds stop at a second ask, see platform/checked.h).
     Read At(size_t position);
     // The same for an identifier the selection does not hold, by the file's own lookups.
     Read LookedUp(const CString& identifier);
 
 private:
-    const TableFile& m_file;
+    const store::TableFile& m_file;
     Part m_part;
     const std::vector<CString>& m_identifiers;
     const std::vector<bool>& m_repeated;
     profile::MayBeAsked m_mayBeAsked;
     std::optional<profile::SectionsInOrder> m_comments;
     std::optional<profile::KeysInOrder> m_texts;
-    CString m_looked;  // what the lookups gave last
+    CString m_looked;           // what the lookups gave last
+    std::vector<bool> m_asked;  // by position, in checked builds (see platform/checked.h)
 };
+
+}  // namespace transfer

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
+
+using namespace store;
+
+namespace transfer {
 
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
                                 const TableFile& targetDefault, std::vector<bool>* repeated)
@@ -15,7 +19,8 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
         // copy of it.
         if (targetDefault.textAsRead().size() / 16 < selected.size()) {
             std::vector<std::string_view> entries;
-            ForEachEntry(targetDefault, [&entries](std::string_view identifier) { entries.push_back(identifier); });
+            ForEachNumberedEntry(targetDefault,
+                                 [&entries](std::string_view identifier) { entries.push_back(identifier); });
             profile::NoCaseIndex index;
             index.Reserve(entries.size());
             for (size_t i = 0; i < entries.size(); ++i)
@@ -29,7 +34,7 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
             return held;
         }
         SelectionMatcher matcher(selected);
-        ForEachEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
+        ForEachNumberedEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
         if (repeated)
             *repeated = matcher.Repeated();
         return matcher.Seen();
@@ -46,9 +51,11 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
     if (rest.empty())
         return listed;
     SelectionMatcher matcher(rest);
-    ForEachEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
+    ForEachNumberedEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
     const std::vector<bool> pastGap = matcher.Seen();
     for (size_t j = 0; j < rest.size(); ++j)
         listed[restAt[j]] = pastGap[j];
     return listed;
 }
+
+}  // namespace transfer

@@ -8,9 +8,13 @@
 #include "platform/cstring.h"
 #include "store/table_file.h"
 
+namespace transfer {
+
 // For each of `selected`, whether the target holds it: whether `targetList` (the list as the run
-// began) or any "Entry%d" key of `targetDefault` (see ForEachEntry) names it, letter case aside.
+// began) or any "Entry%d" key of `targetDefault` (see ForEachNumberedEntry) names it, letter case aside.
 // The file is read only when the list lacks one of `selected`. With `repeated`, also whether
 // each of `selected` is the same as one before it, letter case aside (from the same index).
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
-                                const TableFile& targetDefault, std::vector<bool>* repeated = nullptr);
+                                const store::TableFile& targetDefault, std::vector<bool>* repeated = nullptr);
+
+}  // namespace transfer

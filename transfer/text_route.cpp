@@ -2,6 +2,10 @@
 
 #include <utility>
 
+using namespace store;
+
+namespace transfer {
+
 TextRoute TextRoute::Between(const TableFile& source, const TableFile& target)
 {
     const bool sourceMarked = profile::IsMarked(source.encoding());
@@ -57,3 +61,5 @@ std::string UnstorableReason(const TextRoute& route, const char* what, const CSt
         return lead + profile::Describe(refused) + ", which is not UTF-8, so its characters are not known";
     return lead + profile::Describe(refused) + ", which this 8-bit file (" + route.TargetCodePage() + ") cannot hold";
 }
+
+}  // namespace transfer

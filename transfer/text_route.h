@@ -11,11 +11,13 @@
 #include "profile/code_page.h"
 #include "store/table_file.h"
 
+namespace transfer {
+
 class TextRoute {
 public:
     TextRoute() = default;  // bytes as they are
     // The route from `source` into `target`, as both were read.
-    static TextRoute Between(const TableFile& source, const TableFile& target);
+    static TextRoute Between(const store::TableFile& source, const store::TableFile& target);
 
     // `text`, as read from the source, as it must stand in the target to read as the same
     // characters. false when the target cannot hold one of them: *refused says which, *out is
@@ -38,3 +40,5 @@ private:
 // failure that names the file beside it.
 std::string UnstorableReason(const TextRoute& route, const char* what, const CString& identifier,
                              const profile::RefusedCharacter& refused);
+
+}  // namespace transfer

@@ -6,33 +6,47 @@
 #include <utility>
 
 #include "profile/nocase_index.h"
-#include "store/table_names.h"
 
-TransferFiles TransferFiles::Open(const CString& sourceDefaultFile, const CString& sourceValueFile,
-                                  const CString& targetDefaultFile, const CString& targetValueFile,
-                                  const std::optional<TargetVersion>& expected, bool forWriting)
+using namespace store;
+
+namespace transfer {
+
+TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWriting)
 {
     TransferFiles files;
+    files.m_languages.resize(request.languages.size());
     // An unreadable source would copy empty texts over real ones, and an unreadable target
     // cannot be rewritten without losing what it holds: either ends the run before it starts.
     auto readSource = [&] {
-        return files.OpenTable(sourceDefaultFile, files.m_sourceDefault) &&
-               files.OpenTable(sourceValueFile, files.m_sourceValue) &&
-               files.SourcesExist({&files.m_sourceDefault, &files.m_sourceValue});
+        if (!files.OpenTable(request.sourceDefaultFile, files.m_sourceDefault))
+            return false;
+        for (size_t i = 0; i < request.languages.size(); ++i)
+            if (!files.OpenTable(request.languages[i].sourceValueFile, files.m_languages[i].source))
+                return false;
+        std::vector<const TableFile*> sources{&files.m_sourceDefault};
+        for (const Language& language : files.m_languages)
+            sources.push_back(&language.source);
+        return files.SourcesExist(sources);
     };
-    if (!files.OpenProjects(sourceDefaultFile, targetDefaultFile, forWriting, readSource) ||
-        !files.OpenTable(targetDefaultFile, files.m_targetDefault) ||
-        !files.OpenTable(targetValueFile, files.m_targetValue))
+    if (!files.OpenProjects(request.sourceDefaultFile, request.targetDefaultFile, forWriting, request.lockWait,
+                            readSource) ||
+        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault))
         return files;
-    if (expected) {
-        if (!(files.m_targetDefault.stamp() == expected->defaultFile))
-            files.Fail(TransferFailure::TargetChanged, targetDefaultFile, "it changed on disk since it was listed");
-        else if (!(files.m_targetValue.stamp() == expected->valueFile))
-            files.Fail(TransferFailure::TargetChanged, targetValueFile, "it changed on disk since it was listed");
+    for (size_t i = 0; i < request.languages.size(); ++i)
+        if (!files.OpenTable(request.languages[i].targetValueFile, files.m_languages[i].target))
+            return files;
+    const char* const changed = "it changed on disk since it was listed";
+    if (request.targetDefaultVersion && !(files.m_targetDefault.stamp() == *request.targetDefaultVersion))
+        files.Fail(TransferFailure::TargetChanged, request.targetDefaultFile, changed);
+    for (size_t i = 0; i < request.languages.size() && files.ok(); ++i) {
+        const std::optional<platform::fs::FileStamp>& version = request.languages[i].targetVersion;
+        if (version && !(files.m_languages[i].target.stamp() == *version))
+            files.Fail(TransferFailure::TargetChanged, request.languages[i].targetValueFile, changed);
     }
     if (files.ok()) {
         files.m_commentRoute = TextRoute::Between(files.m_sourceDefault, files.m_targetDefault);
-        files.m_textRoute = TextRoute::Between(files.m_sourceValue, files.m_targetValue);
+        for (Language& language : files.m_languages)
+            language.route = TextRoute::Between(language.source, language.target);
     }
     return files;
 }
@@ -41,45 +55,48 @@ void TransferFiles::Expect(const std::vector<CString>& identifiers, std::vector<
 {
     m_selection = &identifiers;
     m_repeated = std::move(repeated);
-    m_comments.emplace(m_sourceDefault, SourceReads::Part::Comment, identifiers, m_repeated, MayBeAsked());
-    m_texts.emplace(m_sourceValue, SourceReads::Part::Text, identifiers, m_repeated, MayBeAsked());
+    m_comments.reads.emplace(m_sourceDefault, SourceReads::Part::Comment, identifiers, m_repeated, MayBeAsked());
+    for (Language& language : m_languages)
+        language.texts.reads.emplace(language.source, SourceReads::Part::Text, identifiers, m_repeated, MayBeAsked());
     // At most one appended entry for each identifier: reserved, so that growing never holds the
     // old and the new array at once at the run's peak.
     m_appended.reserve(identifiers.size());
-    // The sources are read in the selection's order by one forward pass each (see SourceComment),
+    m_appendedTexts.reserve(identifiers.size() * m_languages.size());
+    // The sources are read in the selection's order by one forward pass each (see SourceFrom),
     // which needs no announcement: only the target is announced.
     ExpectComments(m_targetDefault, identifiers);
-    ExpectValues(m_targetValue, identifiers);
+    for (const Language& language : m_languages)
+        ExpectValues(language.target, identifiers);
     // Each identifier added takes one number when the numbers from `firstEntry` on are free.
     ExpectEntryNumbers(m_targetDefault, firstEntry, static_cast<int>(std::min<size_t>(identifiers.size(), INT_MAX)));
 }
 
-SourceReads::Read TransferFiles::SourceFrom(std::optional<SourceReads>& reads, SourceReads::Part part,
-                                            LastAsked& last, const CString& identifier)
+SourceReads::Read TransferFiles::SourceFrom(const TableFile& file, SourceReads::Part part, SourcePass& pass,
+                                            const CString& identifier)
 {
     static const std::vector<CString> kNoSelection;
     static const std::vector<bool> kNoRepeats;
-    if (!reads)  // no selection announced: every read is a lookup
-        reads.emplace(part == SourceReads::Part::Comment ? m_sourceDefault : m_sourceValue, part, kNoSelection,
-                      kNoRepeats);
+    if (!pass.reads)  // no selection announced: every read is a lookup
+        pass.reads.emplace(file, part, kNoSelection, kNoRepeats);
     // A pass is asked for each name once: an identifier asked again at the same place (its text
     // is read to compare, then to write) gets the same answer.
     const std::optional<std::uint32_t> position = SelectionPosition(identifier);
-    if (position && last.position == position)
-        return last.read;
-    last.position = position;
-    last.read = position ? reads->At(*position) : reads->LookedUp(identifier);
-    return last.read;
+    if (position && pass.asked.position == position)
+        return pass.asked.read;
+    pass.asked.position = position;
+    pass.asked.read = position ? pass.reads->At(*position) : pass.reads->LookedUp(identifier);
+    return pass.asked.read;
 }
 
 SourceReads::Read TransferFiles::SourceComment(const CString& identifier)
 {
-    return SourceFrom(m_comments, SourceReads::Part::Comment, m_commentAsked, identifier);
+    return SourceFrom(m_sourceDefault, SourceReads::Part::Comment, m_comments, identifier);
 }
 
-SourceReads::Read TransferFiles::SourceValue(const CString& identifier)
+SourceReads::Read TransferFiles::SourceValue(size_t language, const CString& identifier)
 {
-    return SourceFrom(m_texts, SourceReads::Part::Text, m_textAsked, identifier);
+    Language& files = m_languages.at(language);
+    return SourceFrom(files.source, SourceReads::Part::Text, files.texts, identifier);
 }
 
 profile::MayBeAsked TransferFiles::MayBeAsked()
@@ -99,16 +116,21 @@ profile::MayBeAsked TransferFiles::MayBeAsked()
     };
 }
 
-
-bool TransferFiles::SourceText(const CString& identifier, CString* text)
+bool TransferFiles::SourceHasText(size_t language, const CString& identifier)
 {
-    return ok() &&
-           Carried(m_textRoute, m_targetValue, "text", identifier, CString(SourceValue(identifier).value), text);
+    return !SourceValue(language, identifier).value.empty();
 }
 
-CString TransferFiles::TargetText(const CString& identifier) const
+bool TransferFiles::SourceText(size_t language, const CString& identifier, CString* text)
 {
-    return ReadValue(m_targetValue, identifier);
+    const Language& files = m_languages.at(language);
+    return ok() && Carried(files.route, files.target, "text", identifier,
+                           CString(SourceValue(language, identifier).value), text);
+}
+
+CString TransferFiles::TargetText(size_t language, const CString& identifier) const
+{
+    return ReadValue(m_languages.at(language).target, identifier);
 }
 
 std::optional<std::uint32_t> TransferFiles::SelectionPosition(const CString& identifier) const
@@ -140,37 +162,76 @@ std::optional<TransferFiles::Kept> KeptPlace(std::string_view text, std::string_
 }  // namespace
 
 bool TransferFiles::AppendedAsNew(const CString& identifier, int n, SourceReads::Read comment,
-                                  SourceReads::Read text)
+                                  const std::vector<SourceReads::Read>& texts, const std::vector<bool>& written)
 {
     // Only what the edits would make byte for byte: texts that travel as they are, an identifier
     // the selection has not given before (a repeat is read by the file's own lookups, never by a
     // pass), and lines that would all be new ones.
     const std::optional<std::uint32_t> position = SelectionPosition(identifier);
-    if (!position || !comment.fromPass || !text.fromPass || !m_commentRoute.KeepsBytes() ||
-        !m_textRoute.KeepsBytes())
+    if (!position || !comment.fromPass || !m_commentRoute.KeepsBytes() ||
+        !CanAppendListing(m_targetDefault, identifier.view()))
         return false;
     const std::optional<Kept> commentAt = KeptPlace(m_sourceDefault.textAsRead(), comment.value);
-    const std::optional<Kept> textAt = KeptPlace(m_sourceValue.textAsRead(), text.value);
-    if (!commentAt || !textAt || !CanAppendIdentifier(m_targetDefault, m_targetValue, identifier.view()))
+    if (!commentAt)
         return false;
-    bool inValueFile = false;
-    const std::string why = WhyEntryNotWritable(m_targetDefault, m_targetValue,
-                                                {n, identifier.view(), comment.value, text.value}, &inValueFile);
-    if (why.empty())
-        m_appended.push_back({*position, n, *commentAt, *textAt});
-    else
-        Refused(inValueFile ? m_targetValue : m_targetDefault, identifier, why);
+    const size_t textsAt = m_appendedTexts.size();
+    for (size_t l = 0; l < m_languages.size(); ++l) {
+        const Language& language = m_languages[l];
+        std::optional<Kept> textAt = kNoLine;
+        if (written[l]) {
+            textAt =
+                texts[l].fromPass && language.route.KeepsBytes() && CanAppendText(language.target, identifier.view())
+                    ? KeptPlace(language.source.textAsRead(), texts[l].value)
+                    : std::nullopt;
+        }
+        if (!textAt) {
+            m_appendedTexts.resize(textsAt);
+            return false;
+        }
+        m_appendedTexts.push_back(*textAt);
+    }
+    // The lines are checked as the edits would check them: "Default.shl" first, then each language.
+    AppendedEntry entry{n, identifier.view(), comment.value, {}};
+    std::string why = WhyListingNotWritable(m_targetDefault, entry);
+    const TableFile* refusing = &m_targetDefault;
+    for (size_t l = 0; l < m_languages.size() && why.empty(); ++l) {
+        if (!written[l])
+            continue;
+        entry.text = texts[l].value;
+        why = WhyTextNotWritable(m_languages[l].target, entry);
+        refusing = &m_languages[l].target;
+    }
+    if (!why.empty()) {
+        m_appendedTexts.resize(textsAt);
+        Refused(*refusing, identifier, why);
+        return true;
+    }
+    m_appended.push_back({*position, n, *commentAt});
+    for (size_t l = 0; l < m_languages.size(); ++l)
+        m_languages[l].appendedTexts += written[l] ? 1 : 0;
     return true;
 }
 
-void TransferFiles::VisitAppended(const std::function<void(const AppendedEntry&)>& visit) const
+void TransferFiles::VisitAppended(std::optional<size_t> language,
+                                  const std::function<void(const AppendedEntry&)>& visit) const
 {
     const std::string_view comments = m_sourceDefault.textAsRead();
-    const std::string_view texts = m_sourceValue.textAsRead();
-    for (const Appended& appended : m_appended)
-        visit({appended.number, (*m_selection)[appended.position].view(),
-               comments.substr(appended.comment.at, appended.comment.size),
-               texts.substr(appended.text.at, appended.text.size)});
+    const std::string_view texts = language ? m_languages[*language].source.textAsRead() : std::string_view();
+    const size_t languages = m_languages.size();
+    for (size_t i = 0; i < m_appended.size(); ++i) {
+        const Appended& appended = m_appended[i];
+        AppendedEntry entry{appended.number,
+                            (*m_selection)[appended.position].view(),
+                            comments.substr(appended.comment.at, appended.comment.size),
+                            {}};
+        if (language) {
+            const Kept text = m_appendedTexts[i * languages + *language];
+            if (text.at == kNoLine.at)
+                continue;
+            entry.text = texts.substr(text.at, text.size);
+        }
+        visit(entry);
+    }
 }
 
 bool TransferFiles::EditAppended()
@@ -184,20 +245,50 @@ bool TransferFiles::EditAppended()
             Refused(file, CString(identifier), why);
         written = false;
     };
-    VisitAppended([&](const AppendedEntry& entry) {
+    VisitAppended(std::nullopt, [&](const AppendedEntry& entry) {
         if (written && (!WriteEntryName(m_targetDefault, entry.number, CString(entry.identifier), &why) ||
                         !WriteComment(m_targetDefault, CString(entry.identifier), CString(entry.comment), &why)))
             refuse(m_targetDefault, entry.identifier);
     });
-    VisitAppended([&](const AppendedEntry& entry) {
-        if (written && !WriteValue(m_targetValue, CString(entry.identifier), CString(entry.text), &why))
-            refuse(m_targetValue, entry.identifier);
-    });
+    for (size_t l = 0; l < m_languages.size(); ++l) {
+        TableFile& target = m_languages[l].target;
+        VisitAppended(l, [&](const AppendedEntry& entry) {
+            if (written && !WriteValue(target, CString(entry.identifier), CString(entry.text), &why))
+                refuse(target, entry.identifier);
+        });
+        m_languages[l].appendedTexts = 0;
+    }
     m_appended.clear();
+    m_appendedTexts.clear();
     return written && ok();
 }
 
-int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
+bool TransferFiles::CarryAll(const CString& identifier, SourceReads::Read comment,
+                             const std::vector<SourceReads::Read>& texts, const std::vector<bool>& written)
+{
+    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(comment.value), &m_comment))
+        return false;
+    m_texts.resize(m_languages.size());
+    for (size_t l = 0; l < m_languages.size(); ++l)
+        if (written[l] && !Carried(m_languages[l].route, m_languages[l].target, "text", identifier,
+                                   CString(texts[l].value), &m_texts[l]))
+            return false;
+    return true;
+}
+
+bool TransferFiles::EditEntry(const CString& identifier, int entry, const std::vector<bool>& written)
+{
+    std::string why;
+    if ((entry >= 0 && !WriteEntryName(m_targetDefault, entry, identifier, &why)) ||
+        !WriteComment(m_targetDefault, identifier, m_comment, &why))
+        return Refused(m_targetDefault, identifier, why);
+    for (size_t l = 0; l < m_languages.size(); ++l)
+        if (written[l] && !WriteValue(m_languages[l].target, identifier, m_texts[l], &why))
+            return Refused(m_languages[l].target, identifier, why);
+    return true;
+}
+
+int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate, const std::vector<bool>& written)
 {
     if (!ok())
         return -1;
@@ -210,48 +301,30 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate)
         }
         ++n;
     }
-    // Both views stay valid through what follows: each points into a source or into its own
-    // member, and turning appended entries into edits reads neither.
+    // Every view stays valid through what follows: each points into a source or into its pass's
+    // own member, and turning appended entries into edits reads none of them.
     const SourceReads::Read comment = SourceComment(identifier);
-    const SourceReads::Read text = SourceValue(identifier);
-    if (number.isNew && AppendedAsNew(identifier, n, comment, text))
+    m_reads.assign(m_languages.size(), {});
+    for (size_t l = 0; l < m_languages.size(); ++l)
+        if (written[l])
+            m_reads[l] = SourceValue(l, identifier);
+    if (number.isNew && AppendedAsNew(identifier, n, comment, m_reads, written))
         return ok() ? n : -1;
-    if (!EditAppended())
+    if (!EditAppended() || !CarryAll(identifier, comment, m_reads, written) || !EditEntry(identifier, n, written))
         return -1;
-    CString carriedComment;
-    CString carriedText;
-    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(comment.value), &carriedComment) ||
-        !Carried(m_textRoute, m_targetValue, "text", identifier, CString(text.value), &carriedText))
-        return -1;
-    std::string why;
-    if (!WriteEntryName(m_targetDefault, n, identifier, &why) ||
-        !WriteComment(m_targetDefault, identifier, carriedComment, &why)) {
-        Refused(m_targetDefault, identifier, why);
-        return -1;
-    }
-    if (!WriteValue(m_targetValue, identifier, carriedText, &why)) {
-        Refused(m_targetValue, identifier, why);
-        return -1;
-    }
     return n;
 }
 
-bool TransferFiles::OverwriteEntry(const CString& identifier)
+bool TransferFiles::OverwriteEntry(const CString& identifier, const std::vector<bool>& written)
 {
     if (!ok() || !EditAppended())
         return false;
-    CString comment;
-    CString value;
-    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(SourceComment(identifier).value),
-                 &comment) ||
-        !SourceText(identifier, &value))
-        return false;
-    std::string why;
-    if (!WriteComment(m_targetDefault, identifier, comment, &why))
-        return Refused(m_targetDefault, identifier, why);
-    if (!WriteValue(m_targetValue, identifier, value, &why))
-        return Refused(m_targetValue, identifier, why);
-    return true;
+    const SourceReads::Read comment = SourceComment(identifier);
+    m_reads.assign(m_languages.size(), {});
+    for (size_t l = 0; l < m_languages.size(); ++l)
+        if (written[l])
+            m_reads[l] = SourceValue(l, identifier);
+    return CarryAll(identifier, comment, m_reads, written) && EditEntry(identifier, -1, written);
 }
 
 bool TransferFiles::Commit()
@@ -259,30 +332,48 @@ bool TransferFiles::Commit()
     if (!ok())
         return false;
     // Nothing is read from the sources any more but where the appended entries' texts lie.
-    m_comments.reset();
-    m_texts.reset();
-    m_commentAsked = {};
-    m_textAsked = {};
+    m_comments.Reset();
+    for (Language& language : m_languages)
+        language.texts.Reset();
+    m_reads.clear();
     if (m_appended.empty()) {
         // Every edit holds what it took from the sources: their texts go before the new bytes
-        // are made, so that a large copy never holds the four files and both new ones at once.
+        // are made, so that a large copy never holds the sources and the new files at once.
         m_sourceDefault = TableFile();
-        m_sourceValue = TableFile();
-        return CommitTables({&m_targetValue, &m_targetDefault});
+        std::vector<TableFile*> edited;
+        for (Language& language : m_languages) {
+            language.source = TableFile();
+            edited.push_back(&language.target);
+        }
+        edited.push_back(&m_targetDefault);
+        return CommitTables(edited);
     }
     // The appended entries' comments and texts are taken from the sources where the passes found
     // them as the files are written, each file streamed into its place: the sources stay, their
-    // lookups go.
+    // lookups go. A language that no appended entry takes a line in is written only when edited.
     m_sourceDefault.DropLookups();
-    m_sourceValue.DropLookups();
-    const AppendedEntries entries = [this](const std::function<void(const AppendedEntry&)>& visit) {
-        VisitAppended(visit);
-    };
-    return CommitContents({{&m_targetValue,
-                          [&](const platform::fs::ContentWriter& write) {
-                              return WriteValueWith(m_targetValue, entries, write);
-                          }},
-                         {&m_targetDefault, [&](const platform::fs::ContentWriter& write) {
-                              return WriteDefaultWith(m_targetDefault, entries, write);
-                          }}});
+    std::vector<TableContent> contents;
+    for (size_t l = 0; l < m_languages.size(); ++l) {
+        Language& language = m_languages[l];
+        language.source.DropLookups();
+        if (language.appendedTexts == 0) {
+            contents.push_back({&language.target, {}});
+            continue;
+        }
+        contents.push_back({&language.target, [this, l](const platform::fs::ContentWriter& write) {
+                                const AppendedEntries entries = [this, l](const auto& visit) {
+                                    VisitAppended(l, visit);
+                                };
+                                return WriteValueWith(m_languages[l].target, entries, write);
+                            }});
+    }
+    contents.push_back({&m_targetDefault, [this](const platform::fs::ContentWriter& write) {
+                            const AppendedEntries entries = [this](const auto& visit) {
+                                VisitAppended(std::nullopt, visit);
+                            };
+                            return WriteDefaultWith(m_targetDefault, entries, write);
+                        }});
+    return CommitContents(contents);
 }
+
+}  // namespace transfer

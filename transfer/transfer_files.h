@@ -1,9 +1,11 @@
-// The four files of one transfer, each read once when the run starts: the source under its
+// The files of one transfer, each read once when the run starts: both "Default.shl" and the
+// source and target "value.shl" of every language of the request, the source under its
 // project's shared lock, the target inside a transaction of its project, begun before the target
-// is read. Target edits stay in memory until Commit, which replaces both target files as one.
+// is read. Target edits stay in memory until Commit, which writes every changed file as one.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,17 +18,18 @@
 #include "store/table_file.h"
 #include "transfer/source_reads.h"
 #include "transfer/text_route.h"
-#include "transfer/transfer.h"
 #include "transfer/transfer_run.h"
+#include "transfer/transfer_types.h"
+
+namespace transfer {
 
 class TransferFiles : private TransferRun {
 public:
-    // Reads the four files. `forWriting` false (a plan): the target is read under the shared lock
-    // and Commit writes nothing. With `expected`, target files of other versions fail the open
-    // (TargetChanged).
-    static TransferFiles Open(const CString& sourceDefaultFile, const CString& sourceValueFile,
-                              const CString& targetDefaultFile, const CString& targetValueFile,
-                              const std::optional<TargetVersion>& expected = std::nullopt, bool forWriting = true);
+    // Reads every file of `request`; a file that exists but cannot be read fails (see ok()), and
+    // so does a missing source file, whose empty texts would overwrite the target's, and a
+    // target file that is not the version the request expects (TargetChanged). `forWriting`
+    // false (a plan): the target is read under the shared lock and Commit writes nothing.
+    static TransferFiles Open(const TransferRequest& request, bool forWriting = true);
 
     // false once a file could not be read, an edit was refused or the commit failed.
     using TransferRun::failedFile;
@@ -36,31 +39,36 @@ public:
 
     // Announces the identifiers the run will read and write and the entry numbers from
     // `firstEntry` on it may probe, so that each file is read for all of them in one pass.
-    // `identifiers` must outlive the run: entries added for them are kept as their positions.
-    // `repeated` tells for each whether one before it is the same, letter case aside (see
-    // WhichInTarget).
+    // `identifiers` must outlive the run: entries added for them are kept as their positions,
+    // and each read of an identifier is of one of them. `repeated` tells for each whether one
+    // before it is the same, letter case aside (see WhichInTarget).
     void Expect(const std::vector<CString>& identifiers, std::vector<bool> repeated, int firstEntry);
 
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
-    const TableFile& TargetDefault() const { return m_targetDefault; }
+    const store::TableFile& TargetDefault() const { return m_targetDefault; }
+    size_t languageCount() const { return m_languages.size(); }
 
-    // The source's text of `identifier` as the target holds it (see TextRoute): false, with the
-    // run failed, when the target cannot hold one of its characters.
-    bool SourceText(const CString& identifier, CString* text);
-    CString TargetText(const CString& identifier) const;
+    // Whether the source has a text (one that reads non-empty) for `identifier` in `language`.
+    bool SourceHasText(size_t language, const CString& identifier);
+    // The source's text of `identifier` in `language` as that target holds it (see TextRoute):
+    // false, with the run failed, when the target cannot hold one of its characters.
+    bool SourceText(size_t language, const CString& identifier, CString* text);
+    CString TargetText(size_t language, const CString& identifier) const;
 
-    // Appends `identifier` with the source's comment and text under the first entry number from
-    // `firstCandidate` on whose key is absent or empty, so that no entry is ever replaced, even
-    // one beyond a gap in the numbers or one whose value reads empty but holds bytes. Returns that
-    // number, or -1 (see reason()).
-    int AddNewEntry(const CString& identifier, int firstCandidate);
-    // Rewrites the target's comment and text of `identifier` with the source's; no entry key.
-    bool OverwriteEntry(const CString& identifier);
+    // Appends `identifier` with the source's comment, and its text in each language `written`
+    // says (one flag per language), under the first entry number from `firstCandidate` on whose
+    // key is absent or empty, so that no entry is ever replaced, even one beyond a gap in the
+    // numbers or one whose value reads empty but holds bytes. Returns that number, or -1 (see
+    // reason()).
+    int AddNewEntry(const CString& identifier, int firstCandidate, const std::vector<bool>& written);
+    // Rewrites the target's comment of `identifier` with the source's, and its text in each
+    // language `written` says; no entry key.
+    bool OverwriteEntry(const CString& identifier, const std::vector<bool>& written);
 
-    // Writes the edits of both target files in one project transaction and lets go of the
-    // target's lock: either both files hold every edit afterwards, or both are byte for byte as
-    // they were read (failure WriteNotUndone says when putting one back failed). The object is
-    // spent afterwards.
+    // Writes the edits of every target file in one project transaction and lets go of the
+    // target's lock: either each file holds every edit afterwards, or each is byte for byte as
+    // it was read (failure WriteNotUndone says when putting one back failed). A file the run did
+    // not change is not written. The object is spent afterwards.
     bool Commit();
 
     // Where a value an appended entry takes lies in its source's text.
@@ -72,14 +80,32 @@ public:
 private:
     TransferFiles() = default;
 
-    SourceReads::Read SourceComment(const CString& identifier);
-    SourceReads::Read SourceValue(const CString& identifier);
     // The last identifier a source was read for, by its place in the selection, and what it gave.
     struct LastAsked {
         std::optional<std::uint32_t> position;
         SourceReads::Read read;
     };
-    SourceReads::Read SourceFrom(std::optional<SourceReads>& reads, SourceReads::Part part, LastAsked& last,
+    // A source file read in the order of the selection, in one forward pass.
+    struct SourcePass {
+        std::optional<SourceReads> reads;
+        LastAsked asked;
+        void Reset()
+        {
+            reads.reset();
+            asked = {};
+        }
+    };
+    struct Language {
+        store::TableFile source;
+        store::TableFile target;
+        TextRoute route;  // source "value.shl" -> target "value.shl"
+        SourcePass texts;
+        size_t appendedTexts = 0;  // appended entries that take a text line here
+    };
+
+    SourceReads::Read SourceComment(const CString& identifier);
+    SourceReads::Read SourceValue(size_t language, const CString& identifier);
+    SourceReads::Read SourceFrom(const store::TableFile& file, SourceReads::Part part, SourcePass& pass,
                                  const CString& identifier);
     // For the passes: whether a name may be one of the selection's (a filter made of it, once the
     // passes have gone by more than a few names unasked). The selection's names are the only ones
@@ -89,40 +115,52 @@ private:
     std::optional<std::uint32_t> SelectionPosition(const CString& identifier) const;
     // Takes `identifier` as entry `n` (a new key) among the appended entries when it can be
     // written that way (true; the run failed instead when the format refuses one of its lines);
-    // false when it is to be edited instead.
-    bool AppendedAsNew(const CString& identifier, int n, SourceReads::Read comment, SourceReads::Read text);
+    // false when it is to be edited instead. `texts` holds the source's read in each language
+    // `written` says.
+    bool AppendedAsNew(const CString& identifier, int n, SourceReads::Read comment,
+                       const std::vector<SourceReads::Read>& texts, const std::vector<bool>& written);
     // Turns the appended entries into edits, in their order, before any other edit is made, so
     // that the edits come out as if each had been made as it was decided.
     bool EditAppended();
-    // Visits the appended entries with their comments and texts where the sources hold them.
-    void VisitAppended(const std::function<void(const AppendedEntry&)>& visit) const;
+    // Visits the appended entries with their comments (and, for `language`, their texts) where
+    // the sources hold them; for a language, only those that take a text line there.
+    void VisitAppended(std::optional<size_t> language,
+                       const std::function<void(const store::AppendedEntry&)>& visit) const;
+    // The carried comment and texts of `identifier` (of the languages `written` says), into
+    // m_comment and m_texts; false with the run failed when a target cannot hold one.
+    bool CarryAll(const CString& identifier, SourceReads::Read comment, const std::vector<SourceReads::Read>& texts,
+                  const std::vector<bool>& written);
+    // Writes m_comment (and with `entry` >= 0 the entry key first) and m_texts as edits.
+    bool EditEntry(const CString& identifier, int entry, const std::vector<bool>& written);
 
-    TableFile m_sourceDefault;
-    TableFile m_sourceValue;
-    TableFile m_targetDefault;
-    TableFile m_targetValue;
+    store::TableFile m_sourceDefault;
+    store::TableFile m_targetDefault;
     TextRoute m_commentRoute;  // source "Default.shl" -> target "Default.shl"
-    TextRoute m_textRoute;     // source "value.shl" -> target "value.shl"
+    SourcePass m_comments;
+    std::vector<Language> m_languages;
 
-    // The sources read in the order of the selection, each in one forward pass.
-    std::optional<SourceReads> m_comments;
-    std::optional<SourceReads> m_texts;
-    LastAsked m_commentAsked;
-    LastAsked m_textAsked;
-    std::vector<bool> m_repeated;  // by selection position: a name given before, in any case
+    std::vector<bool> m_repeated;                  // by selection position: a name given before, in any case
     std::optional<profile::NameFilter> m_askable;  // the selection's names (see MayBeAsked)
     size_t m_passedUnfiltered = 0;
+    // Scratch of one entry, kept so that a million entries make no vectors each.
+    std::vector<SourceReads::Read> m_reads;
+    CString m_comment;
+    std::vector<CString> m_texts;
 
     // New entries of the run kept as their selection position, number and where their comment
-    // and text lie in the sources, not as edits, and written after every edit as the files are
+    // and texts lie in the sources, not as edits, and written after every edit as the files are
     // (see store/appended_entries.h): a million new entries then hold no copy of their texts.
     // Each identifier is the first of its name in the selection, so none is appended twice.
     struct Appended {
         std::uint32_t position;
         std::int32_t number;
         Kept comment;
-        Kept text;
     };
+    // The text of an appended entry in a language where it takes no line.
+    static constexpr Kept kNoLine{UINT32_MAX, 0};
     const std::vector<CString>* m_selection = nullptr;
     std::vector<Appended> m_appended;
+    std::vector<Kept> m_appendedTexts;  // languageCount() for each appended entry, in its order
 };
+
+}  // namespace transfer

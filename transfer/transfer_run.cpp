@@ -5,6 +5,10 @@
 #include "platform/fs/file_stamp.h"
 #include "transfer/source_files.h"
 
+using namespace store;
+
+namespace transfer {
+
 namespace {
 
 // The reason given for a Busy project.
@@ -42,7 +46,7 @@ std::string Quoted(const CString& text)
 }
 
 bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& targetDefaultFile, bool forWriting,
-                               const std::function<bool()>& readSource)
+                               std::chrono::milliseconds wait, const std::function<bool()>& readSource)
 {
     const std::string sourceTables = TablesFolderOf(sourceDefaultFile);
     const std::string targetTables = TablesFolderOf(targetDefaultFile);
@@ -50,12 +54,13 @@ bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& 
     std::string why;
     if (!oneProject) {
         ProjectLock sourceLock;
-        if (!Opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why), sourceDefaultFile, why) ||
+        if (!Opened(sourceLock.Open(sourceTables, platform::fs::LockMode::Shared, &why, wait), sourceDefaultFile,
+                    why) ||
             !readSource())
             return false;
     }
-    const ProjectAccess access = forWriting ? m_transaction.Begin(targetTables, &why)
-                                            : m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why);
+    const ProjectAccess access = forWriting ? m_transaction.Begin(targetTables, &why, wait)
+                                            : m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why, wait);
     return Opened(access, targetDefaultFile, why) && (!oneProject || readSource());
 }
 
@@ -69,7 +74,8 @@ bool TransferRun::Opened(ProjectAccess access, const CString& file, const std::s
 bool TransferRun::OpenTable(const CString& path, TableFile& table)
 {
     std::string why;
-    return TableFile::Open(path, table, &why) || Fail(TransferFailure::Read, path, why);
+    return TableFile::Open(path, table, &why) ||
+           Fail(table.outOfMemory() ? TransferFailure::OutOfMemory : TransferFailure::Read, path, why);
 }
 
 bool TransferRun::SourcesExist(const std::vector<const TableFile*>& sources)
@@ -140,3 +146,5 @@ bool TransferRun::CommitContents(const std::vector<TableContent>& edited)
     return Fail(failure.undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, failed,
                 std::move(failure.reason));
 }
+
+}  // namespace transfer

@@ -1,6 +1,6 @@
-// What the file sets of both copies (in one language and across languages) share: the order in
-// which the two projects are opened and read, the first failure with its file and reason, and the
-// one commit of the edited target tables in the target's project transaction.
+// The projects' side of a transfer's files: the order in which the two projects are opened and
+// read, the first failure with its file and reason, and the one commit of the edited target
+// tables in the target's project transaction.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,9 @@
 #include "store/project_transaction.h"
 #include "store/table_file.h"
 #include "transfer/text_route.h"
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
+
+namespace transfer {
 
 class TransferRun {
 public:
@@ -26,53 +28,54 @@ protected:
     // right one: the source's shared lock, let go before the target's is taken, so that two runs
     // copying each into the other's project never hold each a lock the other waits for; or, when
     // both are one project, the target's own. The target is then held (a transaction when
-    // `forWriting`, else its shared lock) for the caller to read it. false when the run has failed.
+    // `forWriting`, else its shared lock) for the caller to read it. Each lock is waited for up to
+    // `wait` while another run holds it. false when the run has failed.
     bool OpenProjects(const CString& sourceDefaultFile, const CString& targetDefaultFile, bool forWriting,
-                      const std::function<bool()>& readSource);
+                      std::chrono::milliseconds wait, const std::function<bool()>& readSource);
 
     // Reads `path` into `table`; false, with the run failed (Read), when it cannot be read.
-    bool OpenTable(const CString& path, TableFile& table);
+    bool OpenTable(const CString& path, store::TableFile& table);
     // Fails the run (Read) when one of `sources` does not exist: a missing source reads as empty,
     // and its texts would overwrite the target's with nothing.
-    bool SourcesExist(const std::vector<const TableFile*>& sources);
+    bool SourcesExist(const std::vector<const store::TableFile*>& sources);
 
     // The first failure is kept; afterwards nothing is written and the target's project is free
     // for others at once. Always false.
     bool Fail(TransferFailure failure, const CString& file, std::string reason);
     // Fails the run (Write) for an edit of `file` that the format refused.
-    bool Refused(const TableFile& file, const CString& identifier, const std::string& why);
+    bool Refused(const store::TableFile& file, const CString& identifier, const std::string& why);
     // `text` as `target` holds it, into *out; false, with the run failed (Write), when the target
     // cannot hold one of its characters. `what` names it in the reason ("text", "comment").
-    bool Carried(const TextRoute& route, const TableFile& target, const char* what, const CString& identifier,
+    bool Carried(const TextRoute& route, const store::TableFile& target, const char* what, const CString& identifier,
                  CString text, CString* out);
 
     // Writes every modified table of `edited` in one project transaction, in that order; the last
     // is the one named when the run only read for a plan. Their lookups are let go first, so
     // that the new bytes are not made beside them. false, with the run failed, when the commit
     // failed (WriteNotUndone when putting back failed too).
-    bool CommitTables(const std::vector<TableFile*>& edited);
+    bool CommitTables(const std::vector<store::TableFile*>& edited);
     // The same, with the new content of each file that has a source made by it as the file is
     // written (in place of its Bytes), even when the table holds no edit.
     struct TableContent {
-        TableFile* file;
+        store::TableFile* file;
         platform::fs::ContentSource content;
     };
     bool CommitContents(const std::vector<TableContent>& edited);
 
 private:
-    bool Opened(ProjectAccess access, const CString& file, const std::string& why);
+    bool Opened(store::ProjectAccess access, const CString& file, const std::string& why);
 
-    ProjectTransaction m_transaction;  // forWriting: held from before the target's read to the commit
-    ProjectLock m_readLock;            // a plan: the target's shared lock
+    store::ProjectTransaction m_transaction;  // forWriting: held from before the target's read to the commit
+    store::ProjectLock m_readLock;            // a plan: the target's shared lock
     TransferFailure m_failure = TransferFailure::None;
     CString m_failedFile;
     std::string m_reason;
 };
 
-// `result` (a TransferResult or AllLanguagesResult) marked failed as `files` failed, with the
-// entry number the next run starts from.
-template <class Result, class Files>
-Result& MarkFailed(Result& result, const Files& files, int nextEntry)
+// `result` marked failed as `files` (a TransferRun) failed, with the entry number the next run
+// starts from.
+template <class Files>
+TransferResult& MarkFailed(TransferResult& result, const Files& files, int nextEntry)
 {
     result.failed = true;
     result.failure = files.failure();
@@ -84,3 +87,5 @@ Result& MarkFailed(Result& result, const Files& files, int nextEntry)
 
 // `text` in double quotes, as reasons quote names.
 std::string Quoted(const CString& text);
+
+}  // namespace transfer

@@ -1,5 +1,7 @@
 #include "transfer/transfer_step.h"
 
+namespace transfer {
+
 TransferStep StepFor(bool listedInTarget, OverwriteMode mode)
 {
     if (!listedInTarget)
@@ -14,3 +16,5 @@ TransferStep StepFor(bool listedInTarget, OverwriteMode mode)
     }
     return TransferStep::Skip;
 }
+
+}  // namespace transfer

@@ -2,7 +2,9 @@
 // overwrite mode. The dialog's copy and the command-line copy both decide through this table.
 #pragma once
 
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
+
+namespace transfer {
 
 enum class TransferStep {
     AddNewEntry,     // the target does not list it
@@ -13,3 +15,5 @@ enum class TransferStep {
 
 // A mode outside the three states leaves listed identifiers alone: no write is ever guessed.
 TransferStep StepFor(bool listedInTarget, OverwriteMode mode);
+
+}  // namespace transfer

@@ -2,6 +2,8 @@
 
 #include "res/resource.h"
 
+namespace ui {
+
 CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUTBOX, pParent)
 {}
 
@@ -9,3 +11,5 @@ void CAboutDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
 }
+
+}  // namespace ui

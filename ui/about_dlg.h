@@ -3,6 +3,8 @@
 
 #include "afx/afxwin.h"
 
+namespace ui {
+
 class CAboutDlg : public CDialog {
 public:
     explicit CAboutDlg(CWnd* pParent);
@@ -10,3 +12,5 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+}  // namespace ui

@@ -3,7 +3,7 @@
 #include "res/ui_resources.h"
 #include "ui/transfer_app.h"
 
-CTransferApp theApp;
+ui::CTransferApp theApp;
 
 int main()
 {

@@ -2,6 +2,10 @@
 
 #include "res/resource.h"
 
+namespace ui {
+
+using namespace transfer;
+
 COverwriteDlg::COverwriteDlg(CWnd* pParent) : CDialog(IDD_OVERWRITE_CONFIRM, pParent)
 {}
 
@@ -32,8 +36,11 @@ AskOverwrite AskWithOverwriteDialog(CWnd* parent)
     return [parent](const OverwriteQuestion& question) {
         COverwriteDlg dlg(parent);
         dlg.m_strIdentifier = question.identifier;
-        dlg.m_strSourceString = question.sourceText;
-        dlg.m_strTargetString = question.targetText;
+        // The copy of the chosen language asks about its one language.
+        dlg.m_strSourceString = question.differing.front().sourceText;
+        dlg.m_strTargetString = question.differing.front().targetText;
         return AnswerFromDialogResult(dlg.DoModal());
     };
 }
+
+}  // namespace ui

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "afx/afxwin.h"
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
+
+namespace ui {
 
 class COverwriteDlg : public CDialog {
 public:
@@ -21,7 +23,9 @@ protected:
 
 // Only "&Overwrite" overwrites: any other end of the dialog, one that could not even be shown
 // included, keeps the target's entry.
-OverwriteAnswer AnswerFromDialogResult(INT_PTR result);
+transfer::OverwriteAnswer AnswerFromDialogResult(INT_PTR result);
 
 // Asks each question with a COverwriteDlg owned by `parent`, one dialog per question.
-AskOverwrite AskWithOverwriteDialog(CWnd* parent);
+transfer::AskOverwrite AskWithOverwriteDialog(CWnd* parent);
+
+}  // namespace ui

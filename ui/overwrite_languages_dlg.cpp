@@ -5,6 +5,10 @@
 #include "res/resource.h"
 #include "ui/overwrite_dlg.h"
 
+namespace ui {
+
+using namespace transfer;
+
 COverwriteLanguagesDlg::COverwriteLanguagesDlg(CWnd* pParent) : CDialog(IDD_OVERWRITE_LANGUAGES, pParent)
 {}
 
@@ -53,9 +57,9 @@ void COverwriteLanguagesDlg::ShowLanguage(int index)
     UpdateData(FALSE);
 }
 
-AskLanguagesOverwrite AskWithLanguagesDialog(CWnd* parent)
+AskOverwrite AskWithLanguagesDialog(CWnd* parent)
 {
-    return [parent](const LanguagesQuestion& question) {
+    return [parent](const OverwriteQuestion& question) {
         COverwriteLanguagesDlg dlg(parent);
         dlg.m_strIdentifier = question.identifier;
         for (const LanguageTexts& language : question.differing)
@@ -63,3 +67,5 @@ AskLanguagesOverwrite AskWithLanguagesDialog(CWnd* parent)
         return AnswerFromDialogResult(dlg.DoModal());
     };
 }
+
+}  // namespace ui

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "afx/afxwin.h"
-#include "transfer/multi_language.h"
+#include "transfer/transfer_types.h"
+
+namespace ui {
 
 class COverwriteLanguagesDlg : public CDialog {
 public:
@@ -38,4 +40,6 @@ private:
 
 // Asks each question with a COverwriteLanguagesDlg owned by `parent`, one dialog per question.
 // Only "&Overwrite" overwrites, as in the one-language confirmation.
-AskLanguagesOverwrite AskWithLanguagesDialog(CWnd* parent);
+transfer::AskOverwrite AskWithLanguagesDialog(CWnd* parent);
+
+}  // namespace ui

@@ -5,8 +5,13 @@
 #include <optional>
 
 #include "profile/nocase_index.h"
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
 #include "transfer/source_reads.h"
+
+namespace ui {
+
+using transfer::RepeatedIdentifiers;
+using transfer::SourceReads;
 
 namespace {
 
@@ -164,3 +169,5 @@ std::vector<bool> DifferentInTarget(const CListBox& source, const std::vector<bo
     }
     return different;
 }
+
+}  // namespace ui

@@ -9,14 +9,16 @@
 #include "afx/afxwin.h"
 #include "store/table_file.h"
 
+namespace ui {
+
 // For each source item, whether the target list holds an item of the same text, letter case
 // aside (the list box's exact-string search).
 std::vector<bool> ListedInTarget(const CListBox& source, const CListBox& target);
 
 // The value files of one language to compare in, as read (nullptr: reads as empty).
 struct LanguageTables {
-    const TableFile* source = nullptr;
-    const TableFile* target = nullptr;
+    const store::TableFile* source = nullptr;
+    const store::TableFile* target = nullptr;
 };
 
 // For each source item, whether it is listed (see `listed`) and its text differs in one of
@@ -25,3 +27,5 @@ struct LanguageTables {
 // texts that are not the same bytes differ, as the one-language confirmation decides.
 std::vector<bool> DifferentInTarget(const CListBox& source, const std::vector<bool>& listed,
                                     const std::vector<LanguageTables>& languages, bool allLanguages);
+
+}  // namespace ui

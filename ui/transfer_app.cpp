@@ -6,6 +6,8 @@
 #include "res/ui_resources.h"
 #include "ui/transfer_dlg.h"
 
+namespace ui {
+
 CTransferApp::CTransferApp()
 {
     m_strExeName = "vellomar";
@@ -35,3 +37,5 @@ BOOL CTransferApp::InitInstance()
     // FALSE: the program ends here instead of entering a message loop of its own.
     return FALSE;
 }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 
 #include "afx/afxwin.h"
 
+namespace ui {
+
 class CTransferApp : public CWinApp {
 public:
     CTransferApp();
@@ -11,3 +13,5 @@ public:
 protected:
     const MessageMap* GetMessageMap() const override;
 };
+
+}  // namespace ui

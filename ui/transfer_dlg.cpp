@@ -4,13 +4,18 @@
 #include <cctype>
 
 #include "platform/display_text.h"
+#include "platform/fs/file_read.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 #include "store/table_file.h"
-#include "transfer/multi_language.h"
+#include "transfer/transfer.h"
 #include "ui/about_dlg.h"
 #include "ui/source_selection.h"
 #include "ui/transfer_state.h"
+
+using namespace store;
+
+namespace ui {
 
 namespace {
 
@@ -34,6 +39,20 @@ bool OpenForListing(CWnd& owner, ProjectLock& lock, const CString& defaultFile)
     caption.LoadString(IDS_APP_CAPTION);
     owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
     return false;
+}
+
+// Tells the user that a side's "Default.shl" does not fit in memory, so its list stays empty (a file
+// that cannot be read for another reason lists nothing, as the store's reads give nothing).
+void ReportListTooLarge(CWnd& owner, const CString& defaultFile)
+{
+    CString format;
+    format.LoadString(IDS_LIST_NO_MEMORY);
+    CString text;
+    text.Format(format.GetString(), platform::EscapeControls(defaultFile.str()).c_str(),
+                platform::fs::SizeTextOf(defaultFile.str()).c_str());
+    CString caption;
+    caption.LoadString(IDS_APP_CAPTION);
+    owner.MessageBox(text.GetString(), caption.GetString(), MB_OK | MB_ICONERROR);
 }
 
 HICON LoadMainIcon()
@@ -231,13 +250,16 @@ void CTransferDlg::LoadSourceList()
     // Each identifier goes into the list as it is read, without a list of them made first, through
     // one CString.
     CString item;
-    ForEachEntry(
+    bool outOfMemory = false;
+    ForEachListedEntry(
         g_strSourceDefaultFile,
         [&](std::string_view identifier) {
             item.SetString(identifier);
             m_lbSourceStrings.AddString(item);
         },
-        nullptr);
+        nullptr, nullptr, &outOfMemory);
+    if (outOfMemory)
+        ReportListTooLarge(*this, g_strSourceDefaultFile);
 }
 
 void CTransferDlg::LoadTargetList()
@@ -272,14 +294,19 @@ bool CTransferDlg::ListTargetEntries()
     int listed = 0;
     profile::FileStamp defaultStamp;
     CString item;
-    ForEachEntry(
+    bool outOfMemory = false;
+    ForEachListedEntry(
         g_strTargetDefaultFile,
         [&](std::string_view identifier) {
             item.SetString(identifier);
             m_lbTargetStrings.AddString(item);
             ++listed;
         },
-        nullptr, &defaultStamp);
+        nullptr, &defaultStamp, &outOfMemory);
+    if (outOfMemory) {
+        ReportListTooLarge(*this, g_strTargetDefaultFile);
+        return false;
+    }
     g_nNextEntry = listed;
     g_targetVersion = TargetVersion{defaultStamp, profile::StampOf(g_strTargetValueFile.str())};
     return true;
@@ -368,7 +395,7 @@ void CTransferDlg::OnSelectDifferent()
         return;
     }
     // Every language both projects have; the pair shown is the one kept, the others read now.
-    const AllLanguagesRequest shared = AllLanguagesRequestFor(m_strSourceDir, m_strTargetDir);
+    const transfer::TransferRequest shared = transfer::EveryLanguageRequest(m_strSourceDir, m_strTargetDir);
     std::vector<TableFile> read;
     read.reserve(2 * shared.languages.size());
     std::vector<LanguageTables> languages;
@@ -377,7 +404,7 @@ void CTransferDlg::OnSelectDifferent()
             return kept.Table(file);
         return TableFile::Open(file, read.emplace_back()) ? &read.back() : nullptr;
     };
-    for (const LanguageFiles& language : shared.languages)
+    for (const transfer::LanguageFiles& language : shared.languages)
         languages.push_back({tableOf(m_sourceValues, g_strSourceValueFile, language.sourceValueFile),
                              tableOf(m_targetValues, g_strTargetValueFile, language.targetValueFile)});
     SelectSources(DifferentInTarget(m_lbSourceStrings, listed, languages, true));
@@ -411,3 +438,5 @@ void CTransferDlg::OnAbout()
     CAboutDlg about(this);
     about.DoModal();
 }
+
+}  // namespace ui

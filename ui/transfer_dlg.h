@@ -2,11 +2,15 @@
 // shows the text of the one identifier selected, keeps the overwrite mode and runs ">>".
 #pragma once
 
+#include <optional>
+
 #include "afx/afxwin.h"
 #include "res/resource.h"
 #include "store/project_host.h"
-#include "transfer/transfer.h"
+#include "transfer/transfer_types.h"
 #include "ui/value_cache.h"
+
+namespace ui {
 
 // The project's "String Tables" folder as a message names it: the folder of `defaultFile`,
 // without a trailing separator.
@@ -72,17 +76,23 @@ private:
     void ReportMissingFiles();
     // The store's question whether a copy may write through links out of its project, asked with
     // Yes and No; and its notices, each shown once.
-    bool AskOutsideLinks(const std::vector<OutsideLink>& links);
+    bool AskOutsideLinks(const std::vector<store::OutsideLink>& links);
     void ShowNotice(const std::string& notice);
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();
-    // ">>" across every language both projects have, for the identifiers, mode and paths of
-    // `selection` (its value files unused).
-    void CopyAllLanguages(const TransferRequest& selection);
     // Exactly the source items whose flag is set become the selection, as said above.
     void SelectSources(const std::vector<bool>& selected);
+    // ">>"'s request for the `count` selected source items, in the `chosen` languages or across
+    // every language both projects have; nullopt, after saying so, when they share none.
+    std::optional<transfer::TransferRequest> CopyRequest(int count, bool allLanguages,
+                                                         const transfer::LanguagePair& chosen);
+    // What follows a run of ">>": its failure said, or the next entry number kept and the
+    // languages left out said; the target list reloaded and the selection cleared after a copy.
+    void AfterCopy(const transfer::TransferRequest& request, const transfer::TransferResult& result, bool allLanguages);
 
     // Each side's texts, kept between selections while its "value.shl" is unchanged on disk.
     CValueCache m_sourceValues;
     CValueCache m_targetValues;
 };
+
+}  // namespace ui

@@ -6,7 +6,15 @@
 #include <optional>
 
 #include "platform/cstring.h"
-#include "transfer/transfer.h"
+#include "platform/fs/file_stamp.h"
+
+namespace ui {
+
+// The versions of the two target files that the target list was read from.
+struct TargetVersion {
+    platform::fs::FileStamp defaultFile;
+    platform::fs::FileStamp valueFile;
+};
 
 extern CString g_strSourceDefaultFile;
 extern CString g_strSourceValueFile;
@@ -14,3 +22,5 @@ extern CString g_strTargetDefaultFile;
 extern CString g_strTargetValueFile;
 extern int g_nNextEntry;
 extern std::optional<TargetVersion> g_targetVersion;  // none until a target list load lists
+
+}  // namespace ui

@@ -2,6 +2,10 @@
 
 #include "profile/profile.h"
 
+using namespace store;
+
+namespace ui {
+
 CString CValueCache::Read(const CString& valueFile, const CString& identifier)
 {
     const TableFile* table = Table(valueFile);
@@ -27,3 +31,5 @@ const TableFile* CValueCache::Table(const CString& valueFile)
     }
     return &*m_table;
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "platform/cstring.h"
 #include "store/table_file.h"
 
+namespace ui {
+
 class CValueCache {
 public:
     // The text of `identifier` in `valueFile`, as ReadValue(valueFile, identifier) reads it.
@@ -16,11 +18,13 @@ public:
     // `valueFile` as kept (read again when it changed on disk), for reads of many texts at once
     // (indexed for reads in any order only once Read has been asked); nullptr when it cannot be
     // read. Valid until the next call.
-    const TableFile* Table(const CString& valueFile);
+    const store::TableFile* Table(const CString& valueFile);
     // Forgets the file kept, so that the next read reads it again.
     void Forget() { m_table.reset(); }
 
 private:
-    std::optional<TableFile> m_table;
+    std::optional<store::TableFile> m_table;
     bool m_indexed = false;
 };
+
+}  // namespace ui

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "platform/fs/in_folder.h"
 
 namespace platform::fs {

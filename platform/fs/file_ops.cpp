@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "platform/fs/stamp_from_stat.h"
 #include "platform/fs/unique_fd.h"
 

@@ -7,8 +7,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/display_text.h"
+#include "platform/fs/system_step.h"
+#include "platform/fs/path_case.h"
 #include "platform/fs/stamp_from_stat.h"
 #include "platform/fs/unique_fd.h"
 
@@ -51,44 +55,58 @@ void Populate(std::string& buffer, size_t count)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
-// Asks for the room of a large read to be backed by large pages where the system offers them on
-// request: a file of tens of megabytes then costs tens of page faults instead of thousands (list
-// of a million entries about a sixth faster). A system that declines changes nothing.
-void AdviseLargePages(std::string& buffer)
+enum class ReadOutcome { Read, Failed, OutOfMemory };
+
+// Room for `count` bytes in `out`: false when the memory cannot be had (or `count` is more than a
+// string can hold), `out` then as it was.
+bool Reserve(std::string& out, size_t count)
 {
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (begin + kLarge - 1) & ~(kLarge - 1);
-    const std::uintptr_t last = (begin + buffer.capacity()) & ~(kLarge - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    try {
+        out.reserve(count);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {}
+    return false;
 }
 
 // Reads to the end of the file, or with `enough` until it answers true (`stopped` then set).
 // Pieces go through one small buffer that stays in cache and are appended to `out`, whose room
 // for the whole file is reserved but not filled: memory is touched only as bytes arrive, and
-// only as far as they are wanted.
-bool ReadAll(int fd, std::string& out, size_t sizeHint, const EnoughRead* enough, bool& stopped)
+// only as far as they are wanted. Memory that cannot be had gives OutOfMemory, never an
+// exception; with `enough`, a file whose room cannot be reserved is read all the same, its room
+// growing as bytes arrive, since the beginning that is wanted may fit.
+ReadOutcome ReadAll(int fd, std::string& out, size_t sizeHint, const EnoughRead* enough, bool& stopped)
 {
-    out.clear();
-    out.reserve(sizeHint + 1);
-    AdviseLargePages(out);
-    std::string piece(kPiece, '\0');
     stopped = false;
-    for (;;) {
-        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd, piece.data(), piece.size()); });
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        Populate(out, static_cast<size_t>(n));
-        out.append(piece.data(), static_cast<size_t>(n));
-        if (enough && (*enough)(out)) {
-            stopped = true;
-            break;
+    out.clear();
+    // No large pages are asked for: after a copy and a sync the page cache holds the free memory
+    // in pieces, and the kernel compacts memory for each large page before the read goes on (a
+    // copy of 1,000 entries into a million took 1.5 s with them, 1.05 s without).
+    if (!Reserve(out, sizeHint + 1) && !enough)
+        return ReadOutcome::OutOfMemory;
+    try {
+        std::string piece(kPiece, '\0');
+        for (;;) {
+            const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd, piece.data(), piece.size()); });
+            if (n < 0)
+                return ReadOutcome::Failed;
+            if (n == 0)
+                break;
+            Populate(out, static_cast<size_t>(n));
+            out.append(piece.data(), static_cast<size_t>(n));
+            if (enough && (*enough)(out)) {
+                stopped = true;
+                break;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        out = std::string();
+        return ReadOutcome::OutOfMemory;
+    } catch (const std::length_error&) {
+        out = std::string();
+        return ReadOutcome::OutOfMemory;
     }
-    return true;
+    return ReadOutcome::Read;
 }
 
 bool Failed(FileContent& content, std::string* error, std::string why)
@@ -118,8 +136,18 @@ bool ReadFileUntil(const std::string& path, const EnoughRead& enough, FileConten
             return Failed(content, error, errno == EINVAL ? std::string("not a regular file") : ErrorText(errno));
         }
         bool stopped = false;
-        if (!ReadAll(fd.get(), content.bytes, static_cast<size_t>(before.st_size), enough ? &enough : nullptr, stopped))
+        const auto size = static_cast<std::uint64_t>(before.st_size);
+        switch (ReadAll(fd.get(), content.bytes, static_cast<size_t>(size), enough ? &enough : nullptr, stopped)) {
+        case ReadOutcome::Read:
+            break;
+        case ReadOutcome::Failed:
             return Failed(content, error, ErrorText(errno));
+        case ReadOutcome::OutOfMemory:
+            Failed(content, error, OutOfMemoryReason(size));
+            content.stamp = StampFromStat(before);
+            content.outOfMemory = true;
+            return false;
+        }
         struct stat after {};
         if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &after); }) != 0)
             return Failed(content, error, ErrorText(errno));
@@ -130,6 +158,16 @@ bool ReadFileUntil(const std::string& path, const EnoughRead& enough, FileConten
             return true;
     }
     return Failed(content, error, "it keeps changing while it is read");
+}
+
+std::string OutOfMemoryReason(std::uint64_t size)
+{
+    return "not enough memory to read it (" + platform::ByteSizeText(size) + ")";
+}
+
+std::string SizeTextOf(const std::string& path)
+{
+    return platform::ByteSizeText(StampOf(ResolvePathCase(path)).size);
 }
 
 bool OpensForReading(const std::string& path, bool& opens, std::string* error)

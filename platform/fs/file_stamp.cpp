@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "platform/fs/stamp_from_stat.h"
 
 namespace platform::fs {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/fs/file_stamp.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 
 namespace platform::fs {
 

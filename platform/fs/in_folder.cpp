@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "platform/fs/stamp_from_stat.h"
 
 namespace platform::fs {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 
 namespace platform::fs {
 

@@ -6,7 +6,7 @@
 
 #include "platform/cstring.h"
 #include "platform/fs/dir_list.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 
 namespace platform::fs {
 

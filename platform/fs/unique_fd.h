@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 
 namespace platform::fs {
 

@@ -18,7 +18,7 @@ TEST(CliArguments, HelpListsEveryCommandAndExitStatus)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind("Usage: vellomar-cli COMMAND", 0), 0u) << run.out;
         for (const char* word : {"languages DIR", "list DIR", "show DIR", "diff SOURCE TARGET", "copy SOURCE TARGET",
-                                 "--dry-run", "--ids-from FILE", "--json"})
+                                 "--dry-run", "--ids-from FILE", "--json", "--wait SECONDS"})
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         for (int code = 0; code <= 11; ++code)
             EXPECT_NE(run.out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
@@ -72,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"copy", "a", "b", "ID", "--all"}, "only one of the three"},
                       BadCommandLine{{"copy", "a", "b", "--all", "--ids-from", "f"}, "only one of the three"},
                       BadCommandLine{{"copy", "a", "b", "--ids-from", "-", "--mode", "ask"},
-                                     "give the identifiers in a file"}));
+                                     "give the identifiers in a file"},
+                      BadCommandLine{{"list", "a", "--wait"}, "option \"--wait\" needs a value"},
+                      BadCommandLine{{"list", "a", "--wait", "-1"}, "\"-1\" is no such number"},
+                      BadCommandLine{{"list", "a", "--wait", "5s"}, "--wait takes the seconds to wait"},
+                      BadCommandLine{{"list", "a", "--wait", "1e3"}, "\"1e3\" is no such number"},
+                      BadCommandLine{{"list", "a", "--wait", "."}, "\".\" is no such number"},
+                      BadCommandLine{{"list", "a", "--wait=86400.001"}, "from 0 to 86400"}));
 
 TEST(CliArguments, OptionsMayStandAnywhereAndDoubleDashEndsThem)
 {

@@ -7,6 +7,9 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "cli_process.h"
 #include "cli_workspace.h"
@@ -144,24 +147,58 @@ TEST_F(CliConcurrency, TheSameIdentifiersAtOnceAreListedOnce)
     }
 }
 
-// A target whose lock another copy keeps: the run gives up after its wait, with its own status and
-// the message from the string table, and writes nothing.
+// A target whose lock another copy keeps: the run gives up after its wait (a fraction of a second
+// here, --wait), with its own status and the message from the string table, and writes nothing.
 TEST_F(CliConcurrency, ABusyTargetFailsWithItsOwnStatus)
 {
     platform::fs::FolderLock held;
     ASSERT_EQ(held.Acquire(target + "/String Tables/", platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
               platform::fs::LockResult::Locked);
     const Snapshot before = SnapshotOf(ws.root());
+    const std::chrono::milliseconds wait(200);
     const auto start = std::chrono::steady_clock::now();
-    const Finished run = RunCli({"copy", source, target, "--ids-from", ws.Path("a.txt")});
+    const Finished run = RunCli({"copy", source, target, "--ids-from", ws.Path("a.txt"), "--wait", "0.2"});
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.status, 12) << run.err;
     // It gave up only after waiting for the lock: at least most of the wait.
-    EXPECT_GE(waited, kProjectLockTimeout * 4 / 5);
+    EXPECT_GE(waited, wait * 4 / 5);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("is being changed by another copy; nothing was done. Please try again."), std::string::npos)
         << run.err;
     EXPECT_EQ(SnapshotOf(ws.root()), before);
+}
+
+// The wait is the run's: every command gives up on a busy project once it is over (0: at once),
+// and one whose wait outlasts the other copy goes on when that copy lets go.
+TEST_F(CliConcurrency, TheWaitForABusyProjectIsTheCommands)
+{
+    auto held = std::make_unique<platform::fs::FolderLock>();
+    ASSERT_EQ(
+        held->Acquire(target + "/String Tables/", platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
+        platform::fs::LockResult::Locked);
+    const Snapshot before = SnapshotOf(ws.root());
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"languages", target},
+                                               {"list", target},
+                                               {"show", target, "IDS_T_0"},
+                                               {"check", target},
+                                               {"diff", source, target},
+                                               {"diff", source, target, "--all-languages"},
+                                               {"copy", source, target, "--dry-run", "--all"},
+                                               {"copy", source, target, "--all", "--all-languages"}}) {
+        std::vector<std::string> args = words;
+        args.insert(args.end(), {"--wait", "0"});
+        const Finished run = RunCli(args);
+        EXPECT_EQ(run.status, 12) << words[0] << ": " << run.err;
+    }
+    EXPECT_EQ(SnapshotOf(ws.root()), before);
+
+    CliProcess copy({"copy", source, target, "--ids-from", ws.Path("a.txt"), "--wait", "60"}, Input::Pipe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.reset();  // the other copy lets go while this one waits
+    const Finished run = copy.Finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(SnapshotOf(ws.root()), before);
 }
 
 // Reading commands share the target with another reader: none of them waits for a lock of its own

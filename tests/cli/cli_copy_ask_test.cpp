@@ -7,6 +7,10 @@
 #include "cli_workspace.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
+using namespace transfer;
+
 namespace cli_test {
 namespace {
 

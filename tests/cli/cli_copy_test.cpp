@@ -8,6 +8,8 @@
 #include "cli_workspace.h"
 #include "store/string_tables.h"
 
+using namespace store;
+
 namespace cli_test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "res/ui_resources.h"
 #include "ui/transfer_dlg.h"
 
+using namespace ui;
+
 namespace cli_test {
 namespace {
 

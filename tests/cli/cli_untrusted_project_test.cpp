@@ -13,11 +13,13 @@
 #include "cli_process.h"
 #include "cli_workspace.h"
 #include "platform/fs/file_stamp.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "store/project_host.h"
 #include "store/project_journal.h"
 #include "store/project_transaction.h"
 #include "tests/support/child_process.h"
+
+using namespace store;
 
 namespace cli_test {
 namespace {

@@ -88,7 +88,7 @@ expect_read()
 }
 
 expect "commands" $'check\ncopy' vellomar-cli c
-expect "check's options" $'--help\n--json\n--language' vellomar-cli check "$work/src" -
+expect "check's options" $'--help\n--json\n--language\n--wait' vellomar-cli check "$work/src" -
 expect "copy's d-options" $'--dry-run' vellomar-cli copy "$work/src" "$work/dst" --d
 expect "languages of the project named" $'0007-German\n0009-English' vellomar-cli check "$work/src" --language ""
 expect "languages before the folder is named: none" "" vellomar-cli check --language ""

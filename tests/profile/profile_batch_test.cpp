@@ -26,7 +26,7 @@ TEST(ProfileBatch, ReadsSeeEarlierWritesAndTheBytesHoldThemAll)
     EXPECT_EQ(doc.Get("DATA", "entry1"), "B");
     EXPECT_EQ(doc.Get("B", "Comment"), "second again");
     EXPECT_EQ(doc.Get("A", "Comment"), "changed");
-    EXPECT_EQ(doc.ListNumbered("Data", "Entry"), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(doc.ListedValues("Data", "Entry"), (std::vector<std::string>{"A", "B", "C"}));
 
     EXPECT_EQ(doc.ToBytes(), "[Data]\r\nEntry0=A\r\nEntry1=B\r\nEntry2=C\r\n\r\n[A]\r\nComment=changed\r\n"
                              "[B]\r\nComment=second again\r\n[C]\r\nComment=third\r\n");
@@ -155,7 +155,7 @@ TEST_P(Numbered, ListsUpToTheFirstEmpty)
 {
     const NumberedCase& c = GetParam();
     const Document doc = Document::FromBytes(c.file);
-    EXPECT_EQ(doc.ListNumbered("Data", "Entry"), c.expected);
+    EXPECT_EQ(doc.ListedValues("Data", "Entry"), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,12 +179,12 @@ TEST(ProfileBatch, NumberedSeesWrites)
 {
     Document doc = Document::FromBytes("[Data]\nEntry0=a\nEntry1\nEntry2=c\n");
     ASSERT_TRUE(doc.Set("Data", "Entry1", "b"));
-    EXPECT_EQ(doc.ListNumbered("Data", "Entry"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(doc.ListedValues("Data", "Entry"), (std::vector<std::string>{"a", "b", "c"}));
     ASSERT_TRUE(doc.Set("Data", "Entry0", ""));
-    EXPECT_TRUE(doc.ListNumbered("Data", "Entry").empty());
+    EXPECT_TRUE(doc.ListedValues("Data", "Entry").empty());
     Document fresh;
     ASSERT_TRUE(fresh.Set("Data", "Entry0", "x"));
-    EXPECT_EQ(fresh.ListNumbered("Data", "Entry"), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(fresh.ListedValues("Data", "Entry"), (std::vector<std::string>{"x"}));
 }
 
 TEST(ProfileBatch, KeyNamesListEveryKeyLine)
@@ -196,25 +196,45 @@ TEST(ProfileBatch, KeyNamesListEveryKeyLine)
 
 // Every numbered key past gaps, by number: the first line of each number counts (a line without
 // '=' hides later ones), other spellings of a number are other keys, pending edits are seen.
-TEST(ProfileBatch, VisitNumberedSeesPastGapsAndPendingEdits)
+TEST(ProfileBatch, NumberedValuesSeePastGapsAndPendingEdits)
 {
     using namespace std::string_literals;
     Document doc = Document::FromBytes("[Data]\nEntry9=Z\nEntry0=A\nEntry2\nEntry2=B\nentry5=C\n"
                                        "Entry05=D\nEntry3=\nEntry4=\0x\nEntry1=Y\n[Data]\nEntry7=W\n"s);
     const auto visited = [&doc] {
         std::vector<std::pair<size_t, std::string>> seen;
-        doc.VisitNumbered("DATA", "Entry", [&seen](size_t n, std::string_view v) { seen.emplace_back(n, v); });
+        doc.ForEachNumberedValue(
+            "DATA", "Entry", [&seen](profile::EntryNumber n, std::string_view v) { seen.emplace_back(*n.Value(), v); });
         return seen;
     };
     using Seen = std::vector<std::pair<size_t, std::string>>;
     EXPECT_EQ(visited(), (Seen{{0, "A"}, {1, "Y"}, {5, "C"}, {9, "Z"}}));
-    EXPECT_EQ(doc.ListNumbered("Data", "Entry"), (std::vector<std::string>{"A", "Y"}));
+    EXPECT_EQ(doc.ListedValues("Data", "Entry"), (std::vector<std::string>{"A", "Y"}));
     ASSERT_TRUE(doc.Set("Data", "Entry3", "E"));
     ASSERT_TRUE(doc.Set("data", "ENTRY2", "F"));
     ASSERT_TRUE(doc.Set("Data", "Entry12", "G"));
     EXPECT_EQ(visited(), (Seen{{0, "A"}, {1, "Y"}, {2, "F"}, {3, "E"}, {5, "C"}, {9, "Z"}, {12, "G"}}));
     EXPECT_TRUE(doc.HoldsValue("Data", "Entry4"));  // reads empty, holds bytes
     EXPECT_FALSE(doc.HoldsValue("Data", "Entry05x"));
+}
+
+// Numbers of any length are entries, ordered by value whatever their length; the listed values
+// never reach one a size_t cannot hold.
+TEST(ProfileBatch, NumberedValuesOfAnyLengthComeByValue)
+{
+    Document doc = Document::FromBytes("[Data]\nEntry100000000000000000000=D\nEntry18446744073709551615=C\n"
+                                       "Entry0=A\nEntry99999999999999999999=E\nEntry9=B\n");
+    std::vector<std::pair<std::string, std::string>> seen;
+    doc.ForEachNumberedValue("Data", "Entry",
+                             [&seen](profile::EntryNumber n, std::string_view v) { seen.emplace_back(n.digits(), v); });
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"0", "A"},
+                                                                      {"9", "B"},
+                                                                      {"18446744073709551615", "C"},
+                                                                      {"99999999999999999999", "E"},
+                                                                      {"100000000000000000000", "D"}}));
+    EXPECT_EQ(doc.ListedValues("Data", "Entry"), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(profile::EntryNumber("18446744073709551615").Value(), std::optional<size_t>(18446744073709551615u));
+    EXPECT_EQ(profile::EntryNumber("18446744073709551616").Value(), std::nullopt);
 }
 
 }  // namespace

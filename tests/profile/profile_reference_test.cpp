@@ -238,6 +238,26 @@ private:
     int m_next = 0;
 };
 
+// Every numbered value as the reference reads each number (the files number their entries below
+// a hundred), and as the document hands them on.
+std::vector<std::pair<int, std::string>> RefNumbered(const std::string& bytes, const std::string& section)
+{
+    std::vector<std::pair<int, std::string>> values;
+    for (int n = 0; n < 100; ++n)
+        if (const auto value = RefGet(bytes, section, "Entry" + std::to_string(n)); value && !value->empty())
+            values.emplace_back(n, *value);
+    return values;
+}
+
+std::vector<std::pair<int, std::string>> NumberedValues(const Document& doc, const std::string& section)
+{
+    std::vector<std::pair<int, std::string>> values;
+    doc.ForEachNumberedValue(section, "Entry", [&values](profile::EntryNumber n, std::string_view value) {
+        values.emplace_back(static_cast<int>(n.Value().value_or(1000)), value);
+    });
+    return values;
+}
+
 constexpr int kFiles = 3000;
 
 TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
@@ -250,7 +270,9 @@ TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
             for (const char* key : {"Entry0", "entry1", "Entry2", "Comment", "IDS_A", "Entry", "Entry01", ";Entry1"})
                 ASSERT_EQ(doc.Get(section, key), RefGet(bytes, section, key))
                     << "file " << testing::PrintToString(bytes) << " [" << section << "] " << key;
-            ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, {}, section, "Entry"))
+            ASSERT_EQ(doc.ListedValues(section, "Entry"), RefList(bytes, {}, section, "Entry"))
+                << "file " << testing::PrintToString(bytes) << " [" << section << "]";
+            ASSERT_EQ(NumberedValues(doc, section), RefNumbered(bytes, section))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
         }
     }
@@ -323,6 +345,62 @@ TEST(ProfileReference, SectionEndsWhereTheRestCannotChangeIt)
     }
 }
 
+// Where the first [Data] of `text` is known to end from `text` alone: the start of the next header
+// line, every line up to its break there, or npos. Only lines whose break is in `text` are judged.
+size_t RefSectionEnd(const std::string& text)
+{
+    bool inside = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        const std::string raw = text.substr(start, i - start);
+        const std::string line = Trim(raw);
+        const size_t close = raw.rfind(']');
+        if (!line.empty() && line.front() == '[' && close != std::string::npos) {
+            if (inside)
+                return start;
+            const size_t open = raw.find('[');
+            inside = SameName(Trim(CutAtNul(raw.substr(open + 1, close - open - 1))), "Data");
+        }
+        start = i + 1;
+    }
+    return profile::SectionEndFinder::npos;
+}
+
+// Fed a text in pieces of any size, as a read hands them on, the finder answers for each beginning
+// what the reference does for it: it goes on from where it stopped without losing a line that is
+// still growing, however long, with many '[' in it, or broken by CR alone.
+TEST(ProfileReference, SectionEndFinderGoesOnAcrossPieces)
+{
+    FileMaker make(5);
+    const std::string longLine(5000, 'x');
+    std::vector<std::string> texts = {
+        "[Data]\r\nEntry0=A\r\nEntry1=" + longLine + "\r\n[Next]\r\n",
+        "[Data]\rEntry0=A\r" + std::string(3000, ' ') + "[" + longLine + "]\r[Next]\r",
+        "[Data]\nEntry0=" + std::string(2000, '[') + "\n[[[" + longLine + "\n [Data]" + longLine + "\n[End]\n",
+        "[Other]\n[Data]\nk=" + longLine + "]\n" + std::string(700, '\t') + "[x" + std::string(900, ']') + "\n",
+    };
+    for (int i = 0; i < kFiles; ++i)
+        texts.push_back(RefText(make.File()) + (make.Pick(2) == 0 ? "\r\n[Z]\r\n" : ""));
+    std::mt19937 random(11);
+    for (const std::string& text : texts) {
+        for (const size_t largest : {size_t{1}, size_t{7}, size_t{300}, text.size()}) {
+            profile::SectionEndFinder finder("Data");
+            size_t length = 0;
+            while (length < text.size()) {
+                length = std::min(text.size(), length + 1 + random() % largest);
+                const size_t end = finder.Find(std::string_view(text).substr(0, length));
+                ASSERT_EQ(end, RefSectionEnd(text.substr(0, length)))
+                    << testing::PrintToString(text.substr(0, 200)) << " at " << length << " in pieces up to "
+                    << largest;
+                if (end != profile::SectionEndFinder::npos)
+                    break;
+            }
+        }
+    }
+}
+
 TEST(ProfileReference, FileListsReadOnlyTheSectionYetAgree)
 {
     testing_support::TempDir dir;
@@ -336,7 +414,7 @@ TEST(ProfileReference, FileListsReadOnlyTheSectionYetAgree)
             bytes = make.Pick(2) == 0 ? filler + bytes : bytes + "\r\n" + filler + make.File();
         testing_support::WriteBytes(path, bytes);
         std::vector<std::string> listed;
-        ASSERT_TRUE(profile::ListNumberedInFile(path, "Data", "Entry", listed));
+        ASSERT_TRUE(profile::ListedValuesInFile(path, "Data", "Entry", listed));
         ASSERT_EQ(listed, RefList(bytes, {}, "Data", "Entry")) << testing::PrintToString(bytes.substr(0, 400));
     }
 }
@@ -366,9 +444,9 @@ TEST(ProfileReference, EditsReadBackAndSurviveTheRewrite)
                 ASSERT_EQ(back.Get(section, key), RefRead(bytes, edits, section, key))
                     << testing::PrintToString(doc.ToBytes()) << " [" << section << "] " << key;
             }
-            ASSERT_EQ(doc.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"))
+            ASSERT_EQ(doc.ListedValues(section, "Entry"), RefList(bytes, edits, section, "Entry"))
                 << testing::PrintToString(bytes) << " [" << section << "]";
-            ASSERT_EQ(back.ListNumbered(section, "Entry"), RefList(bytes, edits, section, "Entry"));
+            ASSERT_EQ(back.ListedValues(section, "Entry"), RefList(bytes, edits, section, "Entry"));
         }
     }
 }

@@ -23,6 +23,8 @@
 #include "store/project_transaction.h"
 #include "tests/support/temp_dir.h"
 
+using namespace store;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,8 @@
 #include "store/string_tables.h"
 #include "tests/support/file_bytes.h"
 
+using namespace store;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "store/table_file.h"
 #include "tests/support/temp_dir.h"
 
+using namespace store;
+
 namespace {
 
 namespace fs = std::filesystem;

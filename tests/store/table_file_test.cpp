@@ -7,12 +7,42 @@
 #include "store/table_file.h"
 #include "tests/support/temp_dir.h"
 
+using namespace store;
+
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
+
+// A file read only for its entry list gives that list by both its rules, as a whole read does,
+// holds nothing past its first [Data], and refuses every edit and commit.
+TEST(TableFileTest, AnEntryListAloneIsReadButNeverWritten)
+{
+    TempDir dir;
+    const std::string path = dir / "Default.shl";
+    const std::string original =
+        "[Data]\r\nEntry0=IDS_A\r\nEntry2=IDS_C\r\nEntry1=IDS_B\r\nEntry9=IDS_LATE\r\n\r\n[IDS_A]\r\nComment=a\r\n";
+    WriteBytes(path, original);
+    TableFile whole;
+    TableFile list;
+    ASSERT_TRUE(TableFile::Open(path, whole));
+    ASSERT_TRUE(TableFile::OpenEntryList(path, list));
+    EXPECT_EQ(ListEntries(list), ListEntries(whole));
+    std::vector<std::string> numbered;
+    ForEachNumberedEntry(list, [&](std::string_view identifier) { numbered.emplace_back(identifier); });
+    EXPECT_EQ(numbered, (std::vector<std::string>{"IDS_A", "IDS_B", "IDS_C", "IDS_LATE"}));
+    EXPECT_EQ(list.textAsRead().find("[IDS_A]"), std::string_view::npos);
+    EXPECT_EQ(list.stamp(), whole.stamp());
+
+    std::string error;
+    EXPECT_FALSE(WriteComment(list, "IDS_A", "changed", &error));
+    EXPECT_EQ(error, "only its entry list was read, so it is not written");
+    EXPECT_FALSE(list.WhyNotWritable("Data", "Entry3", "IDS_D").empty());
+    EXPECT_FALSE(list.Commit(&error));
+    EXPECT_EQ(ReadBytes(path), original);
+}
 
 TEST(TableFileTest, EditsAreSeenAndWrittenOnce)
 {

@@ -16,12 +16,14 @@
 
 #include "platform/fs/file_ops.h"
 #include "platform/fs/file_stamp.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "store/project_host.h"
 #include "store/project_journal.h"
 #include "store/project_transaction.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+
+using namespace store;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 
 namespace testing_support {
 

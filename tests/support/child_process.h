@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 
 namespace testing_support {
 

@@ -2,6 +2,8 @@
 
 #include <random>
 
+using namespace transfer;
+
 namespace transfer_test {
 
 namespace fs = std::filesystem;
@@ -63,11 +65,9 @@ Workspace::~Workspace()
 TransferRequest Workspace::Request(std::vector<CString> selected, OverwriteMode mode,
                                    std::vector<CString> targetListed) const
 {
-    TransferRequest request;
-    request.sourceDefaultFile = source.DefaultPath().string();
-    request.sourceValueFile = source.ValuePath().string();
-    request.targetDefaultFile = target.DefaultPath().string();
-    request.targetValueFile = target.ValuePath().string();
+    TransferRequest request =
+        OneLanguageRequest(source.DefaultPath().string(), source.ValuePath().string(), target.DefaultPath().string(),
+                           target.ValuePath().string(), {source.language(), target.language()});
     request.nextEntry = static_cast<int>(targetListed.size());
     request.targetIdentifiers = std::move(targetListed);
     request.selectedIdentifiers = std::move(selected);

@@ -52,7 +52,8 @@ public:
 
     // A request over the two projects' paths; targetIdentifiers and nextEntry as a target load
     // of `targetListed` would leave them.
-    TransferRequest Request(std::vector<CString> selected, OverwriteMode mode, std::vector<CString> targetListed) const;
+    transfer::TransferRequest Request(std::vector<CString> selected, transfer::OverwriteMode mode,
+                                      std::vector<CString> targetListed) const;
 
 private:
     std::filesystem::path m_root;

@@ -14,6 +14,10 @@
 #include "tests/support/project_fixture.h"
 #include "transfer/transfer.h"
 
+using namespace store;
+
+using namespace transfer;
+
 namespace {
 
 using namespace transfer_test;
@@ -29,7 +33,8 @@ struct Asker {
     AskOverwrite Fn()
     {
         return [this](const OverwriteQuestion& q) {
-            asked.push_back(q.identifier.str() + "|" + q.sourceText.str() + "|" + q.targetText.str());
+            asked.push_back(q.identifier.str() + "|" + q.differing.at(0).sourceText.str() + "|" +
+                            q.differing.at(0).targetText.str());
             if (whileAsking)
                 whileAsking();
             return asked.size() <= answers.size() ? answers[asked.size() - 1] : OverwriteAnswer::Keep;

@@ -12,6 +12,8 @@
 #include "tests/support/project_fixture.h"
 #include "transfer/transfer.h"
 
+using namespace transfer;
+
 namespace {
 
 using namespace transfer_test;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "tests/support/project_fixture.h"
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
+
+using namespace transfer;
 
 namespace {
 
@@ -65,8 +67,8 @@ TEST_P(PastTheGap, IsInTheTarget)
     const AskOverwrite ask = [&](const OverwriteQuestion& question) {
         ++asked;
         EXPECT_EQ(question.identifier, "IDS_X");
-        EXPECT_EQ(question.sourceText, "Source text");
-        EXPECT_EQ(question.targetText, "Target text");
+        EXPECT_EQ(question.differing.at(0).sourceText, "Source text");
+        EXPECT_EQ(question.differing.at(0).targetText, "Target text");
         return c.answer;
     };
     const TransferResult result = RunTransfer(ws.Request({"IDS_X"}, c.mode, {"IDS_A"}), ask);
@@ -205,7 +207,6 @@ TEST(SourceFiles, PresentFilesPass)
     ws.source.Write(kSourceDefault, kSourceValue);
     EXPECT_FALSE(CheckSourceFiles(ws.Request({"IDS_X"}, OverwriteMode::Skip, {})).failed);
 }
-
 
 // Which of a selection a list holds, and which repeat an earlier one, against a plain search:
 // lists that agree place by place, that share a few names, and that differ in letter case only.

@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/checked.h"
+#include "platform/fs/file_stamp.h"
 #include "store/table_file.h"
 #include "tests/support/project_fixture.h"
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
 #include "transfer/source_reads.h"
 #include "transfer/target_membership.h"
 #include "transfer/transfer.h"
+
+using namespace store;
+
+using namespace transfer;
 
 namespace {
 
@@ -81,17 +87,30 @@ private:
     std::mt19937 m_random;
 };
 
-// The run taken one step at a time with the store's edits, over the files as they are now.
-std::pair<std::string, std::string> StepByStep(const Workspace& ws, const TransferRequest& request)
+// The run of `request` taken one step at a time with the store's edits, over the files as they are
+// now: what the target's "Default.shl" and each language's "value.shl" then hold, whether an edit
+// changed that "value.shl", and how many texts the rule for empty ones left out.
+struct Steps {
+    std::string defaultBytes;
+    std::vector<std::string> valueBytes;
+    std::vector<bool> valueEdited;
+    int leftOut = 0;
+};
+
+Steps StepByStep(const TransferRequest& request)
 {
     TableFile sourceDefault;
-    TableFile sourceValue;
     TableFile targetDefault;
-    TableFile targetValue;
-    EXPECT_TRUE(TableFile::Open(CString(ws.source.DefaultPath().string()), sourceDefault));
-    EXPECT_TRUE(TableFile::Open(CString(ws.source.ValuePath().string()), sourceValue));
-    EXPECT_TRUE(TableFile::Open(CString(ws.target.DefaultPath().string()), targetDefault));
-    EXPECT_TRUE(TableFile::Open(CString(ws.target.ValuePath().string()), targetValue));
+    EXPECT_TRUE(TableFile::Open(request.sourceDefaultFile, sourceDefault));
+    EXPECT_TRUE(TableFile::Open(request.targetDefaultFile, targetDefault));
+    const size_t languages = request.languages.size();
+    std::vector<TableFile> sourceValues(languages);
+    std::vector<TableFile> targetValues(languages);
+    for (size_t l = 0; l < languages; ++l) {
+        EXPECT_TRUE(TableFile::Open(request.languages[l].sourceValueFile, sourceValues[l]));
+        EXPECT_TRUE(TableFile::Open(request.languages[l].targetValueFile, targetValues[l]));
+    }
+    Steps steps;
     const std::vector<bool> listed = WhichInTarget(request.selectedIdentifiers, {}, targetDefault);
     int next = request.nextEntry;
     for (size_t i = 0; i < request.selectedIdentifiers.size(); ++i) {
@@ -105,9 +124,20 @@ std::pair<std::string, std::string> StepByStep(const Workspace& ws, const Transf
             ++next;
         }
         EXPECT_TRUE(WriteComment(targetDefault, identifier, ReadComment(sourceDefault, identifier)));
-        EXPECT_TRUE(WriteValue(targetValue, identifier, ReadValue(sourceValue, identifier)));
+        for (size_t l = 0; l < languages; ++l) {
+            const CString text = ReadValue(sourceValues[l], identifier);
+            if (text.IsEmpty() && request.emptySourceText == EmptySourceText::LeftOut)
+                ++steps.leftOut;
+            else
+                EXPECT_TRUE(WriteValue(targetValues[l], identifier, text));
+        }
     }
-    return {targetDefault.Bytes(), targetValue.Bytes()};
+    steps.defaultBytes = targetDefault.Bytes();
+    for (const TableFile& value : targetValues) {
+        steps.valueBytes.push_back(value.Bytes());
+        steps.valueEdited.push_back(value.Modified());
+    }
+    return steps;
 }
 
 TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
@@ -141,18 +171,72 @@ TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
             request.nextEntry = static_cast<int>(ListEntries(target).size());
         }
 
-        const auto [expectedDefault, expectedValue] = StepByStep(ws, request);
+        const Steps expected = StepByStep(request);
         const TransferResult result = RunTransfer(request, [](const OverwriteQuestion&) {
             ADD_FAILURE() << "asked in a mode that never asks";
             return OverwriteAnswer::Quit;
         });
         ASSERT_FALSE(result.failed) << "round " << round << ": " << result.reason;
-        EXPECT_EQ(ws.target.DefaultBytes(), expectedDefault) << "round " << round;
-        EXPECT_EQ(ws.target.ValueBytes(), expectedValue) << "round " << round;
+        EXPECT_EQ(ws.target.DefaultBytes(), expected.defaultBytes) << "round " << round;
+        EXPECT_EQ(ws.target.ValueBytes(), expected.valueBytes.at(0)) << "round " << round;
         for (const EntryOutcome& outcome : result.entries)
             appendedRuns += outcome.action == EntryAction::Added ? 1 : 0;
     }
     EXPECT_GT(appendedRuns, 400);  // the rounds add entries, not only skip them
+}
+
+// The same across two languages, where a language whose source text is empty is left out: a new
+// entry gets no text there and a listed one keeps the target's. A language file no step changes
+// is not written at all (its inode stays).
+TEST(TransferReference, ARunAcrossLanguagesWritesWhatItsStepsWouldOneAtATime)
+{
+    Maker make(20261226);
+    int leftOut = 0;
+    for (int round = 0; round < 300; ++round) {
+        Workspace ws;
+        const std::vector<std::string> sourceList = make.List(14);
+        const std::vector<std::string> targetList = make.List(5);
+        ws.source.Write(make.Default(sourceList, false), make.Value(sourceList));
+        ws.target.Write(make.Default(targetList, make.OneIn(5)), make.Value(targetList));
+        const auto german = [](const Project& project) {
+            return project.dir() / "String Tables" / "0007-German" / "value.shl";
+        };
+        WriteBytes(german(ws.source), make.Value(sourceList));
+        WriteBytes(german(ws.target), make.OneIn(4) ? make.Value(sourceList) : make.Value(targetList));
+
+        TransferRequest request =
+            EveryLanguageRequest(CString(ws.source.dir().string()), CString(ws.target.dir().string()));
+        ASSERT_EQ(request.languages.size(), 2u);
+        for (const std::string& name : sourceList)
+            if (!make.OneIn(3))
+                request.selectedIdentifiers.emplace_back(name);
+        if (request.selectedIdentifiers.empty())
+            request.selectedIdentifiers.emplace_back(sourceList.front());
+        request.mode = make.OneIn(2) ? OverwriteMode::Skip : OverwriteMode::Overwrite;
+
+        {
+            TableFile target;
+            ASSERT_TRUE(TableFile::Open(request.targetDefaultFile, target));
+            request.nextEntry = static_cast<int>(ListEntries(target).size());
+        }
+        std::vector<std::uintmax_t> inodes;
+        for (const LanguageFiles& language : request.languages)
+            inodes.push_back(platform::fs::StampOf(language.targetValueFile.str()).inode);
+        const Steps expected = StepByStep(request);
+        leftOut += expected.leftOut;
+
+        const TransferResult result = RunTransfer(request, {});
+        ASSERT_FALSE(result.failed) << "round " << round << ": " << result.reason;
+        EXPECT_EQ(ReadBytes(request.targetDefaultFile.str()), expected.defaultBytes) << "round " << round;
+        for (size_t l = 0; l < 2; ++l) {
+            const std::string path = request.languages[l].targetValueFile.str();
+            EXPECT_EQ(ReadBytes(path), expected.valueBytes[l]) << "round " << round << ", " << path;
+            if (!expected.valueEdited[l]) {
+                EXPECT_EQ(platform::fs::StampOf(path).inode, inodes[l]) << "round " << round << ", " << path;
+            }
+        }
+    }
+    EXPECT_GT(leftOut, 100);  // the rounds meet empty source texts, not only full ones
 }
 
 // Comments and texts read in a list's order by one pass are those the file's lookups give,
@@ -183,6 +267,28 @@ TEST(TransferReference, SourceReadsAreTheLookupsValues)
                 << "round " << round << ": " << names[i].str();
         }
     }
+}
+
+// A pass answers each position once: asked again, debug and sanitizer builds stop (a second ask
+// would read the name past where it stands, as missing).
+TEST(TransferReference, APassIsAskedEachPositionOnce)
+{
+    if (!platform::kChecked)
+        GTEST_SKIP() << "preconditions are checked in debug and sanitizer builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Workspace ws;
+    ws.source.Write(DefaultShl({{"IDS_A", "one"}}), ValueShl({{"IDS_A", "a"}}));
+    TableFile values;
+    ASSERT_TRUE(TableFile::Open(CString(ws.source.ValuePath().string()), values));
+    const std::vector<CString> names{"IDS_A"};
+    const std::vector<bool> repeated{false};
+    EXPECT_DEATH(
+        {
+            SourceReads texts(values, SourceReads::Part::Text, names, repeated);
+            texts.At(0);
+            texts.At(0);
+        },
+        "a source pass is asked a position once");
 }
 
 }  // namespace

@@ -10,19 +10,27 @@
 #include <QWindow>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "afx/controls.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folder_lock.h"
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "res/resource.h"
 #include "store/project_journal.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/project_fixture.h"
 #include "ui/overwrite_dlg.h"
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
+
+using namespace store;
+
+using namespace transfer;
+using namespace ui;
 
 namespace {
 
@@ -681,6 +689,73 @@ TEST_F(CopyDialog, IdentifierPastAGapIsInTheTarget)
     EXPECT_EQ(asked[0].target, "Target one");
     EXPECT_EQ(ws.target.DefaultBytes(), def);
     EXPECT_EQ(ws.target.ValueBytes(), val);
+}
+
+// A file too large for the memory to be had, as the dialog meets it: at ">>", the source's texts
+// (nothing copied, the target as it was); at the load of a side, its list (not shown, ">>" off).
+// Each runs in a child process under an address-space limit, skipped in the sanitizer build.
+class CopyDialogMemory : public CopyDialog {
+protected:
+    static constexpr std::uint64_t kHeadroom = std::uint64_t{256} << 20;
+    static constexpr std::uint64_t kTooLarge = std::uint64_t{2} << 30;  // "2.0 GB"
+
+    // Runs `body` in the dialog in a child under the limit; 0 when `body` found the dialog as it
+    // should be and the one message it gave is `expected` (else what was shown goes to standard
+    // error).
+    int MessageUnderLimit(const std::function<bool()>& body, const std::string& expected)
+    {
+        return testing_support::RunUnderAddressLimit(kHeadroom, [&] {
+            bool asItShouldBe = false;
+            Run([&] { asItShouldBe = body(); });
+            if (asItShouldBe && script.messages.size() == 1 && script.messages[0].text == expected &&
+                script.messages[0].type == (MB_OK | MB_ICONERROR))
+                return 0;
+            for (const auto& m : script.messages)
+                std::fprintf(stderr, "message: %s\n", m.text.c_str());
+            return 1;
+        });
+    }
+};
+
+TEST_F(CopyDialogMemory, CopyFromAFileTooLargeToReadSaysSo)
+{
+    if (!testing_support::AddressLimitWorks())
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+    ws.source.Write(kSourceDefault, kSourceValue);
+    const std::string def = DefaultShl({{"T0", "c0"}});
+    const std::string val = ValueShl({{"T0", "zero"}});
+    ws.target.Write(def, val);
+    testing_support::MakeSparseFile(ws.source.ValuePath().string(), "[Data]\r\n", kTooLarge);
+    const int found = MessageUnderLimit(
+        [&] {
+            LoadBoth();
+            ClickItem(SourceList(), 0);
+            Press(IDC_COPY);
+            return TargetItems() == std::vector<std::string>{"T0"};
+        },
+        "Nothing was copied: there is not enough memory to read the file \"" + ws.source.ValuePath().string() +
+            "\" (2.0 GB).\n\nBoth target files are as they were before.");
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(ws.target.DefaultBytes(), def);
+    EXPECT_EQ(ws.target.ValueBytes(), val);
+}
+
+TEST_F(CopyDialogMemory, AListTooLargeToReadSaysSoAndCopiesNothing)
+{
+    if (!testing_support::AddressLimitWorks())
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+    ws.source.Write(kSourceDefault, kSourceValue);
+    ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
+    // Its [Data] runs to the end of the file.
+    testing_support::MakeSparseFile(ws.target.DefaultPath().string(), "[Data]\r\nEntry0=T0\r\n", kTooLarge);
+    const int found = MessageUnderLimit(
+        [&] {
+            LoadBoth();
+            return !dialog.GetDlgItem(IDC_COPY)->IsWindowEnabled() && TargetItems().empty();
+        },
+        "There is not enough memory to read the file \"" + ws.target.DefaultPath().string() +
+            "\" (2.0 GB), so its list is not shown.");
+    EXPECT_EQ(found, 0);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
 
+using namespace ui;
+
 namespace {
 
 using ui_test::ClickItem;

@@ -16,6 +16,8 @@
 #include "ui/about_dlg.h"
 #include "ui/transfer_dlg.h"
 
+using namespace ui;
+
 namespace ui_test {
 namespace {
 

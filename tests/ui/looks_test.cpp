@@ -24,6 +24,8 @@
 #include "ui/overwrite_languages_dlg.h"
 #include "ui/transfer_dlg.h"
 
+using namespace ui;
+
 namespace ui_test {
 namespace {
 

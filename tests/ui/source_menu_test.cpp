@@ -21,6 +21,8 @@
 #include "ui/source_selection.h"
 #include "ui/transfer_dlg.h"
 
+using namespace ui;
+
 namespace {
 
 using ui_test::ClickItem;

@@ -18,6 +18,8 @@
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
 
+using namespace ui;
+
 namespace ui_test {
 namespace {
 

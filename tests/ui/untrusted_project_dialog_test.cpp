@@ -12,6 +12,10 @@
 #include "tests/support/project_fixture.h"
 #include "ui/transfer_dlg.h"
 
+using namespace store;
+
+using namespace ui;
+
 namespace {
 
 using namespace transfer_test;

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::map<Name, std::optional<std::string>> before;
     for (size_t i = 0; i < names.size() && before.size() < kMaxChecked; ++i)
         before.emplace(Key(names[i].first, names[i].second), doc.Get(names[i].first, names[i].second));
-    const auto listed = doc.ListNumbered("Data", "Entry");
+    const auto listed = doc.ListedValues("Data", "Entry");
 
     FuzzedDataProvider edit(reinterpret_cast<const uint8_t*>(recipe.data()), recipe.size());
     std::map<Name, std::string> written;
@@ -119,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < after.size() && i < kMaxChecked; ++i)
         Check(reread.Get(after[i].first, after[i].second) == doc.Get(after[i].first, after[i].second),
               "the edited document reads as its bytes do");
-    Check(reread.ListNumbered("Data", "Entry") == doc.ListNumbered("Data", "Entry"),
+    Check(reread.ListedValues("Data", "Entry") == doc.ListedValues("Data", "Entry"),
           "numbered keys read as the bytes do");
     if (written.empty())
-        Check(out == file && doc.ListNumbered("Data", "Entry") == listed, "no edit, no change");
+        Check(out == file && doc.ListedValues("Data", "Entry") == listed, "no edit, no change");
 
     // Untouched bytes: one edit changes at most one line's content, or only adds lines.
     const profile::DecodedText was = profile::DecodeFile(file);

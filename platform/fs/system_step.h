@@ -1,6 +1,6 @@
-// The file layer's one test seam and its one way of making a system call: every step that touches
-// the disk runs through Step(), which lets a test fail, interrupt or observe it, and retries a
-// call that a signal interrupted.
+// The system-call step every call of the file layer goes through: each step that touches the disk
+// runs through Step(), which retries a call that a signal interrupted and is the layer's one test
+// seam (SetWriteFault), letting a test fail, interrupt or observe any step.
 #pragma once
 
 #include <cerrno>

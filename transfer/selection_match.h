@@ -1,5 +1,6 @@
-// The target's identifiers as the run found them, for membership tests that ignore ASCII letter
-// case, as the target list's exact-string search does.
+// Which of a selection of identifiers a list names, and which repeat one before them, letter case
+// aside (ASCII), as the target list's exact-string search compares: for the transfer's target
+// membership and for the passes that read a selection's texts.
 #pragma once
 
 #include <string_view>
@@ -7,6 +8,8 @@
 
 #include "platform/cstring.h"
 #include "profile/nocase_index.h"
+
+namespace transfer {
 
 // A selection of identifiers told which of them a list names, one listed name at a time, so
 // that only the selection (usually far shorter than the list) is indexed and the list may be
@@ -37,12 +40,4 @@ std::vector<bool> RepeatedIdentifiers(const std::vector<CString>& identifiers);
 std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std::vector<CString>& listed,
                               std::vector<bool>* repeated = nullptr);
 
-// Refers to the given identifiers' text, which must outlive the set.
-class IdentifierSet {
-public:
-    explicit IdentifierSet(const std::vector<CString>& identifiers);
-    bool Contains(const CString& identifier) const { return m_index.Find(identifier.view()) != nullptr; }
-
-private:
-    profile::NoCaseIndex m_index;
-};
+}  // namespace transfer

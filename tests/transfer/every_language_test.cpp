@@ -17,7 +17,11 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "transfer/language_match.h"
-#include "transfer/multi_language.h"
+#include "transfer/transfer.h"
+
+using namespace store;
+
+using namespace transfer;
 
 namespace {
 
@@ -93,9 +97,9 @@ public:
     std::string Path(const std::string& name) const { return (m_dir.path() / name).string(); }
     fs::path Tables(const std::string& name) const { return m_dir.path() / name / "String Tables"; }
 
-    AllLanguagesRequest Request(const std::string& from, const std::string& to, OverwriteMode mode) const
+    TransferRequest Request(const std::string& from, const std::string& to, OverwriteMode mode) const
     {
-        AllLanguagesRequest request = AllLanguagesRequestFor(CString(Path(from)), CString(Path(to)));
+        TransferRequest request = EveryLanguageRequest(CString(Path(from)), CString(Path(to)));
         request.targetIdentifiers = ListEntries(request.targetDefaultFile);
         request.selectedIdentifiers = ListEntries(request.sourceDefaultFile);
         request.nextEntry = static_cast<int>(request.targetIdentifiers.size());
@@ -112,9 +116,9 @@ struct Asker {
     std::vector<OverwriteAnswer> answers;
     std::vector<std::string> asked;
 
-    AskLanguagesOverwrite Fn()
+    AskOverwrite Fn()
     {
-        return [this](const LanguagesQuestion& q) {
+        return [this](const OverwriteQuestion& q) {
             std::string line = q.identifier.str() + ":";
             for (const auto& language : q.differing)
                 line +=
@@ -160,7 +164,7 @@ TEST_P(AcrossLanguages, DecidesEachIdentifierOnceAndWritesEveryLanguage)
     const ModeCase& c = GetParam();
     Projects projects;
     const auto sourceBefore = Files(projects.Tables("trio"));
-    const AllLanguagesRequest request = projects.Request("trio", "duo", c.mode);
+    const TransferRequest request = projects.Request("trio", "duo", c.mode);
     ASSERT_EQ(request.languages.size(), 2u);
     EXPECT_EQ(request.languages[1].language.source, "0009-English");
     EXPECT_EQ(request.languages[1].language.target, "0009-english");
@@ -168,16 +172,16 @@ TEST_P(AcrossLanguages, DecidesEachIdentifierOnceAndWritesEveryLanguage)
     EXPECT_TRUE(request.onlyTarget.empty());
 
     Asker asker{c.answers, {}};
-    const AllLanguagesResult result = RunAllLanguagesTransfer(request, asker.Fn());
+    const TransferResult result = RunTransfer(request, asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_EQ(asker.asked, c.asked);
     ASSERT_EQ(result.entries.size(), c.outcomes.size());
     for (size_t i = 0; i < c.outcomes.size(); ++i) {
-        SCOPED_TRACE(result.entries[i].identifier.str());
+        SCOPED_TRACE(request.selectedIdentifiers[i].str());
         EXPECT_EQ(result.entries[i].action, c.outcomes[i].first);
         std::vector<LA> languages;
-        for (const auto& language : result.entries[i].languages)
-            languages.push_back(language.action);
+        for (size_t l = 0; l < result.languageCount; ++l)
+            languages.push_back(result.LanguageOf(i, l));
         EXPECT_EQ(languages, c.outcomes[i].second);
     }
 
@@ -279,17 +283,17 @@ TEST_P(SourceWithoutText, KeepsTheTargetsTextThere)
     Projects projects;
     testing_support::WriteBytes(projects.Tables("trio") / "0007-German" / "value.shl",
                                 Join({"[Data]", "IDS_NEW=Neu", "IDS_SAME=Gleich", "IDS_DIFF_ONE=Eins neu"}));
-    AllLanguagesRequest request = projects.Request("trio", "duo", c.mode);
+    TransferRequest request = projects.Request("trio", "duo", c.mode);
     request.selectedIdentifiers = {"IDS_DIFF_ALL"};
     Asker asker{{OverwriteAnswer::Overwrite}, {}};
 
-    const AllLanguagesResult result = RunAllLanguagesTransfer(request, asker.Fn());
+    const TransferResult result = RunTransfer(request, asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     EXPECT_EQ(asker.asked, c.asked);
     ASSERT_EQ(result.entries.size(), 1u);
     EXPECT_EQ(result.entries[0].action, c.action);
-    EXPECT_EQ(result.entries[0].languages[0].action, LA::NoText);
-    EXPECT_EQ(result.entries[0].languages[1].action, LA::Overwritten);
+    EXPECT_EQ(result.LanguageOf(0, 0), LA::NoText);
+    EXPECT_EQ(result.LanguageOf(0, 1), LA::Overwritten);
     const fs::path duo = projects.Tables("duo");
     EXPECT_EQ(ReadBytes(duo / "0007-German" / "value.shl"), kDuoGerman);
     EXPECT_EQ(ReadBytes(duo / "0009-english" / "value.shl"),
@@ -309,8 +313,7 @@ TEST(AcrossLanguagesPrompt, QuitWritesNothing)
     Projects projects;
     const auto before = Files(projects.Tables("duo"));
     Asker asker{{OverwriteAnswer::Overwrite, OverwriteAnswer::Quit}, {}};
-    const AllLanguagesResult result =
-        RunAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
     EXPECT_TRUE(result.quit);
     EXPECT_EQ(asker.asked, (std::vector<std::string>{kAskedOne, kAskedAll}));
     EXPECT_EQ(Files(projects.Tables("duo")), before);
@@ -320,13 +323,13 @@ TEST(AcrossLanguagesPrompt, PlanShowsTheQuestionsAndWritesNothing)
 {
     Projects projects;
     const auto before = Files(projects.Tables("duo"));
-    const AllLanguagesResult plan = PlanAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt));
+    const TransferResult plan = PlanTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt));
     ASSERT_FALSE(plan.failed) << plan.reason;
     ASSERT_EQ(plan.entries.size(), 5u);
     EXPECT_EQ(plan.entries[3].action, EA::Ask);
-    EXPECT_EQ(plan.entries[3].languages[0].action, LA::Ask);
-    EXPECT_EQ(plan.entries[3].languages[0].targetText, "Eins alt");
-    EXPECT_EQ(plan.entries[3].languages[1].action, LA::Same);
+    EXPECT_EQ(plan.LanguageOf(3, 0), LA::Ask);
+    EXPECT_EQ(plan.entries[3].targetText(0), "Eins alt");
+    EXPECT_EQ(plan.LanguageOf(3, 1), LA::Same);
     EXPECT_EQ(plan.entries[4].action, EA::Ask);
     EXPECT_EQ(plan.nextEntry, 6);
     EXPECT_EQ(Files(projects.Tables("duo")), before);
@@ -339,12 +342,12 @@ TEST(AcrossLanguagesOneSided, LanguageOnlyInTheTargetIsLeftAlone)
     Projects projects;
     const fs::path french = projects.Tables("trio") / "000C-French" / "value.shl";
     const std::string frenchBefore = ReadBytes(french);
-    AllLanguagesRequest request = projects.Request("duo", "trio", OverwriteMode::Skip);
+    TransferRequest request = projects.Request("duo", "trio", OverwriteMode::Skip);
     EXPECT_TRUE(request.onlySource.empty());
     EXPECT_EQ(request.onlyTarget, std::vector<CString>{"000C-French"});
     request.selectedIdentifiers = {"T_OWN"};
 
-    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    const TransferResult result = RunTransfer(request, {});
     ASSERT_FALSE(result.failed) << result.reason;
     ASSERT_EQ(result.entries.size(), 1u);
     EXPECT_EQ(result.entries[0].entryNumber, 5);
@@ -363,8 +366,7 @@ TEST_P(OneFileFails, NothingIsWrittenAnywhere)
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const auto before = Files(projects.Tables("duo"));
 
-    const AllLanguagesResult result =
-        RunAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Overwrite), {});
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Overwrite), {});
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, TransferFailure::Write);
     EXPECT_EQ(fs::path(result.failedFile.str()), readOnly);
@@ -390,9 +392,9 @@ TEST(AcrossLanguagesNone, NoSharedLanguageDoesNothing)
     fs::rename(projects.Tables("duo") / "0009-english", projects.Tables("duo") / "0011-Dutch");
     fs::remove_all(projects.Tables("trio") / "0007-German");
     const auto before = Files(projects.Tables("duo"));
-    AllLanguagesRequest request = projects.Request("trio", "duo", OverwriteMode::Overwrite);
+    TransferRequest request = projects.Request("trio", "duo", OverwriteMode::Overwrite);
     EXPECT_TRUE(request.languages.empty());
-    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    const TransferResult result = RunTransfer(request, {});
     EXPECT_TRUE(result.noSharedLanguage);
     EXPECT_FALSE(result.failed);
     EXPECT_TRUE(result.entries.empty());
@@ -467,8 +469,7 @@ TEST(AcrossLanguagesMissingSource, SharedLanguageWithoutSourceTextsIsRefused)
     fs::remove(missing);
     const auto before = Files(projects.Tables("duo"));
     Asker asker{{OverwriteAnswer::OverwriteAll}, {}};
-    const AllLanguagesResult result =
-        RunAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, TransferFailure::Read);
     EXPECT_EQ(fs::path(result.failedFile.str()), missing);
@@ -485,13 +486,13 @@ TEST(AcrossLanguagesGap, IdentifierPastAGapIsSkippedNotAppended)
     std::string bytes = ReadBytes(duoDefault);
     bytes.replace(bytes.find("Entry3=ids_diff_all"), 19, "Entry7=ids_diff_all");
     testing_support::WriteBytes(duoDefault, bytes);
-    AllLanguagesRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
+    TransferRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
     ASSERT_EQ(request.targetIdentifiers.size(), 3u);  // the list stops at the gap
-    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    const TransferResult result = RunTransfer(request, {});
     ASSERT_FALSE(result.failed) << result.reason;
-    for (const AllLanguagesEntry& entry : result.entries) {
-        if (entry.identifier.CompareNoCase("IDS_DIFF_ALL") == 0) {
-            EXPECT_EQ(entry.action, EntryAction::Skipped);
+    for (size_t i = 0; i < result.entries.size(); ++i) {
+        if (request.selectedIdentifiers[i].CompareNoCase("IDS_DIFF_ALL") == 0) {
+            EXPECT_EQ(result.entries[i].action, EntryAction::Skipped);
         }
     }
     const std::vector<CString> listed = ListEntries(CString(duoDefault.string()));
@@ -505,10 +506,10 @@ TEST(AcrossLanguagesGap, IdentifierPastAGapIsSkippedNotAppended)
 TEST(AcrossLanguagesNumbers, EveryNumberInUseFromTheNextEntryOnIsSkipped)
 {
     Projects projects;
-    AllLanguagesRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
+    TransferRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
     request.selectedIdentifiers = {"IDS_NEW"};
     request.nextEntry = 2;
-    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    const TransferResult result = RunTransfer(request, {});
     ASSERT_FALSE(result.failed) << result.reason;
     ASSERT_EQ(result.entries.size(), 1u);
     EXPECT_EQ(result.entries[0].entryNumber, 4);
@@ -522,7 +523,7 @@ TEST(AcrossLanguagesNumbers, EveryNumberInUseFromTheNextEntryOnIsSkipped)
 TEST(AcrossLanguagesTargetChanged, ASameSizeChangeSinceTheListIsSeen)
 {
     Projects projects;
-    AllLanguagesRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
+    TransferRequest request = projects.Request("trio", "duo", OverwriteMode::Skip);
     const fs::path duoDefault = projects.Tables("duo") / "Default.shl";
     request.targetDefaultVersion = platform::fs::StampOf(duoDefault.string());
     const auto listedAt = fs::last_write_time(duoDefault);
@@ -534,7 +535,7 @@ TEST(AcrossLanguagesTargetChanged, ASameSizeChangeSinceTheListIsSeen)
     ASSERT_EQ(platform::fs::StampOf(duoDefault.string()).size, request.targetDefaultVersion->size);
     const auto before = Files(projects.Tables("duo"));
 
-    const AllLanguagesResult result = RunAllLanguagesTransfer(request, {});
+    const TransferResult result = RunTransfer(request, {});
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.failure, TransferFailure::TargetChanged);
     EXPECT_EQ(fs::path(result.failedFile.str()), duoDefault);
@@ -557,8 +558,7 @@ TEST(AcrossLanguagesEncodings, EachLanguageCarriesCharacters)
     testing_support::WriteBytes(target, Join({"[Data]", "T_OWN=Eigen", "IDS_SAME=Gr\xFC\xDF", "IDS_DIFF_ONE=Eins alt",
                                               "ids_diff_all=Alle alt"}));
     Asker asker{{OverwriteAnswer::OverwriteAll}, {}};
-    const AllLanguagesResult result =
-        RunAllLanguagesTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Prompt), asker.Fn());
     ASSERT_FALSE(result.failed) << result.reason;
     for (const std::string& question : asker.asked)
         EXPECT_EQ(question.find("IDS_SAME"), std::string::npos) << question;
@@ -570,8 +570,7 @@ TEST(AcrossLanguagesEncodings, EachLanguageCarriesCharacters)
     const fs::path source2 = again.Tables("trio") / "0007-German" / "value.shl";
     testing_support::WriteBytes(source2, utf16(Join({"[Data]", "IDS_NEW=\xE6\x97\xA5"})));
     const auto before = Files(again.Tables("duo"));
-    const AllLanguagesResult refused =
-        RunAllLanguagesTransfer(again.Request("trio", "duo", OverwriteMode::Overwrite), {});
+    const TransferResult refused = RunTransfer(again.Request("trio", "duo", OverwriteMode::Overwrite), {});
     EXPECT_TRUE(refused.failed);
     EXPECT_EQ(refused.failure, TransferFailure::Write);
     EXPECT_EQ(fs::path(refused.failedFile.str()), again.Tables("duo") / "0007-German" / "value.shl");

@@ -1,15 +1,9 @@
-#include "transfer/identifier_set.h"
+#include "transfer/selection_match.h"
 
 #include <algorithm>
 #include <cstdint>
 
-IdentifierSet::IdentifierSet(const std::vector<CString>& identifiers)
-{
-    m_index.Reserve(identifiers.size());
-    profile::BatchedInserts listed(&m_index);
-    for (size_t i = 0; i < identifiers.size(); ++i)
-        listed.Add(identifiers[i].view(), i);
-}
+namespace transfer {
 
 SelectionMatcher::SelectionMatcher(const std::vector<CString>& identifiers)
     : m_identifiers(identifiers), m_filter(identifiers.size()), m_seen(identifiers.size(), false)
@@ -110,3 +104,5 @@ std::vector<bool> WhichListed(const std::vector<CString>& identifiers, const std
         *repeated = matcher.Repeated();
     return matcher.Seen();
 }
+
+}  // namespace transfer

@@ -1,4 +1,4 @@
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 
 namespace platform::fs {
 

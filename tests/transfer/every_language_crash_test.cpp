@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/fs/fs_fault.h"
+#include "platform/fs/system_step.h"
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "transfer/multi_language.h"
+#include "transfer/transfer.h"
+
+using namespace store;
+
+using namespace transfer;
 
 namespace {
 
@@ -63,14 +67,14 @@ public:
     }
     fs::path Target() const { return m_dir.path() / "duo" / "String Tables"; }
 
-    AllLanguagesResult Run() const
+    TransferResult Run() const
     {
-        AllLanguagesRequest request =
-            AllLanguagesRequestFor(CString((m_dir.path() / "trio").string()), CString((m_dir.path() / "duo").string()));
+        TransferRequest request =
+            EveryLanguageRequest(CString((m_dir.path() / "trio").string()), CString((m_dir.path() / "duo").string()));
         request.selectedIdentifiers = ListEntries(request.sourceDefaultFile);
         request.nextEntry = static_cast<int>(ListEntries(request.targetDefaultFile).size());
         request.mode = OverwriteMode::Overwrite;
-        return RunAllLanguagesTransfer(request, {});
+        return RunTransfer(request, {});
     }
 
 private:
@@ -86,7 +90,7 @@ int StepsOfAWholeCopy(std::map<std::string, std::string>& after)
         steps += ChangesFiles(step);
         return 0;
     });
-    const AllLanguagesResult result = copy.Run();
+    const TransferResult result = copy.Run();
     platform::fs::SetWriteFault({});
     EXPECT_FALSE(result.failed) << result.reason;
     after = Files(copy.Target());

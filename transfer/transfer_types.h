@@ -1,0 +1,167 @@
+// What the entry transfer is asked to do and what it did: the request (the files, the language
+// pairs, the selection, the mode), the result (one outcome per selected identifier and one
+// action per language) and the question it asks about an identifier the target holds with other
+// texts. Both copies, of the chosen language and of every language, are one run over these.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/fs/file_stamp.h"
+#include "store/project_transaction.h"
+#include "transfer/language_match.h"
+#include "transfer/transfer_observer.h"
+
+namespace transfer {
+
+// The three states of the check box "&Overwrite Target Strings  (Grayed=Prompt)", by their values.
+enum class OverwriteMode { Skip = 0, Overwrite = 1, Prompt = 2 };
+
+// What a language whose source text is empty (missing, or empty) gives the target.
+enum class EmptySourceText {
+    Copied,   // the copy of the chosen language: written like any text, so a new entry gets an
+              // empty text and an overwrite empties the target's
+    LeftOut,  // the copy across every language: never written and never a reason to ask, so a
+              // translation the source merely lacks is kept
+};
+
+// One language of a run: the folder on each side and its "value.shl" there.
+struct LanguageFiles {
+    LanguagePair language;
+    CString sourceValueFile;
+    CString targetValueFile;
+    // The version of the target's "value.shl" the caller's target list was read beside: a run
+    // whose locked read finds another fails (TargetChanged) before it decides anything.
+    std::optional<platform::fs::FileStamp> targetVersion;
+};
+
+struct TransferRequest {
+    CString sourceDefaultFile;
+    CString targetDefaultFile;
+    // The languages carried, in the source's order: one for the copy of the chosen language (the
+    // names may differ), the shared ones for the copy across every language.
+    std::vector<LanguageFiles> languages;
+    std::vector<CString> onlySource;  // reported only: never read, never created
+    std::vector<CString> onlyTarget;  // reported only: never read or written
+    EmptySourceText emptySourceText = EmptySourceText::Copied;
+    // The target list the caller decided from, read from version `targetDefaultVersion` of the
+    // target's "Default.shl". A run whose locked read finds another version fails (TargetChanged)
+    // before it decides anything. Without a version, the run lists the target itself and this
+    // list is not used. Either way, identifiers under an "Entry%d" key past a gap in the numbers,
+    // which a list leaves out, count as listed too.
+    std::vector<CString> targetIdentifiers;
+    std::optional<platform::fs::FileStamp> targetDefaultVersion;
+    std::vector<CString> selectedIdentifiers;  // the selected source items, ascending list order
+    OverwriteMode mode = OverwriteMode::Skip;
+    int nextEntry = 0;  // g_nNextEntry
+    // How long the run waits for a project another run is changing before it gives up (Busy).
+    std::chrono::milliseconds lockWait = store::kProjectLockTimeout;
+    // Keep every text read, for a report that shows them all: the source's texts of an added
+    // entry and both texts of an unchanged one too (otherwise only those an overwrite or a
+    // question compared).
+    bool keepsEveryText = false;
+    // Told the run's progress and asked whether to go on (see TransferObserver); may be null.
+    TransferObserver* observer = nullptr;
+};
+
+enum class EntryAction {
+    Added,        // appended as entry `entryNumber`
+    Overwritten,  // comment and texts rewritten
+    Skipped,      // listed in the target, mode Skip
+    Kept,         // listed, texts differ, the answer kept the target's
+    Unchanged,    // listed, mode Prompt, texts equal: nothing to ask
+    Ask,          // only in a plan: would be asked about
+};
+
+// What happened to an identifier's text in one language.
+enum class LanguageAction {
+    Added,        // the new entry got its text here
+    NoText,       // the source has no text here, which is left out: none written, the target's kept
+    Overwritten,  // text rewritten with the source's
+    Same,         // listed, texts equal: left alone
+    Ask,          // only in a plan: texts differ, would be asked about
+    Kept,         // listed, texts differ, the target's kept
+    Skipped,      // listed, mode Skip: not even read
+};
+
+// The source and target texts of one language, as compared.
+struct ComparedTexts {
+    CString source;
+    CString target;
+};
+
+// What was decided for one selected identifier, which the outcome does not hold: entry i of a
+// result is about request.selectedIdentifiers[i].
+struct EntryOutcome {
+    EntryAction action = EntryAction::Skipped;
+    int entryNumber = -1;  // for Added
+    // One per language of the request where texts were kept (Overwritten, Kept, Ask; every
+    // entry but a skipped one with keepsEveryText); null otherwise.
+    std::shared_ptr<const std::vector<ComparedTexts>> texts;
+
+    // The two texts of `language` as kept; empty where none were.
+    const CString& sourceText(size_t language = 0) const;
+    const CString& targetText(size_t language = 0) const;
+};
+// A run over a whole project holds one outcome per entry, a million of them: no strings inline.
+static_assert(sizeof(EntryOutcome) <= 24, "EntryOutcome is held once per selected identifier");
+
+enum class TransferFailure {
+    None,
+    Read,            // failedFile could not be read, or an interrupted copy into its project could
+                     // not be completed: nothing was written
+    OutOfMemory,     // failedFile does not fit in memory, so it could not be read: nothing was written
+    Write,           // failedFile could not be written: every target file is as it was
+    WriteNotUndone,  // failedFile could not be written, and a target file already replaced could
+                     // not be put back (reason says why): check the target files
+    Busy,            // failedFile's project was being changed by another run for the whole wait
+                     // for its lock: nothing was read or written; try again
+    TargetChanged,   // failedFile is not the version the caller's target list came from: nothing
+                     // was written; the list is to be read again
+};
+
+struct TransferResult {
+    // One per selected identifier, in order: entries[i] is about request.selectedIdentifiers[i].
+    // After a quit or a failure: those decided up to the stop, a prefix of the selection (the
+    // last one is where it stopped), none of them written.
+    std::vector<EntryOutcome> entries;
+    // What happened in each language of the request, entry by entry (see LanguageOf).
+    std::vector<LanguageAction> languageActions;
+    size_t languageCount = 0;
+    bool quit = false;              // an answer was Quit: nothing written
+    bool stopped = false;           // the observer stopped the run: nothing written
+    bool noSharedLanguage = false;  // the request had no language: nothing read or written
+    bool failed = false;            // failedFile could not be read or written; see failure
+    TransferFailure failure = TransferFailure::None;
+    CString failedFile;
+    std::string reason;  // why, without the file's name
+    int nextEntry = 0;   // after the run
+
+    // What happened to entries[entry] in request.languages[language].
+    LanguageAction LanguageOf(size_t entry, size_t language) const
+    {
+        return languageActions[entry * languageCount + language];
+    }
+};
+
+// One question: an identifier the target lists whose texts differ in one language or more,
+// each with both texts, in the request's language order.
+struct LanguageTexts {
+    const CString& language;  // the target's folder name
+    const CString& sourceText;
+    const CString& targetText;
+};
+struct OverwriteQuestion {
+    const CString& identifier;
+    std::vector<LanguageTexts> differing;  // never empty
+};
+enum class OverwriteAnswer { Overwrite, Keep, OverwriteAll, KeepAll, Quit };
+using AskOverwrite = std::function<OverwriteAnswer(const OverwriteQuestion&)>;
+
+}  // namespace transfer
