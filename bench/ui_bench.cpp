@@ -5,11 +5,13 @@
 // the selection shown; and a key typed into the source list, to the item found shown with its
 // text.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -20,6 +22,7 @@
 #include "bench/bench_support.h"
 #include "res/resource.h"
 #include "res/ui_resources.h"
+#include "ui/memory_use.h"
 #include "ui/transfer_dlg.h"
 
 using namespace ui;
@@ -36,6 +39,7 @@ public:
     using CTransferDlg::FillLanguageCombo;
     using CTransferDlg::LoadSourceList;
     using CTransferDlg::LoadTargetList;
+    using CTransferDlg::OnCopy;
     using CTransferDlg::OnSelectDifferent;
     using CTransferDlg::OnSelectNew;
 };
@@ -287,6 +291,55 @@ void BM_TypeAheadKey(benchmark::State& state)
     });
 }
 
+// The bytes the process keeps in memory now (its resident set).
+std::uint64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    std::uint64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// ">>" with Overwrite of every source identifier into a target of the same identifiers, every
+// hundredth text changed (a copy of the project for each round), the target list reloaded; then
+// what the program keeps in memory against the bytes of both sides' files as they stand.
+void BM_MemoryAfterOverwrite(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const fs::path source = bench::CachedProject("target", kLanguage, n);
+    const fs::path changed = bench::CachedProject("changed", kLanguage, n, "IDS_STRING_", 100);
+    double worst = 0;
+    for (auto _ : state) {
+        const bench::ScratchDir scratch("overwrite");
+        const fs::path target = scratch.path() / "target";
+        fs::copy(changed, target, fs::copy_options::recursive);
+        double seconds = 0;
+        InDialog(source, [&](BenchDialog& dialog) {
+            LoadSource(dialog, source);
+            LoadTarget(dialog, target);
+            dialog.m_nOverwrite = 1;
+            dialog.UpdateData(FALSE);
+            dialog.m_lbSourceStrings.SetSel(-1, TRUE);
+            const auto t0 = std::chrono::steady_clock::now();
+            dialog.OnCopy();
+            QCoreApplication::processEvents();
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            std::uint64_t files = 0;
+            for (const fs::path& side : {source, target})
+                for (const char* file : {"Default.shl", "0009-English/value.shl"})
+                    files += bench::FileSize(side / "String Tables" / file);
+            if (dialog.m_lbSourceStrings.GetSelCount() != 0 || dialog.m_lbTargetStrings.GetCount() != n) {
+                state.SkipWithError("the copy did not run");
+                return;
+            }
+            worst = std::max(worst, static_cast<double>(ResidentBytes()) / static_cast<double>(files));
+        });
+        state.SetIterationTime(seconds);
+    }
+    state.counters["x_files"] = worst;
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     for (const int size : kSizes)
@@ -311,6 +364,7 @@ BENCHMARK_CAPTURE(BM_SelectNew, Reversed, TargetKind::Reversed)
     ->UseManualTime()
     ->Iterations(5);
 BENCHMARK(BM_SelectDifferent)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MemoryAfterOverwrite)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_TypeAheadKey)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
@@ -318,6 +372,7 @@ BENCHMARK(BM_TypeAheadKey)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManu
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::SetUpAllocator();  // as the program's main does
     QApplication app(argc, argv);
     res::RegisterUiResources();
     return bench::RunAndPrintRatios(
@@ -334,5 +389,7 @@ int main(int argc, char** argv)
              "ms", "1000000"},
             {"BM_SelectDifferent", "Select Different, both texts read, absolute", 1500.0, "select_ms", "ms", "1000000"},
             {"BM_TypeAheadKey", "the slowest key typed, absolute", 50.0, "worst_ms", "ms", "1000000"},
+            {"BM_MemoryAfterOverwrite", "memory kept after >> overwrote every entry / the sides' files' bytes", 1.5,
+             "x_files", "x", "1000000"},
         });
 }

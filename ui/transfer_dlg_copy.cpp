@@ -12,6 +12,7 @@
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_files.h"
+#include "ui/memory_use.h"
 #include "ui/overwrite_dlg.h"
 #include "ui/overwrite_languages_dlg.h"
 #include "ui/transfer_dlg.h"
@@ -135,6 +136,8 @@ std::string OneSidedLanguages(const TransferRequest& request)
 
 void CTransferDlg::OnCopy()
 {
+    // Goes last: the run's request, result and tables are freed by then.
+    const GiveBackFreedMemory giveBack;
     UpdateData(TRUE);
     const CString caption = LoadText(IDS_APP_CAPTION);
 
