@@ -20,6 +20,7 @@ enum class ControlKind {
     AutoThreeState,  // check box: unchecked -> checked -> grayed -> unchecked
     AutoCheckBox,    // check box: unchecked -> checked -> unchecked
     Icon,
+    ProgressBar,  // a bar filled as far as its position goes between its range's ends
 };
 
 // Control styles the templates use; one bit each.

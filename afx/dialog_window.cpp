@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -203,6 +204,15 @@ QWidget* DialogWindow::BuildControl(const afx::ControlTemplate& control)
                                  MAKELPARAM(global.x(), global.y()));
         });
         return list;
+    }
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(this);
+        bar->setTextVisible(false);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setGeometry(place);
+        bar->setFocusPolicy(Qt::NoFocus);
+        return bar;
     }
     case ControlKind::Icon: {
         auto* icon = new IconView(LoadIconResource(control.iconId), this);

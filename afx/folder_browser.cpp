@@ -15,6 +15,7 @@
 #include "afx/dialog_window.h"
 #include "afx/folder_tree_model.h"
 #include "afx/modal_hook.h"
+#include "afx/wait_cursor.h"
 #include "afx/window_text.h"
 #include "afx/wnd.h"
 #include "platform/display_text.h"
@@ -244,6 +245,7 @@ std::optional<CString> BrowseForFolder(CWnd* owner, const CString& title, const 
 {
     QWidget* ownerWindow = owner && owner->GetSafeHwnd() ? owner->GetSafeHwnd()->window() : nullptr;
     afx::FolderBrowser browser(title, start, ownerWindow);
+    const afx::ModalCursor arrow;
     if (const afx::ModalHook* hook = afx::CurrentModalHook()) {
         browser.show();
         afx::ModalRequest request;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "afx/modal_hook.h"
+#include "afx/wait_cursor.h"
 #include "afx/window_text.h"
 #include "afx/wnd.h"
 
@@ -54,6 +55,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner)
     QObject::connect(&menu, &QMenu::triggered, [&chosen](QAction* action) { chosen = action->data().toUInt(); });
 
     const QPoint at(x, y);
+    const afx::ModalCursor arrow;
     if (const afx::ModalHook* hook = afx::CurrentModalHook()) {
         menu.popup(at);
         afx::ModalRequest request;

@@ -7,6 +7,7 @@
 
 #include "afx/dialog_window.h"
 #include "afx/modal_hook.h"
+#include "afx/wait_cursor.h"
 #include "afx/window_text.h"
 #include "afx/wnd.h"
 
@@ -110,6 +111,7 @@ int ShowMessageBox(CWnd* owner, const CString& text, const CString& caption, UIN
                 pressed = buttons[i].answer;
     });
 
+    const ModalCursor arrow;
     // Where the owner stands now: it may have been moved while the program was busy.
     TakeInWindowChanges();
     box.adjustSize();

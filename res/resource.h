@@ -6,6 +6,7 @@ inline constexpr unsigned IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDD_TRANSFER_DIALOG = 102;
 inline constexpr unsigned IDD_OVERWRITE_CONFIRM = 129;
 inline constexpr unsigned IDD_OVERWRITE_LANGUAGES = 130;  // the confirmation across languages
+inline constexpr unsigned IDD_COPY_PROGRESS = 132;        // a long ">>", or one waiting for the lock
 
 // Icon
 inline constexpr unsigned IDR_MAINFRAME = 128;
@@ -41,6 +42,12 @@ inline constexpr unsigned IDS_READ_NO_MEMORY = 125;
 inline constexpr unsigned IDS_LANGUAGES_READ_NO_MEMORY = 126;
 inline constexpr unsigned IDS_LIST_NO_MEMORY = 127;
 inline constexpr unsigned IDS_NOTHING_COPIED = 128;
+inline constexpr unsigned IDS_PROGRESS_WAITING = 129;
+inline constexpr unsigned IDS_PROGRESS_READING = 130;
+inline constexpr unsigned IDS_PROGRESS_DECIDING = 131;
+inline constexpr unsigned IDS_PROGRESS_WRITING = 132;
+inline constexpr unsigned IDS_PROGRESS_COUNT = 133;
+inline constexpr unsigned IDS_COPY_CANCELLED = 134;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;
@@ -60,3 +67,6 @@ inline constexpr int IDC_SOURCE_STRING = 1015;
 inline constexpr int IDC_TARGET_STRING = 1016;
 inline constexpr int IDC_ALL_LANGUAGES = 1017;
 inline constexpr int IDC_DIFFERING_LANGUAGES = 1018;
+inline constexpr int IDC_PROGRESS_PHASE = 1019;
+inline constexpr int IDC_PROGRESS_BAR = 1020;
+inline constexpr int IDC_PROGRESS_COUNT = 1021;

@@ -3,9 +3,9 @@
 //   vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT
 // writes OUTDIR/main-dialog.png (both sides loaded, one source identifier selected, "Copy all
 // &languages" checked), OUTDIR/context-menu.png (the same with the source list's context menu
-// open), OUTDIR/about-box.png, OUTDIR/overwrite-dialog.png and
-// OUTDIR/overwrite-languages-dialog.png (the confirmation across languages, for an identifier of
-// the two projects whose texts differ in their shared languages).
+// open), OUTDIR/progress-dialog.png (the progress of a long copy), OUTDIR/about-box.png,
+// OUTDIR/overwrite-dialog.png and OUTDIR/overwrite-languages-dialog.png (the confirmation across
+// languages, for an identifier of the two projects whose texts differ in their shared languages).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +25,7 @@
 #include "res/resource.h"
 #include "res/ui_resources.h"
 #include "transfer/transfer.h"
+#include "ui/copy_progress.h"
 #include "ui/overwrite_languages_dlg.h"
 #include "ui/transfer_dlg.h"
 
@@ -176,6 +177,16 @@ int main(int argc, char** argv)
                 QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
                 QApplication::sendEvent(list->viewport(), &click);
             }
+            // The progress of a long ">>", halfway through deciding.
+            CCopyProgressDlg progress(&dialog);
+            progress.Create();
+            progress.m_strPhase = "Deciding what to copy...";
+            progress.m_strCount = "512,000 of 1,000,000 entries";
+            progress.UpdateData(FALSE);
+            progress.m_progress.SetRange32(0, 1'000'000);
+            progress.m_progress.SetPos(512'000);
+            ok = Save(progress.Window(), out + "/progress-dialog.png") && ok;
+            progress.DestroyWindow();
             ControlOf<QPushButton>(dialog, IDC_ABOUT)->click();
             OverwriteSample overwrite(&dialog);
             overwrite.DoModal();

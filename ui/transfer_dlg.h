@@ -86,8 +86,8 @@ private:
     // every language both projects have; nullopt, after saying so, when they share none.
     std::optional<transfer::TransferRequest> CopyRequest(int count, bool allLanguages,
                                                          const transfer::LanguagePair& chosen);
-    // What follows a run of ">>": its failure said, or the next entry number kept and the
-    // languages left out said; the target list reloaded and the selection cleared after a copy.
+    // What follows a run of ">>": a cancel or a failure said, or the next entry number kept and
+    // what the run did said; the target list reloaded and the selection cleared after a copy.
     void AfterCopy(const transfer::TransferRequest& request, const transfer::TransferResult& result, bool allLanguages);
 
     // Each side's texts, kept between selections while its "value.shl" is unchanged on disk.

@@ -3,6 +3,7 @@
 // language both projects have, asking through the overwrite confirmation where the mode says.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_files.h"
+#include "ui/copy_progress.h"
 #include "ui/memory_use.h"
 #include "ui/overwrite_dlg.h"
 #include "ui/overwrite_languages_dlg.h"
@@ -151,7 +153,7 @@ void CTransferDlg::OnCopy()
     if (!SelectedText(m_cbSourceLanguage, sourceLanguage) || !SelectedText(m_cbTargetLanguage, targetLanguage))
         return;
     const bool allLanguages = m_nAllLanguages == BST_CHECKED;
-    const std::optional<TransferRequest> request = CopyRequest(count, allLanguages, {sourceLanguage, targetLanguage});
+    std::optional<TransferRequest> request = CopyRequest(count, allLanguages, {sourceLanguage, targetLanguage});
     if (!request)
         return;
 
@@ -167,8 +169,23 @@ void CTransferDlg::OnCopy()
             MessageBox(LoadText(IDS_LANGUAGES_DIFFER).GetString(), caption.GetString(), MB_YESNO) != IDYES)
             return;
     }
+
+    // Every run shows the wait cursor; a long one, or one that waits for the target's lock, shows
+    // its progress too, with Cancel until the commit starts.
+    const CWaitCursor wait;
+    CopyProgress progress(*this, request->selectedIdentifiers.size());
+    const std::optional<std::chrono::milliseconds> lockWait =
+        progress.WaitForProject(TablesFolderOf(request->targetDefaultFile), request->lockWait);
+    if (!lockWait) {
+        progress.Finish();
+        MessageBox(LoadText(IDS_COPY_CANCELLED).GetString(), caption.GetString(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    request->lockWait = *lockWait;
+    request->observer = &progress;
     const TransferResult result =
         RunTransfer(*request, allLanguages ? AskWithLanguagesDialog(this) : AskWithOverwriteDialog(this));
+    progress.Finish();
     AfterCopy(*request, result, allLanguages);
 }
 
@@ -204,6 +221,12 @@ std::optional<TransferRequest> CTransferDlg::CopyRequest(int count, bool allLang
 
 void CTransferDlg::AfterCopy(const TransferRequest& request, const TransferResult& result, bool allLanguages)
 {
+    // Cancelled before the commit: nothing was written, and the list and the selection stay.
+    if (result.stopped) {
+        MessageBox(LoadText(IDS_COPY_CANCELLED).GetString(), LoadText(IDS_APP_CAPTION).GetString(),
+                   MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (result.failed) {
         ReportTransferFailure(*this, result.failure, result.failedFile, result.reason, allLanguages);
     } else {
