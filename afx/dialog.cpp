@@ -117,6 +117,9 @@ void CDialog::EndDialog(int result)
 
 void CDialog::DestroyWindow()
 {
+    // A modeless window is still shown: it goes from the screen before it is taken apart.
+    if (m_window)
+        m_window->hide();
     for (CWnd* control : m_attached)
         control->Detach();
     m_attached.clear();

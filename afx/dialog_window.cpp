@@ -93,10 +93,15 @@ DialogWindow::DialogWindow(CDialog& dialog, const afx::DialogTemplate& dialogTem
     setFixedSize(size.width, size.height);
     BuildControls();
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
-DialogWindow::~DialogWindow() = default;
+DialogWindow::~DialogWindow()
+{
+    // A window closed by its destruction moves the focus: this one is no longer there to hear it.
+    disconnect(m_focusWatch);
+}
 
 void DialogWindow::BuildControls()
 {

@@ -75,6 +75,7 @@ private:
     QPushButton* m_templateDefault = nullptr;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
 
 }  // namespace afx
