@@ -174,23 +174,6 @@ int CListBox::SetSelFlags(const std::vector<bool>& selected)
     return 0;
 }
 
-std::string_view CListBox::GetTextView(int index) const
-{
-    const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
-    if (!list || index < 0 || index >= list->Items().Count())
-        return {};
-    return list->Items().Item(index);
-}
-
-int CListBox::GetText(int index, CString& text) const
-{
-    const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
-    if (!list || index < 0 || index >= list->Items().Count())
-        return LB_ERR;
-    text = CString(list->Items().Item(index));
-    return text.GetLength();
-}
-
 std::vector<std::string_view> CListBox::GetTextViews() const
 {
     const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);

@@ -27,9 +27,7 @@ public:
     std::vector<bool> GetSelFlags() const;
     int SetSelFlags(const std::vector<bool>& selected);
     int GetText(int index, CString& text) const;  // the item's length, or LB_ERR
-    // The item's bytes without a copy; valid until the list next changes, empty for no item.
-    std::string_view GetTextView(int index) const;
-    // Every item's bytes so, in list order.
+    // Every item's bytes without a copy, in list order; valid until the list next changes.
     std::vector<std::string_view> GetTextViews() const;
     // The first item after `startAfter` (wrapping round the whole list) whose text equals
     // `text` without regard to case; -1 starts at the top. LB_ERR when none.
