@@ -111,9 +111,15 @@ Exit status:
 )";
 }
 
+// As GNU tools print it: the name and version, the copyright, the licence and what it grants.
 std::string VersionText()
 {
-    return "vellomar-cli " + std::string(res::kVersion) + "\n";
+    std::string text = "vellomar-cli " + std::string(res::kVersion) + "\n";
+    text += "Copyright (C) " + std::string(res::kCopyright) + "\n";
+    text += "License " + std::string(res::kLicence) + ": the MIT License <https://opensource.org/license/mit>.\n";
+    text += "This is free software: you are free to change and redistribute it.\n";
+    text += "There is NO WARRANTY, to the extent permitted by law.\n";
+    return text;
 }
 
 }  // namespace cli

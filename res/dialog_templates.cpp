@@ -46,7 +46,7 @@ constexpr std::array kTransferControls{
 constexpr std::array kAboutControls{
     ControlTemplate{IDC_STATIC, ControlKind::Icon, "", {7, 10, 21, 20}, 0, IDR_MAINFRAME},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, res::kAboutVersionLine, {40, 10, 119, 8}, CS_NOPREFIX},
-    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "(C) The Vellomar developers", {40, 40, 119, 8}},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, res::kAboutCreditLine, {40, 40, 119, 8}},
     ControlTemplate{IDOK, ControlKind::DefPushButton, "OK", {178, 10, 32, 14}, CS_TABSTOP | CS_GROUP},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Copies string entries", {40, 20, 86, 8}},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "between project tables", {40, 30, 94, 8}},
