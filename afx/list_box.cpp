@@ -174,6 +174,15 @@ int CListBox::SetSelFlags(const std::vector<bool>& selected)
     return 0;
 }
 
+int CListBox::GetText(int index, CString& text) const
+{
+    const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
+    if (!list || index < 0 || index >= list->Items().Count())
+        return LB_ERR;
+    text = CString(list->Items().Item(index));
+    return text.GetLength();
+}
+
 std::vector<std::string_view> CListBox::GetTextViews() const
 {
     const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
