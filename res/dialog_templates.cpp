@@ -30,6 +30,7 @@ constexpr std::array kTransferControls{
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Target Strings:", {236, 62, 47, 8}},
     ControlTemplate{IDC_TARGET_STRINGS, ControlKind::ListBox, "", {236, 72, 189, 80}, kListBox},
     ControlTemplate{IDC_COPY, ControlKind::PushButton, ">>", {205, 99, 20, 15}, CS_TABSTOP | CS_DISABLED},
+    ControlTemplate{IDC_UNDO, ControlKind::PushButton, "&Undo", {202, 118, 26, 14}, CS_TABSTOP | CS_DISABLED},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "String Value:", {7, 155, 41, 8}},
     ControlTemplate{IDC_STRING_VALUE, ControlKind::StaticText, "", {7, 165, 419, 45}, kDisplayText},
     ControlTemplate{IDC_OVERWRITE,

@@ -45,6 +45,7 @@ protected:
     void OnSetSourceDir();
     void OnSetTargetDir();
     void OnCopy();
+    void OnUndo();
     void AddNewEntry(CString& identifier);
     void OverwriteEntry(CString& identifier);
     void OnSelchangeSourceStrings();
@@ -82,6 +83,8 @@ private:
     bool ListTargetEntries();
     // Exactly the source items whose flag is set become the selection, as said above.
     void SelectSources(const std::vector<bool>& selected);
+    // "&Undo" enabled when the target listed (`listed`) keeps a copy that can be undone now.
+    void UpdateUndoButton(bool listed);
     // ">>"'s request for the `count` selected source items, in the `chosen` languages or across
     // every language both projects have; nullopt, after saying so, when they share none.
     std::optional<transfer::TransferRequest> CopyRequest(int count, bool allLanguages,
