@@ -89,5 +89,9 @@ QString ShownItem(QWidget* list, int row);
 void ClickItem(QWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void Click(QWidget* widget);
 void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The same, queued as the window system queues input made while the program is busy: it arrives
+// the next time events are taken in.
+void PostClick(QWidget* widget);
+void PostKey(QWidget* widget, Qt::Key key, const QString& text);
 
 }  // namespace ui_test

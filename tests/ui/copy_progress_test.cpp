@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <chrono>
 #include <filesystem>
@@ -31,6 +29,8 @@ using namespace transfer_test;
 using platform::fs::WriteStep;
 using ui_test::ClickItem;
 using ui_test::ControlOf;
+using ui_test::PostClick;
+using ui_test::PostKey;
 
 // The progress window while it is shown, else nullptr.
 afx::DialogWindow* ProgressWindow()
@@ -56,23 +56,6 @@ struct Seen {
 std::string TextOf(afx::DialogWindow& window, int id)
 {
     return dynamic_cast<afx::StaticText*>(window.Control(id))->Text().toStdString();
-}
-
-// The press and release of the left button at `widget`'s centre, queued as the window system
-// queues a click made while the program is busy.
-void PostClick(QWidget* widget)
-{
-    const QPointF centre = QRectF(widget->rect()).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(
-            widget, new QMouseEvent(type, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-}
-
-void PostKey(QWidget* widget, Qt::Key key, const QString& text)
-{
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QCoreApplication::postEvent(widget, new QKeyEvent(type, key, Qt::NoModifier, text));
 }
 
 class CopyProgressTest : public ::testing::Test {

@@ -1,11 +1,14 @@
 // "&Undo" driven through the real main dialog on the offscreen platform: disabled until the
 // target keeps a copy that can be undone, then it asks, undoes, reloads the target list and says
-// what it did; No keeps the copy; a file changed since is refused as a message, writing nothing.
+// what it did; No keeps the copy; a file changed since is refused as a message, writing nothing;
+// while it works, the wait cursor and no input taken.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 
+#include "platform/fs/system_step.h"
 #include "res/resource.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/project_fixture.h"
@@ -18,6 +21,8 @@ namespace {
 using namespace transfer_test;
 using ui_test::ClickItem;
 using ui_test::ControlOf;
+using ui_test::PostClick;
+using ui_test::PostKey;
 
 int FocusedId()
 {
@@ -137,6 +142,36 @@ TEST_F(UndoDialog, AChangedFileIsRefusedAsAMessage)
                                            "\" is no longer as the copy left it: it was changed after that copy (by "
                                            "another copy, an editor or a checkout).\n\nEvery target file is as it "
                                            "was before.");
+}
+
+// While the undo puts the files back, the wait cursor shows; a click and a key aimed at the main
+// dialog's browse buttons meanwhile are dropped: no browser opens after the undo.
+TEST_F(UndoDialog, WorksUnderTheWaitCursorAndDropsInputMadeMeanwhile)
+{
+    std::vector<bool> waitCursor;
+    Run([&] {
+        LoadAndCopy();
+        script.button = IDYES;
+        platform::fs::SetWriteFault([&](platform::fs::WriteStep step) {
+            if (step != platform::fs::WriteStep::Rename)
+                return 0;
+            const QCursor* cursor = QApplication::overrideCursor();
+            waitCursor.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+            if (waitCursor.size() == 1) {
+                PostClick(ControlOf<QPushButton>(dialog, IDC_SET_SOURCE_DIR));
+                PostKey(ControlOf<QPushButton>(dialog, IDC_SET_TARGET_DIR), Qt::Key_Space, " ");
+            }
+            return 0;
+        });
+        Press(IDC_UNDO);
+        platform::fs::SetWriteFault({});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), 1) << "undone";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    });
+    ASSERT_FALSE(waitCursor.empty());
+    EXPECT_EQ(std::count(waitCursor.begin(), waitCursor.end(), false), 0);
+    EXPECT_EQ(script.chooserTitles.size(), 2u) << "only the two loads opened a browser";
 }
 
 }  // namespace
