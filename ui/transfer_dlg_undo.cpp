@@ -79,7 +79,7 @@ void CTransferDlg::OnUndo()
     case ProjectAccess::Ready:
         break;
     case ProjectAccess::Busy:
-        tell(Formatted(IDS_PROJECT_BUSY, tables), MB_ICONERROR);
+        tell(Formatted(IDS_PROJECT_BUSY, TablesFolderShown(g_strTargetDefaultFile)), MB_ICONERROR);
         return;
     case ProjectAccess::Failed:
         tell(Formatted(IDS_UNDO_READ_FAILED, tables, why), MB_ICONERROR);
@@ -117,7 +117,7 @@ void CTransferDlg::OnUndo()
         tell(Formatted(IDS_UNDO_NOTHING, why), MB_ICONINFORMATION);
         break;
     case UndoStatus::Busy:
-        tell(Formatted(IDS_PROJECT_BUSY, tables), MB_ICONERROR);
+        tell(Formatted(IDS_PROJECT_BUSY, TablesFolderShown(g_strTargetDefaultFile)), MB_ICONERROR);
         return;
     case UndoStatus::Unreadable:
         tell(Formatted(IDS_UNDO_READ_FAILED, tables, why), MB_ICONERROR);

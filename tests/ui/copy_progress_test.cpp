@@ -191,8 +191,8 @@ TEST_F(CopyProgressTest, ALongRunShowsItsProgressAndTheWaitCursor)
     EXPECT_FALSE(During(WriteStep::Write).front().window);
 }
 
-// Cancel pressed while the run reads: it stops before deciding anything, writes nothing, says
-// so, and keeps the target list and the selection.
+// Cancel pressed while the run reads: it stops before deciding anything, writes nothing (nor
+// keeps anything to undo), says so, and keeps the target list and the selection.
 TEST_F(CopyProgressTest, CancelBeforeTheCommitWritesNothingAndSaysSo)
 {
     Write(12'000);
@@ -210,6 +210,7 @@ TEST_F(CopyProgressTest, CancelBeforeTheCommitWritesNothingAndSaysSo)
         EXPECT_TRUE(pressed);
         EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 12'000);
         EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), 1);
+        EXPECT_FALSE(ControlOf<QPushButton>(dialog, IDC_UNDO)->isEnabled()) << "nothing kept to undo";
     });
     EXPECT_EQ(Messages(), std::vector<std::string>{kCancelled});
     EXPECT_TRUE(During(WriteStep::Write).empty());
@@ -217,7 +218,8 @@ TEST_F(CopyProgressTest, CancelBeforeTheCommitWritesNothingAndSaysSo)
     EXPECT_EQ(ws.target.ValueBytes(), val);
 }
 
-// Once the commit started, Cancel is grayed and a click on it does nothing: the copy lands.
+// Once the commit started, Cancel is grayed and a click on it does nothing: the copy lands, kept
+// to be undone.
 TEST_F(CopyProgressTest, CancelOnceTheCommitStartedDoesNothing)
 {
     Write(12'000);
@@ -233,6 +235,7 @@ TEST_F(CopyProgressTest, CancelOnceTheCommitStartedDoesNothing)
         });
         EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), 12'001);
         EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 0);
+        EXPECT_TRUE(ControlOf<QPushButton>(dialog, IDC_UNDO)->isEnabled()) << "the copy is kept to undo";
     });
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(script.messages.empty());

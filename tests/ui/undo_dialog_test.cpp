@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QPushButton>
 
+#include "platform/fs/folder_lock.h"
 #include "platform/fs/system_step.h"
 #include "res/resource.h"
 #include "tests/support/gui_support.h"
@@ -172,6 +173,36 @@ TEST_F(UndoDialog, WorksUnderTheWaitCursorAndDropsInputMadeMeanwhile)
     ASSERT_FALSE(waitCursor.empty());
     EXPECT_EQ(std::count(waitCursor.begin(), waitCursor.end(), false), 0);
     EXPECT_EQ(script.chooserTitles.size(), 2u) << "only the two loads opened a browser";
+}
+
+// Another copy takes the target while the question waits for its answer: the undo waits for it,
+// then says the project is busy, naming "String Tables" as a person writes it; nothing is written
+// and the copy stays kept, to be undone once the other copy is done.
+TEST_F(UndoDialog, ABusyTargetIsSaidAndTheCopyStaysKept)
+{
+    const std::string tables = ws.target.DefaultPath().parent_path().string();
+    platform::fs::FolderLock otherCopy;
+    script.box = [&](QMessageBox&) {
+        if (script.messages.size() == 1)
+            otherCopy.Acquire(tables, platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0));
+    };
+    std::string copied;
+    Run([&] {
+        LoadAndCopy();
+        copied = ws.target.DefaultBytes();
+        script.button = IDYES;
+        Press(IDC_UNDO);
+        EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), 2);
+        EXPECT_TRUE(Enabled(IDC_UNDO));
+        otherCopy.Release();
+        Press(IDC_UNDO);
+        EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), 1) << "undone once the other copy is done";
+    });
+    ASSERT_EQ(script.messages.size(), 4u);
+    EXPECT_EQ(script.messages[1].text,
+              "The project \"" + tables + "\" is being changed by another copy; nothing was done. Please try again.");
+    EXPECT_EQ(script.messages[1].type, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(WithoutTime(script.messages[2].text), Question());
 }
 
 }  // namespace
