@@ -116,7 +116,9 @@ public:
     // each is then one probe wherever its key stands. Answers do not change.
     void IndexKeys(std::string_view section) const;
     // Frees what lookups built (indexes, announced names), for a document about to be written
-    // whose reads are over. Answers do not change; later reads build it again.
+    // whose reads are over, keeping only where the new keys of each section go as far as they
+    // are known (a few offsets, which the write asks). Answers do not change; later reads build
+    // it again.
     void DropLookups() const;
 
     // (section, key) of every key line of the text as read, in file order, duplicates included.
