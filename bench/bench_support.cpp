@@ -241,4 +241,38 @@ int RunAndPrintRatios(int argc, char** argv, std::initializer_list<Ratio> ratios
     return 0;
 }
 
+std::vector<std::filesystem::path> TableFiles(const std::filesystem::path& project,
+                                              const std::vector<std::string>& languages)
+{
+    std::vector<std::filesystem::path> files{project / "String Tables" / "Default.shl"};
+    for (const std::string& language : languages)
+        files.push_back(project / "String Tables" / language / "value.shl");
+    return files;
+}
+
+WorkingTarget::WorkingTarget(const std::filesystem::path& pristine, const std::string& tag,
+                             const std::vector<std::string>& languages)
+    : m_scratch(tag), m_dir(m_scratch.path() / "target"), m_pristine(TableFiles(pristine, languages)),
+      m_files(TableFiles(m_dir, languages))
+{
+    for (const auto& file : m_files)
+        std::filesystem::create_directories(file.parent_path());
+    PutBack();
+}
+
+std::uint64_t WorkingTarget::PristineBytes() const
+{
+    std::uint64_t bytes = 0;
+    for (const auto& file : m_pristine)
+        bytes += FileSize(file);
+    return bytes;
+}
+
+void WorkingTarget::PutBack() const
+{
+    for (size_t i = 0; i < m_files.size(); ++i)
+        AtomicRewrite(m_files[i], FastRead(m_pristine[i]));
+    ::sync();
+}
+
 }  // namespace bench

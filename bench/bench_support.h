@@ -42,6 +42,34 @@ std::filesystem::path CachedProject(const std::string& name, const std::string& 
 std::filesystem::path CachedProject(const std::string& name, const std::vector<std::string>& languages, int entries,
                                     const std::string& prefix = "IDS_STRING_", int changedEvery = 0);
 
+// "String Tables/Default.shl" of `project` and the "value.shl" of each of `languages`.
+std::vector<std::filesystem::path> TableFiles(const std::filesystem::path& project,
+                                              const std::vector<std::string>& languages);
+
+// A project a copy writes to: a scratch copy of the string tables of `pristine` in `languages`,
+// put back before every run.
+class WorkingTarget {
+public:
+    WorkingTarget(const std::filesystem::path& pristine, const std::string& tag,
+                  const std::vector<std::string>& languages);
+    const std::filesystem::path& dir() const { return m_dir; }
+    const std::vector<std::filesystem::path>& files() const { return m_files; }
+    std::uint64_t PristineBytes() const;
+    // As a copy leaves them, and then synced: each file replaced by a new one renamed over it,
+    // and everything written flushed to disk. A round then meets the page cache a real copy and
+    // its sync leave behind (where memory for large pages is to be had only by compacting), and no
+    // timed flush pays for writing back what the reset left dirty. The bytes are read from the
+    // cached project each time, not kept: a command's peak memory is measured from its fork, which
+    // begins as large as this process is.
+    void PutBack() const;
+
+private:
+    ScratchDir m_scratch;
+    std::filesystem::path m_dir;
+    std::vector<std::filesystem::path> m_pristine;  // the cached project's files, never written
+    std::vector<std::filesystem::path> m_files;
+};
+
 // A process run to its end: its wall time from start to exit and its peak resident memory.
 struct ProcessRun {
     int status = -1;  // the exit status, or -1 when it did not exit normally

@@ -30,17 +30,9 @@ fs::path DefaultFile(const fs::path& project)
 {
     return project / "String Tables" / "Default.shl";
 }
-fs::path ValueFile(const fs::path& project, const std::string& language = kLanguage)
-{
-    return project / "String Tables" / language / "value.shl";
-}
-// "Default.shl" and the "value.shl" of each of `languages`.
 std::vector<fs::path> ProjectFiles(const fs::path& project, const std::vector<std::string>& languages)
 {
-    std::vector<fs::path> files{DefaultFile(project)};
-    for (const std::string& language : languages)
-        files.push_back(ValueFile(project, language));
-    return files;
+    return bench::TableFiles(project, languages);
 }
 std::uint64_t ProjectBytes(const fs::path& project, const std::vector<std::string>& languages = kOneLanguage)
 {
@@ -60,45 +52,13 @@ bool ReadProject(const fs::path& project, const std::vector<std::string>& langua
     return read;
 }
 
-// A project a copy writes to: a scratch copy of `pristine`, put back before every run.
-class WorkingTarget {
+// A project a copy writes to, in one language unless told.
+class WorkingTarget : public bench::WorkingTarget {
 public:
     WorkingTarget(const fs::path& pristine, const std::string& tag,
                   const std::vector<std::string>& languages = kOneLanguage)
-        : m_scratch(tag), m_dir(m_scratch.path() / "target"), m_pristine(ProjectFiles(pristine, languages))
-    {
-        for (const std::string& language : languages)
-            fs::create_directories(ValueFile(m_dir, language).parent_path());
-        m_files = ProjectFiles(m_dir, languages);
-        PutBack();
-    }
-    const fs::path& dir() const { return m_dir; }
-    const std::vector<fs::path>& files() const { return m_files; }
-    std::uint64_t PristineBytes() const
-    {
-        std::uint64_t bytes = 0;
-        for (const fs::path& file : m_pristine)
-            bytes += bench::FileSize(file);
-        return bytes;
-    }
-    // As a copy leaves them, and then synced: each file replaced by a new one renamed over it,
-    // and everything written flushed to disk. A round then meets the page cache a real copy and
-    // its sync leave behind (where memory for large pages is to be had only by compacting), and no
-    // timed flush pays for writing back what the reset left dirty. The bytes are read from the
-    // cached project each time, not kept: a command's peak memory is measured from its fork, which
-    // begins as large as this process is.
-    void PutBack() const
-    {
-        for (size_t i = 0; i < m_files.size(); ++i)
-            bench::AtomicRewrite(m_files[i], bench::FastRead(m_pristine[i]));
-        ::sync();
-    }
-
-private:
-    bench::ScratchDir m_scratch;
-    fs::path m_dir;
-    std::vector<fs::path> m_pristine;  // the cached project's files, never written
-    std::vector<fs::path> m_files;
+        : bench::WorkingTarget(pristine, tag, languages)
+    {}
 };
 
 // Times `measured` (a process run) and `baseline` in turn per iteration; sets x_baseline, the

@@ -26,6 +26,8 @@ constexpr std::array kCommands{
     CommandDef{"copy", Command::Copy, 2, true},
     CommandDef{"check", Command::Check, 1, false},
     CommandDef{"journal", Command::Journal, 1, false},
+    CommandDef{"undo", Command::Undo, 1, false},
+    CommandDef{"history", Command::History, 1, false},
 };
 
 constexpr unsigned Bit(Command command)
@@ -35,7 +37,8 @@ constexpr unsigned Bit(Command command)
 // The commands over string tables, each of which takes --json; journal is about the journal alone.
 constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) |
                                  Bit(Command::Diff) | Bit(Command::Copy) | Bit(Command::Check);
-constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal);
+constexpr unsigned kUndoCommands = Bit(Command::Undo) | Bit(Command::History);
+constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal) | kUndoCommands;
 constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
 
 // Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
@@ -52,13 +55,15 @@ const std::array kOptions{
     OptionDef{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
     OptionDef{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
     OptionDef{"--ids-from", Bit(Command::Copy), nullptr, &Arguments::idsFrom},
-    OptionDef{"--dry-run", Bit(Command::Copy), &Arguments::dryRun, nullptr},
+    OptionDef{"--dry-run", Bit(Command::Copy) | Bit(Command::Undo), &Arguments::dryRun, nullptr},
+    OptionDef{"--no-undo", Bit(Command::Copy), &Arguments::noUndo, nullptr},
     OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
     OptionDef{"--all-languages", kTwoSides, &Arguments::allLanguages, nullptr},
-    OptionDef{"--json", kAnyCommand, &Arguments::json, nullptr},
+    OptionDef{"--json", kAnyCommand | kUndoCommands, &Arguments::json, nullptr},
     OptionDef{"--wait", kEveryCommand, nullptr, &Arguments::wait},
     OptionDef{"--discard", Bit(Command::Journal), &Arguments::discard, nullptr},
+    OptionDef{"--clear", Bit(Command::History), &Arguments::clear, nullptr},
     OptionDef{"--follow-links", kEveryCommand, &Arguments::followLinks, nullptr},
 };
 
@@ -90,7 +95,7 @@ const CommandDef& FindCommand(const std::string& name)
         if (command.name == name)
             return command;
     UsageError("unknown command " + Quoted(name) +
-               "; the commands are languages, list, show, diff, copy, check and journal" + kSeeHelp);
+               "; the commands are languages, list, show, diff, copy, check, journal, undo and history" + kSeeHelp);
 }
 
 std::optional<Request> InformationRequest(const std::vector<std::string>& words)

@@ -9,7 +9,7 @@
 
 namespace cli {
 
-enum class Command { Languages, List, Show, Diff, Copy, Check, Journal };
+enum class Command { Languages, List, Show, Diff, Copy, Check, Journal, Undo, History };
 
 struct Arguments {
     Command command = Command::List;
@@ -27,6 +27,8 @@ struct Arguments {
     bool allLanguages = false;  // copy and diff across every language both projects have
     bool json = false;
     bool discard = false;      // journal: remove a journal that is foreign, damaged or not completable
+    bool clear = false;        // history: remove every copy kept for undo
+    bool noUndo = false;       // copy: keep nothing for undo
     bool followLinks = false;  // write through (and complete journals of writes through) symbolic
                                // links that lead out of the project or to nothing
 };

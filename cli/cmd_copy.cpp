@@ -16,6 +16,7 @@
 #include "cli/selection.h"
 #include "cli/shared_languages.h"
 #include "res/resource.h"
+#include "res/version.h"
 #include "store/project_transaction.h"
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
@@ -134,6 +135,9 @@ CopyPlan PrepareCopy(const Arguments& args, Console& console)
     request.lockWait = LockWaitOf(args);
     // Across languages the report shows every text read, in JSON.
     request.keepsEveryText = args.json && args.allLanguages;
+    // What the copy replaces is kept for "vellomar-cli undo", unless asked not to.
+    if (!args.noUndo)
+        request.keepForUndo = UndoOrigin{"vellomar-cli " + std::string(res::kVersion), {}};
     // The lists have said what they had to; the run reads the target's again under its lock, and
     // a million identifiers need not wait beside it.
     std::vector<CString>().swap(plan.sides.source.identifiers);

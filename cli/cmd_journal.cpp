@@ -67,6 +67,16 @@ void PrintRecords(std::ostream& out, const Journal& journal, const std::vector<R
     }
 }
 
+// The journal's step in the undo folder, when it has one.
+void PrintUndoStep(std::ostream& out, const Journal& journal)
+{
+    const std::string copy = "\".vellomar-undo/" + std::to_string(journal.undo.record) + "\"";
+    if (journal.undo.kind == JournalUndo::Kind::Keep)
+        out << "  the files it replaces are kept for undo as " << copy << '\n';
+    else if (journal.undo.kind == JournalUndo::Kind::Undoes)
+        out << "  it undoes the copy kept as " << copy << '\n';
+}
+
 std::string Direction(const Journal& journal)
 {
     return journal.direction == JournalDirection::Forward ? "going forward (its new files are renamed into place)"
@@ -111,6 +121,7 @@ ExitCode RunJournal(const Arguments& args, Console& console)
                                     : "it cannot be completed")
                     << ".\n";
         PrintRecords(console.out, found.journal, &assessment.records);
+        PrintUndoStep(console.out, found.journal);
         if (!args.discard)
             return ExitCode::Ok;
         if (completable)

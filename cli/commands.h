@@ -19,6 +19,9 @@ ExitCode RunCopy(const Arguments& args, Console& console);
 ExitCode RunCheck(const Arguments& args, Console& console);
 // The project's journal shown, or with --discard removed (see cmd_journal.cpp).
 ExitCode RunJournal(const Arguments& args, Console& console);
+// The last copy kept for undo undone (see cmd_undo.cpp); the copies kept, or with --clear removed.
+ExitCode RunUndo(const Arguments& args, Console& console);
+ExitCode RunHistory(const Arguments& args, Console& console);
 
 // The whole program: parses `words` (without the program name), runs the command, reports a
 // failure as one line on the error stream.

@@ -22,6 +22,8 @@ enum class ExitCode : int {
     Busy = 12,              // another copy held the project's lock for the whole wait: nothing
                             // was read or written; try again
     Findings = 13,          // check found something wrong in the string tables
+    UndoRefused = 14,       // undo: a file of that copy changed since it was made: nothing written
+    NothingToUndo = 15,     // undo: no copy into the project is kept for undo
 };
 
 inline int ToInt(ExitCode code)

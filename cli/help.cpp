@@ -21,11 +21,12 @@ Commands:
                                  each source identifier (all, or those named) against the
                                  target: new, same, or different (with both texts)
   copy SOURCE TARGET [LANGUAGES | --all-languages] [--mode skip|overwrite|ask] [--dry-run]
-       [--yes] (ID... | --all | --ids-from FILE)
+       [--yes] [--no-undo] (ID... | --all | --ids-from FILE)
                                  copies the identifiers, in the source's entry order, with their
                                  comments and texts; all of it is written, or none of it,
                                  even when the run is killed (the next command that opens the
-                                 target completes or undoes it)
+                                 target completes or undoes it); what it replaces is kept for
+                                 undo (see undo) unless --no-undo is given
   check DIR [--language L]       what is wrong in DIR's string tables (all its languages, or
                                  L), one finding a line: its kind, identifier, language and
                                  where, then a summary; the kinds: after-gap (listed past a
@@ -38,6 +39,13 @@ Commands:
                                  anything of it: its direction, each record, and whether it is
                                  ours and can be completed; --discard removes one that is not
                                  ours, damaged, or cannot be completed
+  undo DIR [--dry-run]           puts back the files of the last copy into DIR that is kept for
+                                 undo (the one before it on the next call), as one transaction
+                                 that a kill leaves done or not done; refused when a file of that
+                                 copy has changed since; then says what each identifier had
+  history DIR [--clear]          the copies into DIR kept for undo, newest first: when, by what
+                                 and from what each was made, its languages and counts, and
+                                 whether it can still be undone; --clear removes them all
 
 Options:
   --language L                   the language folder on both sides
@@ -58,13 +66,15 @@ Options:
                                  nothing); ? lists them; the questions go to standard error, the
                                  answers come from the terminal, or one a line from standard
                                  input when it is not a terminal (its end means quit)
-  --dry-run                      print what copy would do; ask nothing, write nothing
+  --dry-run                      print what copy or undo would do; ask nothing, write nothing
   --yes                          copy between different languages without asking
+  --no-undo                      copy: keep nothing for undo
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
                                  blank lines are skipped; blanks around a name, a CR before
                                  the line break and a UTF-8 byte-order mark are dropped; a
                                  line holding a NUL byte or longer than 64 KiB is refused
+  --clear                        history: remove every copy kept for undo
   --json                         one JSON document on standard output instead of text
   --wait SECONDS                 how long to wait for a project another copy is changing
                                  before giving up with status 12 (default 5; 0 gives up at
@@ -108,12 +118,22 @@ Exit status:
   12  the project is being changed by another copy (its lock stayed taken for the whole
       --wait, 5 seconds unless given); nothing was read or written: try again
   13  check found something wrong in the string tables
+  14  undo: a file of the copy to undo has changed since it was made (by another copy, an
+      editor, a checkout); nothing was written
+  15  undo: nothing to undo (no copy into the project is kept: copies made by earlier
+      versions, or with history --clear since, keep none)
 )";
 }
 
+// As GNU tools print it: the name and version, the copyright, the licence and what it grants.
 std::string VersionText()
 {
-    return "vellomar-cli " + std::string(res::kVersion) + "\n";
+    std::string text = "vellomar-cli " + std::string(res::kVersion) + "\n";
+    text += "Copyright (C) " + std::string(res::kCopyright) + "\n";
+    text += "License " + std::string(res::kLicence) + ": the MIT License <https://opensource.org/license/mit>.\n";
+    text += "This is free software: you are free to change and redistribute it.\n";
+    text += "There is NO WARRANTY, to the extent permitted by law.\n";
+    return text;
 }
 
 }  // namespace cli

@@ -241,7 +241,7 @@ _vellomar_cli()
     esac
 
     if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check journal --help --version
+        _vellomar_cli_offer_fixed languages list show diff copy check journal undo history --help --version
         return
     fi
 
@@ -249,9 +249,11 @@ _vellomar_cli()
     case $command in
     languages) options=(--json --wait) ;;
     journal) options=(--discard --follow-links --wait) ;;
+    undo) options=(--dry-run --json --follow-links --wait) ;;
+    history) options=(--clear --json --follow-links --wait) ;;
     list | show | check) options=(--language --json --wait) ;;
     diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
-    copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --yes --all
+    copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --no-undo --yes --all
         --ids-from --follow-links --json --wait) ;;
     *) return ;;
     esac

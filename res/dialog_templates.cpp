@@ -29,6 +29,7 @@ constexpr std::array kTransferControls{
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Target Strings:", {236, 62, 47, 8}},
     ControlTemplate{IDC_TARGET_STRINGS, ControlKind::ListBox, "", {236, 72, 189, 80}, kListBox},
     ControlTemplate{IDC_COPY, ControlKind::PushButton, ">>", {205, 99, 20, 15}, CS_TABSTOP | CS_DISABLED},
+    ControlTemplate{IDC_UNDO, ControlKind::PushButton, "&Undo", {202, 118, 26, 14}, CS_TABSTOP | CS_DISABLED},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "String Value:", {7, 155, 41, 8}},
     ControlTemplate{IDC_STRING_VALUE, ControlKind::StaticText, "", {7, 165, 419, 45}, kDisplayText},
     ControlTemplate{IDC_OVERWRITE,
@@ -45,7 +46,7 @@ constexpr std::array kTransferControls{
 constexpr std::array kAboutControls{
     ControlTemplate{IDC_STATIC, ControlKind::Icon, "", {7, 10, 21, 20}, 0, IDR_MAINFRAME},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, res::kAboutVersionLine, {40, 10, 119, 8}, CS_NOPREFIX},
-    ControlTemplate{IDC_STATIC, ControlKind::StaticText, "(C) The Vellomar developers", {40, 40, 119, 8}},
+    ControlTemplate{IDC_STATIC, ControlKind::StaticText, res::kAboutCreditLine, {40, 40, 119, 8}},
     ControlTemplate{IDOK, ControlKind::DefPushButton, "OK", {178, 10, 32, 14}, CS_TABSTOP | CS_GROUP},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "Copies string entries", {40, 20, 86, 8}},
     ControlTemplate{IDC_STATIC, ControlKind::StaticText, "between project tables", {40, 30, 94, 8}},

@@ -33,6 +33,13 @@ inline constexpr unsigned IDS_PROJECT_NOTICE = 124;
 inline constexpr unsigned IDS_READ_NO_MEMORY = 125;
 inline constexpr unsigned IDS_LANGUAGES_READ_NO_MEMORY = 126;
 inline constexpr unsigned IDS_LIST_NO_MEMORY = 127;
+inline constexpr unsigned IDS_UNDO_ASK = 128;
+inline constexpr unsigned IDS_UNDO_DONE = 129;
+inline constexpr unsigned IDS_UNDO_CHANGED = 130;
+inline constexpr unsigned IDS_UNDO_NOTHING = 131;
+inline constexpr unsigned IDS_UNDO_READ_FAILED = 132;
+inline constexpr unsigned IDS_UNDO_WRITE_FAILED = 133;
+inline constexpr unsigned IDS_UNDO_NOT_COMPLETED = 134;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;
@@ -52,3 +59,4 @@ inline constexpr int IDC_SOURCE_STRING = 1015;
 inline constexpr int IDC_TARGET_STRING = 1016;
 inline constexpr int IDC_ALL_LANGUAGES = 1017;
 inline constexpr int IDC_DIFFERING_LANGUAGES = 1018;
+inline constexpr int IDC_UNDO = 1019;

@@ -67,6 +67,28 @@ constexpr std::array kStrings{
                              "make a copy change other files. Write through them?"},
     // %s: what the store found, a sentence without its full stop.
     platform::StringResource{IDS_PROJECT_NOTICE, "%s."},
+    // The Undo button. %s: the number of entries ("3 entries"), the time ("14:03"), the source
+    // (a quoted folder, or "the file" and a quoted file).
+    platform::StringResource{IDS_UNDO_ASK, "Undo the copy of %s made at %s from %s?"},
+    // %s: as IDS_UNDO_ASK, then the files ("Default.shl and 0009-English/value.shl put back").
+    platform::StringResource{IDS_UNDO_DONE, "The copy of %s made at %s from %s was undone: %s."},
+    // %s: the file, then why it stands in the way.
+    platform::StringResource{IDS_UNDO_CHANGED,
+                             "Nothing was undone: \"%s\" is no longer as the copy left it: %s.\n\n"
+                             "Every target file is as it was before."},
+    // %s: why.
+    platform::StringResource{IDS_UNDO_NOTHING, "Nothing was undone: %s."},
+    // %s: the project's "String Tables" folder, then the reason.
+    platform::StringResource{IDS_UNDO_READ_FAILED, "Nothing was undone: the project \"%s\" could not be read (%s)."},
+    // %s: the file, then the reason the system gave.
+    platform::StringResource{IDS_UNDO_WRITE_FAILED,
+                             "Nothing was undone: the file \"%s\" could not be written (%s).\n\n"
+                             "Every target file is as it was before."},
+    // %s: the project's "String Tables" folder, then the reason.
+    platform::StringResource{IDS_UNDO_NOT_COMPLETED,
+                             "The undo stopped midway in the project \"%s\" (%s).\n\nThe files not yet put back "
+                             "are put back the next time the project is opened. Please check the target's string "
+                             "tables."},
 };
 
 }  // namespace

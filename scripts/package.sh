@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack in build-package/, checks what it holds, and prints its
-# path as the last line.
+# Builds the Debian package with CPack in build-package/, checks what it holds, runs lintian on
+# it (failing on any error or warning), and prints its path as the last line. The build is
+# reproducible: the same SOURCE_DATE_EPOCH (the last commit's time unless set) gives the same
+# bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh >&2
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH
 
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLOMAR_BUILD_TESTS=OFF \
   -DVELLOMAR_BUILD_BENCH=OFF >&2
@@ -29,6 +35,8 @@ for path in \
   ./usr/share/applications/vellomar.desktop \
   ./usr/share/icons/hicolor/16x16/apps/vellomar.png \
   ./usr/share/icons/hicolor/32x32/apps/vellomar.png \
+  ./usr/share/doc/vellomar/copyright \
+  ./usr/share/doc/vellomar/changelog.gz \
   "./usr/share/metainfo/${metainfo##*/}"; do
   if ! grep -qxF "$path" <<<"$contents"; then
     echo "package.sh: $deb lacks $path" >&2
@@ -64,4 +72,25 @@ if ((missing)); then
   exit 1
 fi
 dpkg-deb -c "$deb" >&2
+
+# Every tag shown, the pedantic and informational ones too. An error or a warning fails, and so
+# does any of the tags a Release build and the desktop entry are made to avoid. lintian warns
+# when run as root, as it is here: that line is no finding.
+status=0
+findings=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) || status=$?
+findings=$(grep -vx 'running with root privileges is not recommended!' <<<"$findings" || true)
+if [ -n "$findings" ]; then
+  echo "$findings" >&2
+fi
+avoided='hardening-no-bindnow|hardening-no-fortify-functions|binary-has-unneeded-section'
+avoided+='|desktop-entry-lacks-keywords-entry'
+if ((status)); then
+  echo "package.sh: lintian found errors or warnings in $deb (status $status)" >&2
+  exit 1
+fi
+if grep -qE "^[A-Z]: vellomar: ($avoided) " <<<"$findings"; then
+  echo "package.sh: lintian found a tag the build is made to avoid in $deb" >&2
+  exit 1
+fi
+echo "lintian: no error or warning" >&2
 echo "$deb"

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/fs/file_ops.h"
+#include "store/undo_folder.h"
 
 namespace store {
 
@@ -174,11 +175,18 @@ bool CompleteJournal(ProjectPlace& place, const Journal& journal, std::string* e
     }
     // The files are in their final state and on disk before the journal that describes them goes.
     std::set<int> folders;
-    for (const Looked& looked : files)
+    std::vector<int> folderOf;
+    for (const Looked& looked : files) {
         folders.insert(looked.folder);
+        folderOf.push_back(looked.folder);
+    }
     for (const int folder : folders)
         if (!platform::fs::FlushFolderFd(folder, &why))
             return Failed(error, why);
+    // The undo folder's step belongs to the commit as much as the renames: done before the journal
+    // that names it goes, and done again should this run stop midway.
+    if (!CompleteUndoStep(place, journal, folderOf, &why))
+        return Failed(error, why);
     if (!RemoveJournalIn(place.tablesFd(), &why))
         return Failed(error, Quoted(JournalPath(place.tablesPath())) + ": " + why);
     for (size_t i = 0; i < count; ++i) {
@@ -193,6 +201,7 @@ bool CompleteJournal(ProjectPlace& place, const Journal& journal, std::string* e
         if (keptLeft && !RemoveIn(files[i].folder, NameOf(entry.backup), &why) && notRemoved)
             notRemoved->push_back(Quoted(entry.backup) + " (" + why + ")");
     }
+    FinishUndoStep(place, journal);
     return true;
 }
 

@@ -35,8 +35,8 @@ struct JournalAssessment {
 // fails.
 bool AssessJournal(ProjectPlace& place, const Journal& journal, JournalAssessment& assessment, std::string* error);
 
-// Carries the journal out, in its direction, and removes it, the new files left and the kept
-// originals. Every step may have been done before (by a run that crashed midway through this very
+// Carries the journal out, in its direction, and its step in the undo folder (CompleteUndoStep),
+// and removes it, the new files left and the kept originals. Every step may have been done before (by a run that crashed midway through this very
 // completion): each is done only when still needed. A target some other program has replaced
 // since is left as that program made it when going back. False (*error says why) when the journal
 // cannot be carried out whole (nothing done then) or a step fails; the journal then stays. Files

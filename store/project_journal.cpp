@@ -1,7 +1,6 @@
 #include "store/project_journal.h"
 
 #include <cerrno>
-#include <charconv>
 #include <set>
 
 #include "platform/fs/file_ops.h"
@@ -9,6 +8,7 @@
 #include "platform/fs/link_walk.h"
 #include "store/project_names.h"
 #include "store/project_place.h"
+#include "store/record_fields.h"
 
 namespace store {
 
@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kMagic1 = "vellomar journal 1\n";
 constexpr std::string_view kMagic2 = "vellomar journal 2\n";
+constexpr std::string_view kMagic3 = "vellomar journal 3\n";
 constexpr std::string_view kEnd = "end\n";
 // Far more than the records of a copy into a project with hundreds of languages: anything larger
 // is no journal of ours, and is not read into memory.
@@ -38,78 +39,10 @@ std::string Absolute(const std::string& path, const std::string& folder)
     return path.empty() || path.starts_with('/') ? path : folder + path;
 }
 
-// A field as "<length>:<bytes>\n", so that any byte a file name can hold is kept.
-void PutField(std::string& out, std::string_view field)
-{
-    out += std::to_string(field.size());
-    out += ':';
-    out += field;
-    out += '\n';
-}
-
-template <class Number>
-void PutNumber(std::string& out, Number n)
-{
-    out += std::to_string(n);
-    out += '\n';
-}
-
-// A stamp without its device number.
-void PutStamp(std::string& out, const platform::fs::FileStamp& stamp)
-{
-    PutNumber(out, stamp.inode);
-    PutNumber(out, stamp.size);
-    PutNumber(out, stamp.mtimeNs);
-}
-
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : m_rest(bytes) {}
-
-    bool Literal(std::string_view text)
-    {
-        if (!m_rest.starts_with(text))
-            return false;
-        m_rest.remove_prefix(text.size());
-        return true;
-    }
-
-    template <class Number>
-    bool Read(Number& n)
-    {
-        const auto [end, ec] = std::from_chars(m_rest.data(), m_rest.data() + m_rest.size(), n);
-        if (ec != std::errc() || end == m_rest.data())
-            return false;
-        m_rest.remove_prefix(static_cast<size_t>(end - m_rest.data()));
-        return Literal("\n");
-    }
-
-    bool Field(std::string& field)
-    {
-        size_t length = 0;
-        const auto [end, ec] = std::from_chars(m_rest.data(), m_rest.data() + m_rest.size(), length);
-        if (ec != std::errc() || end == m_rest.data())
-            return false;
-        m_rest.remove_prefix(static_cast<size_t>(end - m_rest.data()));
-        if (!Literal(":") || m_rest.size() < length + 1 || m_rest[length] != '\n')
-            return false;
-        field.assign(m_rest.substr(0, length));
-        m_rest.remove_prefix(length + 1);
-        return true;
-    }
-
-    bool Stamp(platform::fs::FileStamp& stamp)
-    {
-        stamp = {};
-        stamp.exists = true;
-        return Read(stamp.inode) && Read(stamp.size) && Read(stamp.mtimeNs);
-    }
-
-    bool AtEnd() const { return m_rest.empty(); }
-
-private:
-    std::string_view m_rest;
-};
+using record_fields::PutField;
+using record_fields::PutNumber;
+using record_fields::PutStamp;
+using record_fields::Reader;
 
 bool DecodeDirection(Reader& in, Journal& journal)
 {
@@ -173,6 +106,19 @@ bool DecodeSecondFormat(Reader& in, size_t count, const std::string& tablesFolde
     return true;
 }
 
+// The third format's step in the undo folder.
+bool DecodeUndoStep(Reader& in, Journal& journal)
+{
+    journal.format = 3;
+    if (in.Literal("keep\n"))
+        journal.undo.kind = JournalUndo::Kind::Keep;
+    else if (in.Literal("undoes\n"))
+        journal.undo.kind = JournalUndo::Kind::Undoes;
+    else
+        return false;
+    return in.Read(journal.undo.record) && journal.undo.record > 0;
+}
+
 std::string Quoted(const std::string& path)
 {
     return "\"" + path + "\"";
@@ -227,7 +173,10 @@ std::string JournalPath(const std::string& tablesFolder)
 
 std::string EncodeJournalIn(const Journal& journal, const std::string& tablesFolder, const std::string& projectFolder)
 {
-    std::string out(kMagic2);
+    // A journal without a step in the undo folder stays in the second format, which every version
+    // since it completes.
+    const bool undo = journal.undo.kind != JournalUndo::Kind::None;
+    std::string out(undo ? kMagic3 : kMagic2);
     out += journal.direction == JournalDirection::Forward ? "forward\n" : "back\n";
     PutNumber(out, journal.entries.size());
     out += journal.outside ? "outside\n" : "inside\n";
@@ -244,6 +193,10 @@ std::string EncodeJournalIn(const Journal& journal, const std::string& tablesFol
             out += "none\n";
         }
     }
+    if (undo) {
+        out += journal.undo.kind == JournalUndo::Kind::Keep ? "keep\n" : "undoes\n";
+        PutNumber(out, journal.undo.record);
+    }
     out += kEnd;
     return out;
 }
@@ -259,14 +212,17 @@ bool DecodeJournalIn(std::string_view bytes, const std::string& tablesFolder, co
     journal = {};
     Reader in(bytes);
     const bool first = in.Literal(kMagic1);
-    if (!first && !in.Literal(kMagic2))
+    const bool third = !first && in.Literal(kMagic3);
+    if (!first && !third && !in.Literal(kMagic2))
         return false;
     size_t count = 0;
     if (!DecodeDirection(in, journal) || !in.Read(count) || count > bytes.size())
         return false;
     const bool decoded = first ? DecodeFirstFormat(in, count, tablesFolder, journal)
                                : DecodeSecondFormat(in, count, tablesFolder, projectFolder, journal);
-    return decoded && in.Literal(kEnd) && in.AtEnd();
+    if (!decoded || (third && !DecodeUndoStep(in, journal)))
+        return false;
+    return in.Literal(kEnd) && in.AtEnd();
 }
 
 bool DecodeJournal(std::string_view bytes, const std::string& tablesFolder, Journal& journal)
@@ -276,6 +232,11 @@ bool DecodeJournal(std::string_view bytes, const std::string& tablesFolder, Jour
 
 std::string JournalProblem(const Journal& journal, const std::string& tablesFolder, const std::string& projectFolder)
 {
+    // An undo puts originals back; and nothing written outside the project is kept for undo.
+    if (journal.undo.kind == JournalUndo::Kind::Undoes && journal.direction != JournalDirection::Back)
+        return "it undoes a kept copy going forward";
+    if (journal.undo.kind != JournalUndo::Kind::None && journal.outside)
+        return "it keeps files for undo of a copy written outside the project";
     std::set<std::string> named;
     for (size_t i = 0; i < journal.entries.size(); ++i) {
         const JournalEntry& entry = journal.entries[i];

@@ -5,6 +5,7 @@
 // store/project_names.h beneath the project folder is foreign, and nothing of it is done.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,11 +41,25 @@ enum class JournalDirection {
     Back,     // a rename failed: put every original back
 };
 
+// What the commit does in the undo folder (store/undo_folder.h) as it ends.
+struct JournalUndo {
+    enum class Kind {
+        None,
+        Keep,    // a copy keeping what it replaces: going forward, its kept originals go into
+                 // "<record>.pending", which then becomes "<record>"; going back, that folder goes
+        Undoes,  // the undo of the kept copy "<record>" (always going back): the record goes
+    };
+    Kind kind = Kind::None;
+    std::uint64_t record = 0;
+};
+
 struct Journal {
     JournalDirection direction = JournalDirection::Forward;
     std::vector<JournalEntry> entries;
-    int format = 2;        // 1: written by earlier versions (paths relative to "String Tables")
+    // 1: written by earlier versions (paths relative to "String Tables"); 2; 3: 2 with `undo`
+    int format = 2;
     bool outside = false;  // a target lies outside the project, written with the user's leave
+    JournalUndo undo;
 };
 
 // Where the journal of the project whose "String Tables" folder is `tablesFolder` (ending in '/')

@@ -31,6 +31,48 @@ bool IsOursFor(std::string_view name, std::string_view target)
            name.substr(1 + target.size()).starts_with(".vellomar-");
 }
 
+bool ParseUndoNumber(std::string_view name, std::uint64_t& n)
+{
+    if (name.empty() || name.size() > 18 || name.front() == '0')
+        return false;
+    n = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+UndoName UndoNameKind(std::string_view name, std::uint64_t& n)
+{
+    if (name == kUndoIgnore)
+        return UndoName::Ignore;
+    if (ParseUndoNumber(name, n))
+        return UndoName::Kept;
+    if (name.ends_with(kPendingSuffix) && ParseUndoNumber(name.substr(0, name.size() - kPendingSuffix.size()), n))
+        return UndoName::Pending;
+    if (IsOursBeside(name))
+        return UndoName::Temp;
+    return UndoName::Foreign;
+}
+
+bool IsKeptFileName(std::string_view name)
+{
+    std::uint64_t n = 0;
+    return name == "0" || ParseUndoNumber(name, n);
+}
+
+std::string UndoFolderName(std::uint64_t n)
+{
+    return std::to_string(n);
+}
+
+std::string PendingFolderName(std::uint64_t n)
+{
+    return std::to_string(n) + std::string(kPendingSuffix);
+}
+
 }  // namespace project_names
 
 }  // namespace store

@@ -8,7 +8,16 @@
 //   - our temporary files and kept originals, ".<name>.vellomar-<digits>", beside the file they
 //     stand for (platform::fs::TempNameFor);
 //   - the journal, ".vellomar-journal";
-//   - records that later work adds here (undo, import) are to be added to this list.
+//   - the undo folder ".vellomar-undo" (store/undo_folder.h), holding only: ".gitignore" (of "*",
+//     so that version control leaves the folder alone); one folder "<n>" per copy kept for undo
+//     (n decimal, from 1, no leading zero), holding the copy's record "record", the list of its
+//     entries "entries" and the files the copy replaced, each named by its place in the record
+//     ("0", "1", ...); "<n>.pending", such a
+//     folder while its copy is being committed (named by the copy's journal); and our temporary
+//     files beside those names. A "<n>" without its record, or a "<n>.pending" that no journal
+//     names, is half written or half removed, and goes in the sweep. The undo folder is never a
+//     language folder (its name starts with '.'), and nothing in it is read as a string table;
+//   - records that later work adds here (import) are to be added to this list.
 //
 // The sweep. Our temporary files and kept originals that no journal names are removed (under the
 // project's exclusive lock) from "String Tables" and from each folder in it that is no link: the
@@ -29,6 +38,8 @@
 // store/project_host.h), and a journal of such a write is completed only with the same leave.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace store {
@@ -39,6 +50,11 @@ inline constexpr std::string_view kTablesFolder = "String Tables";
 inline constexpr std::string_view kDefaultFile = "Default.shl";
 inline constexpr std::string_view kValueFile = "value.shl";
 inline constexpr std::string_view kJournal = ".vellomar-journal";
+inline constexpr std::string_view kUndoFolder = ".vellomar-undo";
+inline constexpr std::string_view kUndoIgnore = ".gitignore";
+inline constexpr std::string_view kUndoRecord = "record";
+inline constexpr std::string_view kUndoEntries = "entries";
+inline constexpr std::string_view kPendingSuffix = ".pending";
 
 // True for "Default.shl" and "<language folder>/value.shl" (relative to "String Tables").
 bool IsTableName(std::string_view relative);
@@ -53,6 +69,24 @@ bool IsOursFor(std::string_view name, std::string_view target);
 
 // True for a language folder's name that may hold a string table of ours.
 bool IsLanguageFolderName(std::string_view name);
+
+// A number as the undo folder's names hold it: decimal digits, no leading zero, at most 18 of
+// them. True (and `n` set) for such a name.
+bool ParseUndoNumber(std::string_view name, std::uint64_t& n);
+// What a name in the undo folder is.
+enum class UndoName {
+    Ignore,   // ".gitignore"
+    Kept,     // "<n>": a copy kept for undo
+    Pending,  // "<n>.pending": one being committed
+    Temp,     // a temporary file of ours
+    Foreign,  // anything else: not ours, never acted on
+};
+UndoName UndoNameKind(std::string_view name, std::uint64_t& n);
+// True for a kept file's name in a record's folder: "0", "1", ... (no leading zero).
+bool IsKeptFileName(std::string_view name);
+// "<n>" and "<n>.pending".
+std::string UndoFolderName(std::uint64_t n);
+std::string PendingFolderName(std::uint64_t n);
 
 }  // namespace project_names
 

@@ -11,6 +11,7 @@
 #include "store/journal_survey.h"
 #include "store/project_host.h"
 #include "store/project_names.h"
+#include "store/undo_folder.h"
 
 namespace store {
 
@@ -133,8 +134,10 @@ bool ProjectLock::Recover(bool writing, bool sweep, std::string* error)
             return Failed(error, kNotCompleted + why);
         NotifyNotRemoved(notRemoved);
     }
-    if (sweep)
+    if (sweep) {
         survey.place.Sweep();
+        SweepUndoFolder(survey.place);
+    }
     return true;
 }
 
@@ -153,7 +156,8 @@ ProjectAccess ProjectLock::Open(const std::string& tablesFolder, LockMode mode, 
         return Failed(error, refusal), ProjectAccess::Failed;
     }
     const bool journal = survey.found.kind == FoundJournal::Kind::Ours;
-    const bool leftovers = survey.found.kind == FoundJournal::Kind::None && survey.place.HasLeftovers();
+    const bool leftovers = survey.found.kind == FoundJournal::Kind::None &&
+                           (survey.place.HasLeftovers() || HasUndoLeftovers(survey.place));
     if (!journal && !leftovers) {
         m_open = true;
         return AccessOf(result);
@@ -214,6 +218,12 @@ bool ProjectTransaction::Fail(const Staged& staged, std::string reason, bool und
 
 void ProjectTransaction::RemoveOurFiles()
 {
+    if (m_journal.undo.kind == JournalUndo::Kind::Keep) {
+        UndoFolder folder;
+        if (folder.Open(m_place, nullptr))
+            folder.RemoveFolder(project_names::PendingFolderName(m_journal.undo.record), nullptr);
+        m_journal.undo = {};
+    }
     for (size_t i = 0; i < m_journal.entries.size(); ++i) {
         const JournalEntry& entry = m_journal.entries[i];
         platform::fs::RemoveIn(m_staged[i].folder, platform::fs::NameOf(entry.temp));
@@ -419,10 +429,15 @@ void ProjectTransaction::Complete()
 bool ProjectTransaction::Commit(Failure* failure)
 {
     if (m_staged.empty()) {
+        m_keeping.reset();
         m_lock.Release();
         return true;
     }
-    if (!CheckStaged() || !WriteNewFiles() || !FlushNewFiles() || !WriteJournalOfCommit() || !RenameIntoPlace()) {
+    bool committed = CheckStaged() && WriteNewFiles();
+    if (committed)
+        PrepareUndo();
+    committed = committed && FlushNewFiles() && WriteJournalOfCommit() && RenameIntoPlace();
+    if (!committed) {
         if (failure)
             *failure = std::move(m_failure);
         Rollback();
@@ -444,6 +459,7 @@ FileStamp ProjectTransaction::Written(const std::string& path) const
 
 void ProjectTransaction::Rollback()
 {
+    m_keeping.reset();
     m_staged.clear();
     m_journal = {};
     m_place = ProjectPlace();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/fs/folder_lock.h"
 #include "store/project_journal.h"
 #include "store/project_place.h"
+#include "store/undo_record.h"
 
 namespace store {
 
@@ -105,6 +107,16 @@ public:
     // The stamp of `path`'s new version after a Commit that returned true.
     platform::fs::FileStamp Written(const std::string& path) const;
 
+    // Asks the next Commit to keep what it replaces for undo (store/undo_folder.h): the originals
+    // (the very files by a second name, or copies where the file system has no hard links), the
+    // files it creates named as created, and a record of `keeping`, whose entries are handed over
+    // during Commit (so they may refer to objects the caller keeps alive until Commit returns).
+    // A commit that writes nothing keeps nothing, and neither does one through links out of the
+    // project. Keeping never fails a commit: what cannot be kept (originals beyond the undo
+    // folder's limit, a step refused) is said once (Notify) and the commit goes on. After the commit, the undo
+    // folder is pruned to its limits. Rollback drops the request.
+    void KeepForUndo(UndoKeeping keeping);
+
     void Rollback();
 
 private:
@@ -120,6 +132,7 @@ private:
     // left) when the commit fails there.
     bool CheckStaged();
     bool WriteNewFiles();
+    void PrepareUndo();
     bool FlushNewFiles();
     bool WriteJournalOfCommit();
     bool RenameIntoPlace();
@@ -134,6 +147,7 @@ private:
     ProjectPlace m_place;
     Journal m_journal;  // one entry for each staged file written so far, in order
     Failure m_failure;
+    std::optional<UndoKeeping> m_keeping;
 };
 
 }  // namespace store

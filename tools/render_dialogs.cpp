@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "afx/afxwin.h"
 #include "afx/controls.h"
@@ -108,12 +109,23 @@ bool FillLanguagesSample(COverwriteLanguagesDlg& dialog, const CString& source, 
     return !dialog.m_languages.empty();
 }
 
+constexpr const char* kUsage = "usage: vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::printf("%s"
+                    "Renders the dialogs, driven over the two projects, to PNG files in OUTDIR:\n"
+                    "main-dialog.png, about-box.png, overwrite-dialog.png and\n"
+                    "overwrite-languages-dialog.png. Runs on Qt's offscreen platform unless\n"
+                    "QT_QPA_PLATFORM says otherwise.\n",
+                    kUsage);
+        return 0;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     const std::string out = argv[1];

@@ -12,6 +12,7 @@
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_run.h"
 #include "transfer/transfer_step.h"
+#include "transfer/undo_keeping.h"
 
 using namespace store;
 
@@ -243,6 +244,8 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         if (!watch.GoOn())
             return stopped();
         watch.PhaseStarts(TransferPhase::Writing);
+        if (request.keepForUndo)
+            files.KeepForUndo(UndoKeepingFor(request, result, files.TargetTables()));
         if (!files.Commit())
             return MarkFailed(result, files, request.nextEntry);
     }

@@ -327,6 +327,14 @@ bool TransferFiles::OverwriteEntry(const CString& identifier, const std::vector<
     return CarryAll(identifier, comment, m_reads, written) && EditEntry(identifier, -1, written);
 }
 
+std::vector<std::string> TransferFiles::TargetTables() const
+{
+    std::vector<std::string> tables{TargetTableName(m_targetDefault)};
+    for (const Language& language : m_languages)
+        tables.push_back(TargetTableName(language.target));
+    return tables;
+}
+
 bool TransferFiles::Commit()
 {
     if (!ok())

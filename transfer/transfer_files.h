@@ -32,6 +32,7 @@ public:
     static TransferFiles Open(const TransferRequest& request, bool forWriting = true);
 
     // false once a file could not be read, an edit was refused or the commit failed.
+    using TransferRun::KeepForUndo;
     using TransferRun::failedFile;
     using TransferRun::failure;
     using TransferRun::ok;
@@ -47,6 +48,9 @@ public:
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
     const store::TableFile& TargetDefault() const { return m_targetDefault; }
     size_t languageCount() const { return m_languages.size(); }
+    // The target's tables as its transaction names them (relative to its "String Tables"):
+    // "Default.shl" first, then each language's "value.shl" in the request's order.
+    std::vector<std::string> TargetTables() const;
 
     // Whether the source has a text (one that reads non-empty) for `identifier` in `language`.
     bool SourceHasText(size_t language, const CString& identifier);

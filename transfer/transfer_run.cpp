@@ -50,6 +50,7 @@ bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& 
 {
     const std::string sourceTables = TablesFolderOf(sourceDefaultFile);
     const std::string targetTables = TablesFolderOf(targetDefaultFile);
+    m_targetTables = targetTables;
     const bool oneProject = SameProject(sourceTables, targetTables);
     std::string why;
     if (!oneProject) {
@@ -110,6 +111,12 @@ bool TransferRun::Carried(const TextRoute& route, const TableFile& target, const
     profile::RefusedCharacter refused;
     return route.Carry(std::move(text), out, &refused) ||
            Fail(TransferFailure::Write, target.path(), UnstorableReason(route, what, identifier, refused));
+}
+
+std::string TransferRun::TargetTableName(const TableFile& file) const
+{
+    const std::string& path = file.resolvedPath();
+    return path.starts_with(m_targetTables) ? path.substr(m_targetTables.size()) : path;
 }
 
 bool TransferRun::CommitTables(const std::vector<TableFile*>& edited)

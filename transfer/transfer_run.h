@@ -23,6 +23,9 @@ public:
     const CString& failedFile() const { return m_failedFile; }
     const std::string& reason() const { return m_reason; }  // why, without the file's name
 
+    // Asks the commit to keep what it replaces for undo (ProjectTransaction::KeepForUndo).
+    void KeepForUndo(store::UndoKeeping keeping) { m_transaction.KeepForUndo(std::move(keeping)); }
+
 protected:
     // Takes the projects' locks in their order and has `readSource` read the source under the
     // right one: the source's shared lock, let go before the target's is taken, so that two runs
@@ -61,12 +64,16 @@ protected:
         platform::fs::ContentSource content;
     };
     bool CommitContents(const std::vector<TableContent>& edited);
+    // `file`, one of the target's tables, as the target's transaction names it: relative to its
+    // "String Tables" folder.
+    std::string TargetTableName(const store::TableFile& file) const;
 
 private:
     bool Opened(store::ProjectAccess access, const CString& file, const std::string& why);
 
     store::ProjectTransaction m_transaction;  // forWriting: held from before the target's read to the commit
     store::ProjectLock m_readLock;            // a plan: the target's shared lock
+    std::string m_targetTables;               // the target's "String Tables" folder
     TransferFailure m_failure = TransferFailure::None;
     CString m_failedFile;
     std::string m_reason;

@@ -15,6 +15,7 @@
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
 #include "store/project_transaction.h"
+#include "store/undo_record.h"
 #include "transfer/language_match.h"
 #include "transfer/transfer_observer.h"
 
@@ -39,6 +40,12 @@ struct LanguageFiles {
     // The version of the target's "value.shl" the caller's target list was read beside: a run
     // whose locked read finds another fails (TargetChanged) before it decides anything.
     std::optional<platform::fs::FileStamp> targetVersion;
+};
+
+// Who and what a copy kept for undo names (see TransferRequest::keepForUndo).
+struct UndoOrigin {
+    std::string program;       // who runs the copy: "vellomar-cli 1.1.0.0", "vellomar 1.1.0.0"
+    store::UndoSource source;  // its path "" for the source project's folder
 };
 
 struct TransferRequest {
@@ -68,6 +75,11 @@ struct TransferRequest {
     bool keepsEveryText = false;
     // Told the run's progress and asked whether to go on (see TransferObserver); may be null.
     TransferObserver* observer = nullptr;
+    // With a value, the commit keeps what it replaces for undo (store/undo_folder.h), with a
+    // record naming the program, the source, the languages written and each entry written
+    // (appended as entry n, or overwritten, and in which files); a run that writes nothing keeps
+    // nothing. Without one (vellomar-cli copy --no-undo), nothing is kept.
+    std::optional<UndoOrigin> keepForUndo;
 };
 
 enum class EntryAction {

@@ -86,6 +86,7 @@ const MessageMap* CTransferDlg::GetMessageMap() const
         ButtonClickedEntry(IDC_SET_SOURCE_DIR, &CTransferDlg::OnSetSourceDir),
         ButtonClickedEntry(IDC_SET_TARGET_DIR, &CTransferDlg::OnSetTargetDir),
         ButtonClickedEntry(IDC_COPY, &CTransferDlg::OnCopy),
+        ButtonClickedEntry(IDC_UNDO, &CTransferDlg::OnUndo),
         ListSelChangeEntry(IDC_SOURCE_STRINGS, &CTransferDlg::OnSelchangeSourceStrings),
         ListSelChangeEntry(IDC_TARGET_STRINGS, &CTransferDlg::OnSelchangeTargetStrings),
         ButtonClickedEntry(IDC_ABOUT, &CTransferDlg::OnAbout),
@@ -252,6 +253,7 @@ void CTransferDlg::LoadTargetList()
     const bool listed = ListTargetEntries();
     if (CWnd* copy = GetDlgItem(IDC_COPY))
         copy->EnableWindow(listed ? TRUE : FALSE);
+    UpdateUndoButton(listed);
 }
 
 bool CTransferDlg::ListTargetEntries()

@@ -41,6 +41,7 @@ protected:
     void OnSetSourceDir();
     void OnSetTargetDir();
     void OnCopy();
+    void OnUndo();
     void AddNewEntry(CString& identifier);
     void OverwriteEntry(CString& identifier);
     void OnSelchangeSourceStrings();
@@ -68,6 +69,8 @@ private:
     void ShowNotice(const std::string& notice);
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();
+    // "&Undo" enabled when the target listed (`listed`) keeps a copy that can be undone now.
+    void UpdateUndoButton(bool listed);
     // ">>"'s request for the `count` selected source items, in the `chosen` languages or across
     // every language both projects have; nullopt, after saying so, when they share none.
     std::optional<transfer::TransferRequest> CopyRequest(int count, bool allLanguages,

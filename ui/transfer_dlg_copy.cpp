@@ -8,6 +8,7 @@
 
 #include "platform/display_text.h"
 #include "platform/fs/file_read.h"
+#include "res/version.h"
 #include "store/project_transaction.h"
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
@@ -196,6 +197,8 @@ std::optional<TransferRequest> CTransferDlg::CopyRequest(int count, bool allLang
     // loaded from; the run checks that under the target's lock.
     if (g_targetVersion)
         request.targetDefaultVersion = g_targetVersion->defaultFile;
+    // What the copy replaces is kept, for the Undo button and "vellomar-cli undo".
+    request.keepForUndo = UndoOrigin{"vellomar " + std::string(res::kVersion), {}};
     return request;
 }
 

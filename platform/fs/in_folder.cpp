@@ -18,6 +18,7 @@ namespace platform::fs {
 namespace {
 
 constexpr int kListAttempts = 100;
+constexpr size_t kReadPiece = size_t{1} << 20;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
 
 bool FailedWith(std::string* error, const char* what, int err)
@@ -119,6 +120,58 @@ bool ListOnce(DIR* handle, std::vector<NameEntry>& entries)
     }
 }
 
+// Reads `name` in `folder`, a regular file of at most `limit` bytes (a link refused), in pieces of
+// `pieceSize` handed to `piece`; `reserve` (when given) is made room in for the whole file first.
+bool ReadRegularIn(int folder, const std::string& name, std::size_t limit, std::size_t pieceSize,
+                   const std::function<bool(std::string_view)>& piece, std::string* reserve, FileStamp& stamp,
+                   std::string* error)
+{
+    stamp = {};
+    UniqueFd fd(Step(WriteStep::Open, [&] {
+        return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }));
+    if (!fd) {
+        if (errno == ENOENT)
+            return true;
+        if (errno == ELOOP)
+            return FailedWith(error, "it is a symbolic link", ELOOP);
+        return FailedWith(error, "opening the file", errno);
+    }
+    struct stat st {};
+    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &st); }) != 0)
+        return FailedWith(error, "looking at the file", errno);
+    const auto tooLarge = [&] {
+        if (error)
+            *error = "it is larger than " + std::to_string(limit) + " bytes";
+        return false;
+    };
+    if (!S_ISREG(st.st_mode)) {
+        if (error)
+            *error = "it is not a regular file";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit)
+        return tooLarge();
+    if (reserve)
+        reserve->reserve(static_cast<size_t>(st.st_size));
+    std::string buffer(pieceSize, '\0');
+    std::size_t read = 0;
+    for (;;) {
+        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd.get(), buffer.data(), buffer.size()); });
+        if (n < 0)
+            return FailedWith(error, "reading the file", errno);
+        if (n == 0)
+            break;
+        read += static_cast<size_t>(n);
+        if (read > limit)
+            return tooLarge();
+        if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n))))
+            return false;
+    }
+    stamp = StampFromStat(st);
+    return true;
+}
+
 }  // namespace
 
 UniqueFd OpenFolder(const std::string& path, std::string* error)
@@ -194,6 +247,46 @@ bool LinkIn(int folder, const std::string& existing, const std::string& newName,
     return true;
 }
 
+bool LinkInto(int fromFolder, const std::string& existing, int toFolder, const std::string& newName, std::string* error)
+{
+    if (Step(WriteStep::Link, [&] { return ::linkat(fromFolder, existing.c_str(), toFolder, newName.c_str(), 0); }) !=
+        0)
+        return FailedWith(error, "making a second name for the file", errno);
+    return true;
+}
+
+bool MakeFolderIn(int folder, const std::string& name, unsigned mode, std::string* error)
+{
+    if (Step(WriteStep::MakeFolder, [&] { return ::mkdirat(folder, name.c_str(), static_cast<mode_t>(mode)); }) != 0)
+        return FailedWith(error, "creating the folder", errno);
+    return true;
+}
+
+bool RemoveFolderIn(int folder, const std::string& name, std::string* error)
+{
+    if (Step(WriteStep::DropFolder, [&] { return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR); }) != 0 &&
+        errno != ENOENT)
+        return FailedWith(error, "removing the folder", errno);
+    return true;
+}
+
+bool SetFolderAccess(int fd, unsigned gid, unsigned addMode, std::string* error)
+{
+    struct stat st {};
+    if (Step(WriteStep::Look, [&] { return ::fstat(fd, &st); }) != 0)
+        return FailedWith(error, "looking at the folder", errno);
+    const bool regroup = st.st_gid != gid;
+    if (regroup && Step(WriteStep::Permissions,
+                        [&] { return ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(gid)); }) != 0)
+        return FailedWith(error, "giving the folder its group", errno);
+    // After the group, which may clear the set-group-ID bit.
+    const mode_t mode = (st.st_mode & 07777) | static_cast<mode_t>(addMode);
+    if ((regroup || mode != (st.st_mode & 07777)) &&
+        Step(WriteStep::Permissions, [&] { return ::fchmod(fd, mode); }) != 0)
+        return FailedWith(error, "setting the folder's permissions", errno);
+    return true;
+}
+
 bool RemoveIn(int folder, const std::string& name, std::string* error)
 {
     if (Step(WriteStep::Remove, [&] { return ::unlinkat(folder, name.c_str(), 0); }) != 0 && errno != ENOENT)
@@ -218,47 +311,14 @@ bool ReadSmallFileIn(int folder, const std::string& name, std::size_t limit, std
                      std::string* error)
 {
     bytes.clear();
-    stamp = {};
-    UniqueFd fd(Step(WriteStep::Open, [&] {
-        return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    }));
-    if (!fd) {
-        if (errno == ENOENT)
-            return true;
-        if (errno == ELOOP)
-            return FailedWith(error, "it is a symbolic link", ELOOP);
-        return FailedWith(error, "opening the file", errno);
-    }
-    struct stat st {};
-    if (Step(WriteStep::Look, [&] { return ::fstat(fd.get(), &st); }) != 0)
-        return FailedWith(error, "looking at the file", errno);
-    if (!S_ISREG(st.st_mode)) {
-        if (error)
-            *error = "it is not a regular file";
-        return false;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        if (error)
-            *error = "it is larger than " + std::to_string(limit) + " bytes";
-        return false;
-    }
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    std::string piece((limit < 65535 ? limit : 65535) + 1, '\0');
-    for (;;) {
-        const ssize_t n = Step(WriteStep::Read, [&] { return ::read(fd.get(), piece.data(), piece.size()); });
-        if (n < 0)
-            return FailedWith(error, "reading the file", errno);
-        if (n == 0)
-            break;
-        bytes.append(piece.data(), static_cast<size_t>(n));
-        if (bytes.size() > limit) {
-            if (error)
-                *error = "it is larger than " + std::to_string(limit) + " bytes";
-            return false;
-        }
-    }
-    stamp = StampFromStat(st);
-    return true;
+    const auto append = [&bytes](std::string_view piece) { return bytes.append(piece), true; };
+    return ReadRegularIn(folder, name, limit, limit < 65535 ? limit + 1 : 65536, append, &bytes, stamp, error);
+}
+
+bool ReadPiecesIn(int folder, const std::string& name, const std::function<bool(std::string_view)>& piece,
+                  FileStamp& stamp, std::string* error)
+{
+    return ReadRegularIn(folder, name, SIZE_MAX, kReadPiece, piece, nullptr, stamp, error);
 }
 
 bool ListFolderFd(int folder, std::vector<NameEntry>& entries, std::string* error)

@@ -5,6 +5,7 @@
 // *error (when given) says why, without the name, which the caller knows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,17 @@ bool RenameIn(int fromFolder, const std::string& from, int toFolder, const std::
               std::string* error = nullptr);
 bool LinkIn(int folder, const std::string& existing, const std::string& newName, std::string* error = nullptr);
 bool RemoveIn(int folder, const std::string& name, std::string* error = nullptr);
+// linkat(2) from one folder into another (the name itself, never a link's target).
+bool LinkInto(int fromFolder, const std::string& existing, int toFolder, const std::string& newName,
+              std::string* error = nullptr);
+
+// mkdirat(2) of `name` with `mode` (less the umask); EEXIST is a failure like any other.
+bool MakeFolderIn(int folder, const std::string& name, unsigned mode, std::string* error = nullptr);
+// Removes the empty folder `name` (a link there is not followed); one already gone counts as removed.
+bool RemoveFolderIn(int folder, const std::string& name, std::string* error = nullptr);
+// Gives the folder open as `fd` the group `gid` (when it has another) and adds the permission
+// bits `addMode` to its own.
+bool SetFolderAccess(int fd, unsigned gid, unsigned addMode, std::string* error = nullptr);
 
 // fsync(2) of the folder, so that names changed in it survive a power cut. A file system that
 // cannot flush a folder counts as flushed.
@@ -57,6 +69,13 @@ bool FlushFolderFd(int folder, std::string* error = nullptr);
 // read; exists false (and true returned) when there is no such name.
 bool ReadSmallFileIn(int folder, const std::string& name, std::size_t limit, std::string& bytes, FileStamp& stamp,
                      std::string* error = nullptr);
+
+// Hands the bytes of `name` in `folder`, a regular file (a link is refused, ELOOP), to `piece`
+// in pieces of about a mebibyte, in order; stops early when `piece` returns false (and returns
+// false). `stamp` is that of the file read; exists false (and true returned) when there is no
+// such name.
+bool ReadPiecesIn(int folder, const std::string& name, const std::function<bool(std::string_view)>& piece,
+                  FileStamp& stamp, std::string* error = nullptr);
 
 // The names in `folder` other than "." and "..", each with what it is (links not followed).
 struct NameEntry {

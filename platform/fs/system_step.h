@@ -25,6 +25,8 @@ enum class WriteStep {
     Read,         // reading bytes
     List,         // reading a folder's entries
     Lock,         // taking or changing a lock on a folder
+    MakeFolder,   // creating a folder (the folders of the copies kept for undo)
+    DropFolder,   // removing an empty folder
 };
 
 // Test seam: when set, called before each step; a non-zero errno value makes that step fail with

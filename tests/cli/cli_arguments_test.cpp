@@ -31,7 +31,8 @@ TEST(CliArguments, VersionIsTheFileVersion)
 {
     const Finished run = RunCli({"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "vellomar-cli 1.1.0.0\n");
+    // The first line as GNU tools print it, before the copyright and the licence.
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "vellomar-cli 1.2.0.0\n");
 }
 
 struct BadCommandLine {

@@ -164,9 +164,10 @@ TEST_P(CliMatchesDialog, SameTargetBytes)
     const Finished run = RunCli(CliArguments(c, byCli.Fixture(c.source, "source"), cliTarget), CliAnswers(c));
     ASSERT_EQ(run.status, 0) << run.err;
 
-    const Snapshot afterDialog = SnapshotOf(dialogTarget);
+    // Each keeps its copy for undo, under its own program's name: the project's files compare.
+    const Snapshot afterDialog = ProjectFilesOf(dialogTarget);
     EXPECT_NE(afterDialog, before) << "the dialog copied nothing";
-    EXPECT_EQ(SnapshotOf(cliTarget), afterDialog);
+    EXPECT_EQ(ProjectFilesOf(cliTarget), afterDialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(

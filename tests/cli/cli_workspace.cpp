@@ -17,6 +17,13 @@ Snapshot SnapshotOf(const fs::path& dir)
     return snapshot;
 }
 
+Snapshot ProjectFilesOf(const fs::path& dir)
+{
+    Snapshot snapshot = SnapshotOf(dir);
+    std::erase_if(snapshot, [](const auto& file) { return file.first.find(".vellomar-undo/") != std::string::npos; });
+    return snapshot;
+}
+
 Workspace::Workspace()
 {
     std::string pattern = (fs::temp_directory_path() / "vellomar-cli-test-XXXXXX").string();

@@ -16,6 +16,9 @@ using testing_support::WriteBytes;
 // Every file under `dir` by its relative path, with its bytes.
 using Snapshot = std::map<std::string, std::string>;
 Snapshot SnapshotOf(const std::filesystem::path& dir);
+// The same without the copies kept for undo ("String Tables/.vellomar-undo"), whose records name
+// the program that made them and when: the project's own files.
+Snapshot ProjectFilesOf(const std::filesystem::path& dir);
 
 class Workspace {
 public:

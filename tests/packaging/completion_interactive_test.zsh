@@ -123,7 +123,7 @@ if [[ $shell == zsh ]]; then
 
   # Every option --help names is offered by some command.
   offered=()
-  for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x"; do
+  for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "undo x" "history x"; do
     complete_line "vellomar-cli $line --" && [[ -e $matches_file ]] && offered+=(${(0)"$(<$matches_file)"})
   done
   for option in ${(u)${(f)"$($cli --help | grep -oE -- '--[a-z][a-z-]+')"}}; do

@@ -88,6 +88,8 @@ expect_read()
 }
 
 expect "commands" $'check\ncopy' vellomar-cli c
+expect "undo's options" $'--dry-run\n--follow-links\n--help\n--json\n--wait' vellomar-cli undo "$work/src" -
+expect "history's options" $'--clear' vellomar-cli history "$work/src" --c
 expect "check's options" $'--help\n--json\n--language\n--wait' vellomar-cli check "$work/src" -
 expect "copy's d-options" $'--dry-run' vellomar-cli copy "$work/src" "$work/dst" --d
 expect "languages of the project named" $'0007-German\n0009-English' vellomar-cli check "$work/src" --language ""
@@ -137,7 +139,7 @@ if [[ $(bash "$fixture" snapshot "$evil") != "$evil_before" ]]; then
 fi
 
 # Every option --help names is offered by some command.
-offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x"; do
+offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "undo x" "history x"; do
     # shellcheck disable=SC2086
     candidates vellomar-cli $line --
 done | sort -u)

@@ -21,6 +21,8 @@
 #include "store/project_journal.h"
 #include "store/project_transaction.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_tree.h"
+#include "tests/support/notices.h"
 #include "tests/support/temp_dir.h"
 
 using namespace store;
@@ -31,29 +33,13 @@ namespace fs = std::filesystem;
 using platform::fs::LockMode;
 using platform::fs::SetWriteFault;
 using platform::fs::WriteStep;
+using testing_support::Notices;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-// Every name under `dir` (links not followed) with what it is: a file's bytes and mode, a link's
-// text, or a folder.
-using Tree = std::map<std::string, std::string>;
-Tree TreeOf(const fs::path& dir)
-{
-    Tree tree;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = fs::relative(it->path(), dir).string();
-        const fs::file_status status = it->symlink_status();
-        if (fs::is_symlink(status))
-            tree[name] = "link to " + fs::read_symlink(it->path()).string();
-        else if (fs::is_directory(status))
-            tree[name] = "folder";
-        else
-            tree[name] =
-                "file " + std::to_string(static_cast<unsigned>(status.permissions())) + ": " + ReadBytes(it->path());
-    }
-    return tree;
-}
+using testing_support::Tree;
+using testing_support::TreeOf;
 
 // A journal field as the format writes it.
 std::string Field(const std::string& text)
@@ -81,20 +67,6 @@ std::string SecondFormat(const std::string& direction, const std::vector<std::ve
                  (r[3].empty() ? "none\n" : "kept\n12346\n10\n99\n");
     return bytes + "end\n";
 }
-
-// Each notice the store gives while the object lives.
-class Notices {
-public:
-    Notices()
-    {
-        SetNoticeSink([this](const std::string& notice) { m_given.push_back(notice); });
-    }
-    ~Notices() { SetNoticeSink({}); }
-    const std::vector<std::string>& given() const { return m_given; }
-
-private:
-    std::vector<std::string> m_given;
-};
 
 // A project folder "project" and a "sandbox" folder beside it holding files of the user's that a
 // crafted project would like to reach.

@@ -45,6 +45,8 @@ bool ChangesFiles(WriteStep step)
     case WriteStep::Remove:
     case WriteStep::Link:
     case WriteStep::FlushFolder:
+    case WriteStep::MakeFolder:
+    case WriteStep::DropFolder:
         return true;
     case WriteStep::Look:
     case WriteStep::Open:
