@@ -20,8 +20,13 @@ struct Arguments {
     std::optional<std::string> mode;
     std::optional<std::string> idsFrom;
     std::optional<std::string> format;                  // export: xliff, po or csv
-    std::optional<std::string> reference;               // export, import: the language translations are made from
-    std::optional<std::string> only;                    // export: missing, changed or all
+    std::optional<std::string> reference;               // check: the language the others are compared with;
+                                                        // export, import: the language translations are made from
+    std::optional<std::string> only;                    // check: KIND[,KIND...] to look for, and no others;
+                                                        // export: missing, changed or all
+    std::optional<std::string> ignore;                  // check: KIND[,KIND...] not to look for
+    std::optional<std::string> with;                    // check: KIND[,KIND...] to look for beside the defaults
+    std::optional<std::string> ignoreFrom;              // check: a file of "IDENTIFIER KIND" lines to leave out
     std::optional<std::string> output;                  // export: -o FILE, or with --all-languages a folder
     std::optional<std::string> wait;                    // --wait as given
     std::optional<std::chrono::milliseconds> lockWait;  // ... read as a time

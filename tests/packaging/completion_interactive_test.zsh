@@ -120,6 +120,8 @@ if [[ $shell == zsh ]]; then
   expect_offered "every identifier of the evil project" "vellomar-cli show $evil " \
     'IDS_$(touch MARK)' 'IDS_`touch MARK`' 'IDS_{a,b}' '~x' '~+'
   expect_offered "languages" "vellomar-cli check $work/src --language " 0007-German 0009-English
+  expect_offered "kinds after a comma" "vellomar-cli check $work/src --only blanks,p" placeholders punctuation
+  expect_offered "export's selections" "vellomar-cli export $work/src --only " all changed missing
 
   # Every option --help names is offered by some command.
   offered=()
