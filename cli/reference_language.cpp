@@ -8,8 +8,8 @@
 
 namespace cli {
 
-std::size_t ReferenceOf(const std::vector<CString>& languages, const std::optional<std::string>& given,
-                        const std::string& where)
+std::optional<std::size_t> FindReference(const std::vector<CString>& languages, const std::optional<std::string>& given,
+                                         const std::string& where, const ReferenceUse& use)
 {
     const store::ReferenceLanguage found =
         store::FindReferenceLanguage(languages, given ? std::optional<std::string_view>(*given) : std::nullopt);
@@ -17,15 +17,29 @@ std::size_t ReferenceOf(const std::vector<CString>& languages, const std::option
     case store::ReferenceLanguage::Outcome::Found:
         return found.index;
     case store::ReferenceLanguage::Outcome::NotAmong:
-        throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) +
-                                              " to translate from; its languages are " + JoinedNames(languages));
+        throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) + " " +
+                                              std::string(use.forGiven) + "; its languages are " +
+                                              JoinedNames(languages));
     case store::ReferenceLanguage::Outcome::NoDefault:
         break;
     }
-    throw CliError(ExitCode::Usage, where + " has no \"" + std::string(store::kDefaultLanguage) +
-                                        "\" to translate from; name the reference language with --reference LANG "
-                                        "(its languages are " +
-                                        JoinedNames(languages) + ")");
+    return std::nullopt;
+}
+
+CliError NoReference(const std::vector<CString>& languages, const std::string& where, const ReferenceUse& use)
+{
+    return CliError(ExitCode::Usage, where + " has no \"" + std::string(store::kDefaultLanguage) + "\" " +
+                                         std::string(use.forDefault) + "; " + std::string(use.naming) +
+                                         " --reference LANG (its languages are " + JoinedNames(languages) + ")" +
+                                         std::string(use.otherwise));
+}
+
+std::size_t ReferenceOf(const std::vector<CString>& languages, const std::optional<std::string>& given,
+                        const std::string& where)
+{
+    if (const auto found = FindReference(languages, given, where, kTranslatingFrom))
+        return *found;
+    throw NoReference(languages, where, kTranslatingFrom);
 }
 
 store::TableFile ReadTable(const CString& path, bool entryListOnly)
