@@ -1,6 +1,7 @@
 // The answers a person or a script gives to copy's questions, read from the console.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ std::optional<bool> ParseYesNo(std::string_view text);
 // language with its texts; else the texts of the one language.
 transfer::OverwriteAnswer AskOverwriteAnswer(Console& console, const transfer::OverwriteQuestion& question,
                                              bool byLanguage);
+// Runs `request` (see transfer::RunTransfer), each question asked on the console as
+// AskOverwriteAnswer asks it. `ran`, when given, sees the result as soon as the run returns,
+// before anything is thrown. Throws the CliError of an answer not understood, or Cancelled for a
+// quit (nothing written either way); a failed run is the caller's to report.
+transfer::TransferResult RunAsking(const transfer::TransferRequest& request, Console& console, bool byLanguage,
+                                   const std::function<void(const transfer::TransferResult&)>& ran = {});
+
 // The same question after `whatDiffers` (whole lines, each ending in a line break).
 transfer::OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers);
 // The languages question ("The Source and Target languages are different!  Proceed?"). The end

@@ -8,6 +8,8 @@
 #include "cli/command_table.h"
 #include "cli/did_you_mean.h"
 #include "cli/quoted.h"
+#include "exchange/exchange_unit.h"
+#include "exchange/project_export.h"
 
 namespace cli {
 
@@ -198,6 +200,30 @@ void CheckOperands(const CommandInfo& command, const Arguments& args)
                    Quoted(args.operands[most]) + " is one too many" + kSeeHelp);
     if (command.command == Command::Show && count == command.folders)
         UsageError("\"show\" needs at least one identifier after the folder" + kSeeHelp);
+    if (command.command == Command::Import && count == command.folders)
+        UsageError("\"import\" needs the translation files to import after the folder" + kSeeHelp);
+}
+
+void CheckExport(const Arguments& args)
+{
+    if (!args.format)
+        UsageError("\"export\" needs --format xliff, po or csv" + kSeeHelp);
+    if (!exchange::FormatNamed(*args.format))
+        UsageError("unknown format " + Quoted(*args.format) + "; use xliff, po or csv");
+    if (args.only && !exchange::ExportOnlyNamed(*args.only))
+        UsageError("unknown --only " + Quoted(*args.only) + "; use missing, changed or all");
+    if (args.bom && *args.format != "csv")
+        UsageError("--bom is for --format csv alone");
+    if (args.allLanguages && args.language)
+        UsageError("--all-languages exports every language but the reference; give it without --language");
+    if (!args.allLanguages && !args.language)
+        UsageError("\"export\" needs the language to export: --language L, or --all-languages -o DIR");
+    if (args.json && !args.output)
+        UsageError("--json describes the files export writes, and standard output cannot be both: give --output PATH");
+    if (args.allLanguages && !args.output)
+        UsageError("--all-languages writes one file per language: give the folder for them with -o DIR");
+    if (args.idsFrom && args.operands.size() > FolderCount(Command::Export))
+        UsageError("name identifiers, or give --ids-from FILE: not both");
 }
 
 // The longest --wait: a day, far past any wait for a person, short of any overflow.
@@ -236,6 +262,10 @@ void CheckCombinations(Arguments& args)
             UsageError("--wait takes the seconds to wait for a project another copy is changing, from 0 to " +
                        std::to_string(kLongestWaitSeconds) + " (such as 5 or 0.5); " + Quoted(*args.wait) +
                        " is no such number");
+    }
+    if (args.command == Command::Export) {
+        CheckExport(args);
+        return;
     }
     if (args.language && (args.sourceLanguage || args.targetLanguage))
         UsageError("give --language, or --source-language and --target-language, not both");

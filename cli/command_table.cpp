@@ -124,7 +124,7 @@ constexpr std::array kCheckText{
     Paragraph{{},
               "Reads DIR's string tables (in every language, or in LANGUAGE) and prints what is wrong in them, "
               "one finding a line: its kind, identifier, language and where; then a summary. The exit status "
-              "is 13 when it found anything, 0 when not. The kinds:"},
+              "is 13 when it found anything, 0 when not. The kinds in the files:"},
     Paragraph{"after-gap", "listed past a missing entry number, so not shown"},
     Paragraph{"listed-twice", "the same identifier listed twice"},
     Paragraph{"no-text", "no text, or an empty one, in a language"},
@@ -132,10 +132,75 @@ constexpr std::array kCheckText{
     Paragraph{"unstorable", "a name the files cannot hold (\"=\", a leading \"[\", blanks around it...)"},
     Paragraph{"mixed-encoding", "UTF-8 beside other non-ASCII bytes in one file"},
     Paragraph{"unreadable", "a file that cannot be read"},
+    Paragraph{{},
+              "The kinds in a translation, each text judged against the reference language's (--reference, "
+              "else \"0009-English\" in any letter case, which a project of more than one language then needs):"},
+    Paragraph{"placeholders",
+              "format arguments (%s, %5.2f, %1, %1!s!, {0}) or properties ([Name], [%TEMP], [#file]) missing or "
+              "extra; printf ones also out of order"},
+    Paragraph{"accelerator", "one \"&\" on one side only (\"&&\" is an ampersand)"},
+    Paragraph{"blanks", "leading or trailing blanks differ as read (only quotes keep them)"},
+    Paragraph{"escapes", "the counts of \\n, \\t and \\r differ"},
+    Paragraph{"punctuation", "an end \":\", \"...\", \"?\" or \"!\" lost (a full stop is not judged)"},
+    Paragraph{"too-long",
+              "a text or comment over 4095, an identifier over 259 (bytes of an 8-bit file, UTF-16 units of a "
+              "marked one; the reference too)"},
+    Paragraph{"untranslated", "the reference's text, holding a letter; looked for only when --with or --only names it"},
 };
 constexpr std::array kCheckExamples{
     Example{"vellomar-cli check new", "what is wrong in new, in every language"},
     Example{"vellomar-cli check --json new > findings.json", "the same as one JSON document"},
+    Example{"vellomar-cli check --with untranslated --ignore-from intended.txt new",
+            "also texts left in English, but not the findings intended.txt names"},
+};
+
+// --- export ---
+constexpr std::array kExportText{
+    Paragraph{{},
+              "Writes the texts of LANGUAGE for translators, as XLIFF 1.2, GNU gettext PO or CSV (RFC 4180, "
+              "UTF-8): one unit per identifier in entry order, with its comment, the reference language's text "
+              "(the one translated from) and LANGUAGE's text where it has one. The reference is --reference, "
+              "else \"0009-English\" in any letter case; a project with neither is refused (exit status 2)."},
+    Paragraph{{},
+              "The file goes to standard output, or with --output into PATH, which is replaced only once it is "
+              "complete. With --all-languages every language but the reference is written into the folder PATH "
+              "(made when missing), a file each, named after the language folder (0007-German.po); standard "
+              "output gets a line a file, or with --json one document of them. The project is read under its "
+              "shared lock and never written."},
+    Paragraph{"--only missing", "the identifiers with no text in LANGUAGE (the default)"},
+    Paragraph{"--only changed", "also those whose reference text has changed since LANGUAGE's last import recorded it"},
+    Paragraph{"--only all", "every identifier"},
+};
+constexpr std::array kExportExamples{
+    Example{"vellomar-cli export -l 0007-German --format po -o de.po new",
+            "the German texts new lacks, as a PO file for a translator"},
+    Example{"vellomar-cli export --all-languages --format xliff --only all -o out new",
+            "every language's texts, a file each in the folder out"},
+};
+
+// --- import ---
+constexpr std::array kImportText{
+    Paragraph{{},
+              "Brings the translations in each FILE (XLIFF, PO or CSV, told by its content) into DIR's "
+              "\"value.shl\" of its language: --language, else the folder the file names, else its language tag. "
+              "Every file is written in one transaction, through the engine and modes of copy: a missing text is "
+              "written; one that differs is kept, overwritten or asked about, as --mode says. An import never "
+              "adds an identifier or a comment and never writes \"Default.shl\"."},
+    Paragraph{{},
+              "Left out and listed: identifiers DIR does not list, empty translations, fuzzy PO entries, XLIFF "
+              "targets in state new or needs-translation, and translations whose reference text has changed "
+              "since the export (\"reference changed since export\"). What each text was made from is recorded "
+              "in \"String Tables/.vellomar-imports\" for export --only changed. An import that writes is kept for "
+              "undo like a copy, unless --no-undo is given."},
+    Paragraph{{},
+              "On a terminal, standard error shows the import's phase and count while it runs; not with --json. "
+              "An interrupt (Ctrl-C) is handled as copy handles it: the message says whether the language files "
+              "hold the import, and the exit status is 130."},
+};
+constexpr std::array kImportExamples{
+    Example{"vellomar-cli import --dry-run new de.po", "what importing the translations in de.po would do"},
+    Example{"vellomar-cli import --mode overwrite new out/*.xliff",
+            "every file in out, replacing the texts that differ"},
 };
 
 // --- journal ---
@@ -155,12 +220,13 @@ constexpr std::array kJournalExamples{
 
 // --- undo ---
 constexpr std::array kUndoText{
-    Paragraph{{},
-              "Puts back the files of the last copy into DIR that is kept for undo (the one before it on the "
-              "next call), as one transaction that a kill leaves done or not done; then says what each "
-              "identifier had. It is refused when a file of that copy has changed since (exit status 14). "
-              "The last 10 copies are kept, up to 1 GiB of files; copies made with --no-undo or by earlier "
-              "versions keep nothing (exit status 15)."},
+    Paragraph{
+        {},
+        "Puts back the files of the last copy (or import) into DIR that is kept for undo (the one before it on the "
+        "next call), as one transaction that a kill leaves done or not done; then says what each "
+        "identifier had. It is refused when a file of that copy has changed since (exit status 14). "
+        "The last 10 copies are kept, up to 1 GiB of files; copies made with --no-undo or by earlier "
+        "versions keep nothing (exit status 15)."},
 };
 constexpr std::array kUndoExamples{
     Example{"vellomar-cli undo --dry-run new", "what undoing the last copy into new would put back"},
@@ -169,10 +235,11 @@ constexpr std::array kUndoExamples{
 
 // --- history ---
 constexpr std::array kHistoryText{
-    Paragraph{{},
-              "Lists the copies into DIR that are kept for undo, newest first: when, by what program and from "
-              "what each was made, its languages and counts, and whether it can still be undone. With "
-              "--clear it removes them all."},
+    Paragraph{
+        {},
+        "Lists the copies (and imports) into DIR that are kept for undo, newest first: when, by what program and from "
+        "what each was made, its languages and counts, and whether it can still be undone. With "
+        "--clear it removes them all."},
 };
 constexpr std::array kHistoryExamples{
     Example{"vellomar-cli history new", "the copies into new that undo can take back"},
@@ -203,10 +270,14 @@ constexpr std::array kCommands{
                 kCheckExamples},
     CommandInfo{"journal", Command::Journal, 1, Rest::Nothing, "DIR", "the journal an interrupted copy left in DIR",
                 kJournalText, kJournalExamples},
-    CommandInfo{"undo", Command::Undo, 1, Rest::Nothing, "DIR", "put back the files of the last copy into DIR",
+    CommandInfo{"export", Command::Export, 1, Rest::Identifiers, "DIR [ID]...",
+                "a language's texts for translators: XLIFF, PO or CSV", kExportText, kExportExamples},
+    CommandInfo{"import", Command::Import, 1, Rest::Identifiers, "DIR FILE...",
+                "translations from such files into DIR, as copy writes", kImportText, kImportExamples},
+    CommandInfo{"undo", Command::Undo, 1, Rest::Nothing, "DIR", "put back the files of the last copy or import",
                 kUndoText, kUndoExamples},
-    CommandInfo{"history", Command::History, 1, Rest::Nothing, "DIR", "the copies into DIR kept for undo", kHistoryText,
-                kHistoryExamples},
+    CommandInfo{"history", Command::History, 1, Rest::Nothing, "DIR", "the copies and imports kept for undo",
+                kHistoryText, kHistoryExamples},
     CommandInfo{"help", Command::Help, 0, Rest::Topic, "[COMMAND]", "this overview, or COMMAND's help", kHelpText,
                 kHelpExamples},
 };
@@ -220,6 +291,39 @@ constexpr std::array kOptions{
                "check LANGUAGE alone (default: every language)"},
     OptionInfo{"--language", 'l', OptionKind::Value, "LANGUAGE", kTwoSides, nullptr, &A::language,
                "the language folder on both sides"},
+    OptionInfo{"--language", 'l', OptionKind::Value, "LANGUAGE", CommandBit(Command::Export), nullptr, &A::language,
+               "the language folder to export"},
+    OptionInfo{"--language", 'l', OptionKind::Value, "LANGUAGE", CommandBit(Command::Import), nullptr, &A::language,
+               "the language folder of every FILE (default: the one each file names)"},
+    OptionInfo{"--reference", 0, OptionKind::Value, "LANGUAGE", CommandBit(Command::Check), nullptr, &A::reference,
+               "the language the others are judged against (default: 0009-English in any letter case)"},
+    OptionInfo{"--reference", 0, OptionKind::Value, "LANGUAGE",
+               CommandBit(Command::Export) | CommandBit(Command::Import), nullptr, &A::reference,
+               "the language translated from (default: 0009-English in any letter case)"},
+    OptionInfo{"--only", 0, OptionKind::Value, "KINDS", CommandBit(Command::Check), nullptr, &A::only,
+               "look for these kinds alone"},
+    OptionInfo{"--ignore", 0, OptionKind::Value, "KINDS", CommandBit(Command::Check), nullptr, &A::ignore,
+               "leave these kinds out"},
+    OptionInfo{"--with", 0, OptionKind::Value, "KINDS", CommandBit(Command::Check), nullptr, &A::with,
+               "look for these kinds as well as the default ones"},
+    OptionInfo{"--ignore-from", 0, OptionKind::Value, "FILE", CommandBit(Command::Check), nullptr, &A::ignoreFrom,
+               "leave out the findings FILE names as intended, one a line: \"IDENTIFIER KIND\", or \"IDENTIFIER *\" "
+               "for every kind (\"-\": standard input; \"#\" begins a comment line)"},
+    OptionInfo{"--format", 0, OptionKind::Value, "FORMAT", CommandBit(Command::Export), nullptr, &A::format,
+               "xliff (XLIFF 1.2), po (GNU gettext) or csv (RFC 4180, UTF-8)"},
+    OptionInfo{"--only", 0, OptionKind::Value, "WHICH", CommandBit(Command::Export), nullptr, &A::only,
+               "missing (the default), changed or all: which identifiers to export"},
+    OptionInfo{"--output", 'o', OptionKind::Value, "PATH", CommandBit(Command::Export), nullptr, &A::output,
+               "the file to write (default: standard output); with --all-languages the folder"},
+    OptionInfo{"--bom",
+               0,
+               OptionKind::Switch,
+               {},
+               CommandBit(Command::Export),
+               &A::bom,
+               nullptr,
+               "with --format csv, begin with a UTF-8 byte-order mark, which spreadsheets need to read the file "
+               "as UTF-8"},
     OptionInfo{"--source-language", 0, OptionKind::Value, "LANGUAGE", kTwoSides, nullptr, &A::sourceLanguage,
                "the source's language folder (default: its default language)"},
     OptionInfo{"--target-language", 0, OptionKind::Value, "LANGUAGE", kTwoSides, nullptr, &A::targetLanguage,
@@ -232,8 +336,18 @@ constexpr std::array kOptions{
                &A::allLanguages,
                nullptr,
                "every language folder both projects have, instead of one"},
+    OptionInfo{"--all-languages",
+               0,
+               OptionKind::Switch,
+               {},
+               CommandBit(Command::Export),
+               &A::allLanguages,
+               nullptr,
+               "every language but the reference, a file each into the folder --output names"},
     OptionInfo{"--mode", 0, OptionKind::Value, "MODE", CommandBit(Command::Copy), nullptr, &A::mode,
                "what to do with an identifier TARGET lists: skip (the default), overwrite or ask"},
+    OptionInfo{"--mode", 0, OptionKind::Value, "MODE", CommandBit(Command::Import), nullptr, &A::mode,
+               "what to do with a text DIR holds that differs: skip (keep it, the default), overwrite or ask"},
     OptionInfo{"--all",
                0,
                OptionKind::Switch,
@@ -242,7 +356,8 @@ constexpr std::array kOptions{
                &A::all,
                nullptr,
                "every identifier SOURCE lists"},
-    OptionInfo{"--ids-from", 0, OptionKind::Value, "FILE", CommandBit(Command::Copy), nullptr, &A::idsFrom,
+    OptionInfo{"--ids-from", 0, OptionKind::Value, "FILE", CommandBit(Command::Copy) | CommandBit(Command::Export),
+               nullptr, &A::idsFrom,
                "the identifiers FILE names, one a line (\"-\": standard input); blank lines are skipped; "
                "blanks around a name, a CR before the line break and a UTF-8 byte-order mark are dropped; a "
                "line holding a NUL byte or longer than 64 KiB is refused"},
@@ -262,6 +377,14 @@ constexpr std::array kOptions{
                &A::dryRun,
                nullptr,
                "print what undo would put back; write nothing"},
+    OptionInfo{"--dry-run",
+               'n',
+               OptionKind::Switch,
+               {},
+               CommandBit(Command::Import),
+               &A::dryRun,
+               nullptr,
+               "print what the import would do; ask nothing, write nothing"},
     OptionInfo{"--yes",
                0,
                OptionKind::Switch,
@@ -274,7 +397,7 @@ constexpr std::array kOptions{
                0,
                OptionKind::Switch,
                {},
-               CommandBit(Command::Copy),
+               CommandBit(Command::Copy) | CommandBit(Command::Import),
                &A::noUndo,
                nullptr,
                "keep nothing for undo"},
@@ -370,7 +493,12 @@ constexpr std::array kPlaceholders{
     Placeholder{"LANGUAGE", "a language folder of \"String Tables\", such as 0009-English (in other letter case "
                             "when only one folder matches so)"},
     Placeholder{"MODE", "skip, overwrite or ask (see copy)"},
-    Placeholder{"FILE", "a file of identifiers, one a line (\"-\": standard input)"},
+    Placeholder{"FILE", "a file: of identifiers (--ids-from) or of findings (--ignore-from), \"-\" for standard "
+                        "input; or, for import, of translations"},
+    Placeholder{"KINDS", "kinds of finding, as KIND[,KIND...], such as placeholders,blanks (see check)"},
+    Placeholder{"FORMAT", "xliff, po or csv"},
+    Placeholder{"WHICH", "missing, changed or all (see export)"},
+    Placeholder{"PATH", "a file, or with --all-languages a folder, to write"},
     Placeholder{"SECONDS", "seconds from 0 to 86400, such as 5 or 0.5 (0: give up at once)"},
 };
 

@@ -68,7 +68,7 @@ std::string EntryNumbers(const TransferResult& result)
 {
     std::vector<int> numbers;
     for (const auto& entry : result.entries)
-        if (entry.action == EntryAction::Added)
+        if (entry.action == EntryAction::Added && entry.entryNumber >= 0)
             numbers.push_back(entry.entryNumber);
     return NumberRanges(numbers);
 }
@@ -84,7 +84,8 @@ std::string Joined(const std::vector<CString>& names)
 // An entry's label: what was (or would be) done, and for an added one its number.
 void AppendLabel(std::string& out, bool dryRun, const EntryOutcome& entry)
 {
-    if (entry.action != EntryAction::Added) {
+    // An import's added text takes no entry of its own.
+    if (entry.action != EntryAction::Added || entry.entryNumber < 0) {
         const ActionWords& words = WordsFor(entry.action);
         out += dryRun ? words.name : words.done;
         return;
@@ -100,7 +101,7 @@ void AppendLabel(std::string& out, bool dryRun, const EntryOutcome& entry)
 // any is written.
 std::size_t LabelWidth(bool dryRun, const EntryOutcome& entry)
 {
-    if (entry.action != EntryAction::Added) {
+    if (entry.action != EntryAction::Added || entry.entryNumber < 0) {
         const ActionWords& words = WordsFor(entry.action);
         return std::char_traits<char>::length(dryRun ? words.name : words.done);
     }
@@ -151,7 +152,7 @@ Json EntryMember(const CopyReport& report, std::size_t i)
     const EntryOutcome& entry = report.result.entries[i];
     Json member = {{"identifier", JsonText(report.request.selectedIdentifiers[i].view())},
                    {"action", WordsFor(entry.action).name}};
-    if (entry.action == EntryAction::Added)
+    if (entry.action == EntryAction::Added && entry.entryNumber >= 0)
         member["entry"] = entry.entryNumber;
     if (!report.allLanguages) {
         if (ShowsTexts(entry.action) || entry.action == EntryAction::Overwritten || entry.action == EntryAction::Kept) {
@@ -206,9 +207,9 @@ namespace {
 std::vector<CString> OtherTargetLanguages(const CopyReport& report)
 {
     std::vector<CString> others;
-    if (report.allLanguages)
+    if (report.allLanguages || !report.source)
         return others;
-    for (LanguagePair& pair : MatchLanguages(report.source.languages, report.target.languages).shared)
+    for (LanguagePair& pair : MatchLanguages(report.source->languages, report.target.languages).shared)
         if (pair.target != report.target.language)
             others.push_back(std::move(pair.target));
     return others;
@@ -276,8 +277,9 @@ void PrintCopySummary(std::ostream& out, const CopyReport& report)
             continue;
         const std::size_t count = CountOf(report.result, words.action);
         std::string word = report.dryRun ? words.planned : words.done;
-        if (words.action == EntryAction::Added && count > 0)
-            word += (count == 1 ? " (entry " : " (entries ") + EntryNumbers(report.result) + ")";
+        const std::string numbers = words.action == EntryAction::Added && count > 0 ? EntryNumbers(report.result) : "";
+        if (!numbers.empty())
+            word += (count == 1 ? " (entry " : " (entries ") + numbers + ")";
         counts.emplace_back(count, std::move(word));
     }
     out << (report.dryRun ? "Dry run, nothing written: " : "") << CountSummary(counts) << OtherLanguagesNote(report)
@@ -288,14 +290,18 @@ void PrintCopyJson(std::ostream& out, const CopyReport& report)
 {
     Json document = NewDocument({{"dryRun", report.dryRun}, {"mode", ModeName(report.request.mode)}});
     if (report.allLanguages) {
-        document["allLanguages"] = true;
-        document["source"] = {{"folder", JsonText(report.source.directory.view())}};
+        if (report.source) {
+            document["allLanguages"] = true;
+            document["source"] = {{"folder", JsonText(report.source->directory.view())}};
+        } else if (report.importedFiles) {
+            document["files"] = *report.importedFiles;
+        }
         document["target"] = {{"folder", JsonText(report.target.directory.view())}};
         AddLanguageMembers(document, report.request);
     } else {
-        AddSideMembers(document["source"], report.source);
+        AddSideMembers(document["source"], *report.source);
         AddSideMembers(document["target"], report.target);
-        document["languagesDiffer"] = report.source.language.Compare(report.target.language) != 0;
+        document["languagesDiffer"] = report.source->language.Compare(report.target.language) != 0;
         // The target's other languages the source has too: an appended entry has no text there.
         Json& others = document["otherTargetLanguages"] = Json::array();
         for (const CString& language : OtherTargetLanguages(report))

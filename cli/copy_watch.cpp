@@ -15,11 +15,16 @@ namespace {
 constexpr std::chrono::milliseconds kRedrawEvery(100);
 constexpr std::size_t kBarWidth = 20;
 
+std::string Line(const RunWords& words, std::string_view what)
+{
+    return std::string(words.command) + ": " + std::string(what);
+}
+
 // "copy: deciding [#####...............] 250 of 1000 (25%)", the bar `columns` wide.
-std::string DecidingLine(std::size_t done, std::size_t total, std::size_t columns)
+std::string DecidingLine(const RunWords& words, std::size_t done, std::size_t total, std::size_t columns)
 {
     const std::size_t filled = total == 0 ? columns : done * columns / total;
-    std::string line = "copy: deciding [";
+    std::string line = Line(words, "deciding [");
     line.append(filled, '#');
     line.append(columns - filled, '.');
     line += "] " + std::to_string(done) + " of " + std::to_string(total) + " (" +
@@ -29,6 +34,14 @@ std::string DecidingLine(std::size_t done, std::size_t total, std::size_t column
 
 }  // namespace
 
+bool WroteFiles(const TransferResult& result)
+{
+    for (const EntryOutcome& entry : result.entries)
+        if (entry.action == EntryAction::Added || entry.action == EntryAction::Overwritten)
+            return true;
+    return false;
+}
+
 void CopyWatch::PhaseStarts(TransferPhase phase)
 {
     if (phase == TransferPhase::Writing)
@@ -37,14 +50,14 @@ void CopyWatch::PhaseStarts(TransferPhase phase)
         return;
     switch (phase) {
     case TransferPhase::Reading:
-        m_progress->Show("copy: reading the projects");
+        m_progress->Show(Line(m_words, m_words.reading));
         break;
     case TransferPhase::Deciding:
         m_percent = 0;
-        m_progress->Show("copy: deciding");
+        m_progress->Show(Line(m_words, "deciding"));
         break;
     case TransferPhase::Writing:
-        m_progress->Show("copy: writing the target files");
+        m_progress->Show(Line(m_words, m_words.writing));
         break;
     }
     m_drawn = std::chrono::steady_clock::now();
@@ -63,13 +76,20 @@ void CopyWatch::EntriesDone(std::size_t done, std::size_t total)
     if (now - m_drawn < kRedrawEvery && done != total)
         return;
     m_drawn = now;
-    m_progress->Show(DecidingLine(done, total, kBarWidth));
+    m_progress->Show(DecidingLine(m_words, done, total, kBarWidth));
 }
 
 void CopyWatch::Finish()
 {
     if (m_progress)
         m_progress->Clear();
+}
+
+void CopyWatch::RunEnds(const TransferResult& result)
+{
+    Finish();
+    if (!result.failed && !result.quit && !result.stopped)
+        m_interrupts.CommitEnds(WroteFiles(result));
 }
 
 }  // namespace cli

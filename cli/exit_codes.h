@@ -48,18 +48,22 @@ inline constexpr std::array kExitStatuses{
     ExitStatusInfo{ExitCode::Differs, "diff --exit-code or --quiet: something is new or different",
                    "diff with --exit-code or --quiet: an identifier is new in the target or different there"},
     ExitStatusInfo{ExitCode::Usage, "bad command line, nothing selected, an answer not understood",
-                   "a bad command line, nothing selected, an answer that was not understood, or journal --discard "
-                   "of a journal that is ours and can be completed"},
+                   "a bad command line, nothing selected, an answer that was not understood, journal --discard of "
+                   "a journal that is ours and can be completed, export or import from a project without "
+                   "\"0009-English\" and no --reference, or an import whose file names no language, a language tag "
+                   "two folders have, the reference language, or the language of another file given"},
     ExitStatusInfo{ExitCode::Project, "no such folder, \"String Tables\", language or file",
                    "no such folder, no \"String Tables\" folder, no such language, neither file present, or (with "
                    "--all-languages) no language folder the two projects share"},
     ExitStatusInfo{ExitCode::UnknownIdentifier, "an identifier the source does not list",
                    "an identifier the source does not list"},
     ExitStatusInfo{ExitCode::ReadFailed, "a file could not be read, or a journal could not be completed",
-                   "a file could not be read (or did not fit in memory, or copy's source has no \"value.shl\"), an "
-                   "interrupted copy into the project could not be completed (a read-only medium, a damaged "
-                   "journal), copy's target holds a journal that is not ours (see journal), or an identifier file "
-                   "holds a NUL byte or a line over 64 KiB"},
+                   "a file could not be read (or did not fit in memory, or copy's source or the reference language "
+                   "of export or import has no \"value.shl\"), an interrupted copy into the project could not be "
+                   "completed (a read-only medium, a damaged journal), copy's target holds a journal that is not "
+                   "ours (see journal), an identifier file holds a NUL byte or a line over 64 KiB, or a translation "
+                   "file to import is not well-formed, not UTF-8, or gives an identifier twice (the message names "
+                   "the line)"},
     ExitStatusInfo{ExitCode::WriteFailed, "a file could not be written; nothing was written",
                    "a file could not be written; nothing was written"},
     ExitStatusInfo{ExitCode::TargetChanged, "the target changed while copy ran; nothing was written",
@@ -85,8 +89,8 @@ inline constexpr std::array kExitStatuses{
                    "undo: nothing to undo (no copy into the project is kept: copies made by earlier versions, with "
                    "--no-undo, or before history --clear keep none)"},
     ExitStatusInfo{ExitCode::Internal, "an internal error", "an internal error (a fault of this program)"},
-    ExitStatusInfo{ExitCode::Interrupted, "interrupted; the message says whether copy wrote the files",
-                   "interrupted (Ctrl-C); the message says whether copy wrote the target files: before its commit "
+    ExitStatusInfo{ExitCode::Interrupted, "interrupted; the message says what was written",
+                   "interrupted (Ctrl-C); the message says whether copy or import wrote the files: before the commit "
                    "nothing is written, and an interrupt during the commit is acted on once it is done"},
 };
 

@@ -17,8 +17,9 @@ constexpr std::size_t kStatusColumn = 7;
 const std::string_view kAbout =
     "Compares, checks and copies the string entries of installer projects: the identifiers, comments and texts "
     "of \"String Tables/Default.shl\" and of one \"String Tables/<language>/value.shl\" for each language, by the "
-    "rules of the \">>\" button of the Vellomar dialog. Only copy (which --dry-run shows first), undo, journal "
-    "--discard and history --clear write anything.";
+    "rules of the \">>\" button of the Vellomar dialog; exports a language's texts for translators and imports "
+    "their translations. Only copy and import (which --dry-run shows first), undo, journal --discard and history "
+    "--clear write into a project; export writes its file.";
 
 const std::string_view kWordsTitle = "The words in capitals:\n";
 

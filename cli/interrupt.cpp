@@ -24,7 +24,10 @@ enum Stage : int {
 std::atomic<int> g_stage{kBeforeCommit};
 std::atomic<bool> g_pending{false};
 std::atomic<const StatusLine*> g_status{nullptr};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const StatusLine*>::is_always_lock_free);
+std::atomic<const char*> g_wroteText{nullptr};
+std::atomic<std::size_t> g_wroteSize{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const StatusLine*>::is_always_lock_free &&
+              std::atomic<const char*>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free);
 
 struct sigaction g_before {};
 
@@ -43,8 +46,9 @@ void Say(std::string_view text)
 {
     if (const StatusLine* status = g_status.load(); status && status->shown())
         Say("\r\x1b[K");
-    Say(wrote ? "vellomar-cli: interrupted: the copy itself was written: the target files hold it\n"
-              : "vellomar-cli: interrupted: nothing was written\n");
+    Say("vellomar-cli: interrupted: ");
+    Say(wrote ? std::string_view(g_wroteText.load(), g_wroteSize.load()) : "nothing was written");
+    Say("\n");
     ::_exit(ToInt(ExitCode::Interrupted));
 }
 
@@ -60,11 +64,13 @@ extern "C" void OnInterrupt(int)
 
 }  // namespace
 
-InterruptGuard::InterruptGuard(const StatusLine* status)
+InterruptGuard::InterruptGuard(const StatusLine* status, std::string_view wrote)
 {
     g_stage = kBeforeCommit;
     g_pending = false;
     g_status = status;
+    g_wroteText = wrote.data();
+    g_wroteSize = wrote.size();
     ::sigaction(SIGINT, nullptr, &g_before);
     // A program started to ignore interrupts (in the background, by nohup) goes on ignoring them.
     if (g_before.sa_handler == SIG_IGN)

@@ -4,6 +4,8 @@
 // message says whether the target files hold the copy, and the exit status is 130.
 #pragma once
 
+#include <string_view>
+
 namespace cli {
 
 class StatusLine;
@@ -11,8 +13,10 @@ class StatusLine;
 class InterruptGuard {
 public:
     // Takes over SIGINT until destroyed, when the handling before comes back. `status`, the
-    // progress line on standard error (or null), is taken away before the message.
-    explicit InterruptGuard(const StatusLine* status);
+    // progress line on standard error (or null), is taken away before the message. `wrote`, which
+    // outlives the guard, is what the message says once the commit wrote the files ("the copy
+    // itself was written: the target files hold it").
+    explicit InterruptGuard(const StatusLine* status, std::string_view wrote);
     ~InterruptGuard();
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;

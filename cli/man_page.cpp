@@ -82,9 +82,10 @@ bool IsCommon(const OptionInfo& option)
 const std::string_view kAbout =
     "compares, checks and copies the string entries of installer projects: the identifiers, comments and texts of "
     "\"String Tables/Default.shl\" and of one \"String Tables/LANGUAGE/value.shl\" for each language, by the rules "
-    "of the \">>\" button of the Vellomar dialog, vellomar(1). Only copy (which --dry-run shows first), undo, "
-    "journal --discard and history --clear write anything; every write is atomic and keeps every byte it does not "
-    "change.";
+    "of the \">>\" button of the Vellomar dialog, vellomar(1); exports a language's texts for translators and "
+    "imports their translations. Only copy and import (which --dry-run shows first), undo, journal --discard and "
+    "history --clear write into a project, and export its file; every write is atomic and keeps every byte it does "
+    "not change.";
 
 struct FileInfo {
     std::string_view path;

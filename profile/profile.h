@@ -13,6 +13,7 @@
 
 #include "platform/fs/file_stamp.h"
 #include "profile/entry_list.h"
+#include "profile/key_lines.h"
 #include "profile/text_encoding.h"
 
 namespace profile {
@@ -85,6 +86,11 @@ public:
     // number and the value are valid during the call only.
     void ForEachNumberedValue(std::string_view section, std::string_view prefix,
                               const std::function<void(EntryNumber, std::string_view)>& visit) const;
+    // The values ForEachNumberedValue hands on, by its rule, each where the first line of its
+    // number stands in the file instead of by number (by number while edits of the section are
+    // held): for a reader of the set of them, which then costs no list of them and no sort.
+    void ForEachNumberedValueInFileOrder(std::string_view section, std::string_view prefix,
+                                         const std::function<void(EntryNumber, std::string_view)>& visit) const;
 
     // Whether the first `key` of the first `section` holds a value: bytes after its '=' other
     // than blanks, even when they read empty (a NUL first, a pair of quotes). A pending edit
@@ -116,18 +122,25 @@ public:
     // each is then one probe wherever its key stands. Answers do not change.
     void IndexKeys(std::string_view section) const;
     // Frees what lookups built (indexes, announced names), for a document about to be written
-    // whose reads are over. Answers do not change; later reads build it again.
+    // whose reads are over, keeping only where the new keys of each section go as far as they
+    // are known (a few offsets, which the write asks). Answers do not change; later reads build
+    // it again.
     void DropLookups() const;
 
     // (section, key) of every key line of the text as read, in file order, duplicates included.
     std::vector<std::pair<std::string, std::string>> KeyNames() const;
 
-    // Calls fn(name, value) for each key line of the first section named `section` in the text
-    // as read (edits held are not seen), in file order, duplicates included. `value` is the
-    // value as Get reads it from that line, nullopt for a line without '='; so the first line of
-    // each name gives what Get gives. The views live as long as the document.
-    void ForEachKey(std::string_view section,
-                    const std::function<void(std::string_view name, std::optional<std::string_view> value)>& fn) const;
+    // Calls on(name, value, asExpected) for each key line of the first section named `section` in
+    // the text as read (edits held are not seen), in file order, duplicates included. `value` is
+    // the value as Get reads it from that line, nullopt for a line without '='; so the first line
+    // of each name gives what Get gives. Before each line `expected()` gives the key it most likely
+    // holds, or an empty view: see ForEachKeyLine. The views live as long as the document.
+    template <class Expected, class On>
+    void ForEachKey(std::string_view section, Expected&& expected, On&& on) const
+    {
+        if (const std::optional<size_t> body = SectionBody(section))
+            ForEachKeyLine(text(), *body, expected, on);
+    }
 
     bool Modified() const;
 
@@ -137,6 +150,10 @@ public:
     std::string_view text() const;
 
 private:
+    // Where the lines of the first section named `section` in the text as read begin, after its
+    // header; nullopt when the text has none.
+    std::optional<size_t> SectionBody(std::string_view section) const;
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

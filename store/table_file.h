@@ -23,8 +23,12 @@ public:
     // section: what the entry list is read from, by both its rules, and nothing more. Such a file
     // answers only reads of that section and refuses every edit and commit.
     static bool OpenEntryList(const CString& path, TableFile& file, std::string* error = nullptr);
+    // A table of `bytes` held in memory, not read from disk: it reads like a file of those bytes
+    // (`name` in messages) that exists, and refuses every edit and commit, having no file to write.
+    static TableFile InMemory(const CString& name, std::string bytes);
 
     bool readable() const { return !m_unreadable; }
+    bool inMemory() const { return m_inMemory; }
     // Open failed because the file does not fit in memory.
     bool outOfMemory() const { return m_loaded.outOfMemory; }
     const CString& path() const { return m_path; }
@@ -70,6 +74,11 @@ public:
                             const std::function<void(std::string_view)>& visit) const;
     void ForEachNumberedValue(const CString& section, const CString& prefix,
                               const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
+    // The same values each where the file holds it (see
+    // profile::Document::ForEachNumberedValueInFileOrder).
+    void
+    ForEachNumberedValueInFileOrder(const CString& section, const CString& prefix,
+                                    const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
 
     // Announces lookups about to come, so that one pass over the file answers them all (see
     // profile::Document::ExpectSections). Answers do not change.
@@ -86,6 +95,7 @@ private:
     profile::LoadedFile m_loaded;  // as read at Open, then as last committed
     bool m_unreadable = false;     // Open found the file but could not read it
     bool m_partial = false;        // OpenEntryList read only its first "Data" section
+    bool m_inMemory = false;       // made by InMemory: no file behind it
 };
 
 // The store's operations over a file read once.
@@ -98,6 +108,9 @@ CString ReadComment(const TableFile& defaultFile, const CString& identifier);
 // Every numbered entry: each identifier under an "Entry%d" key, by number, past any gap in the
 // numbers (the list of ListEntries ends at the first gap); the view is valid during the call only.
 void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
+// The same identifiers in the order the file holds them, for a reader of the set of them: no list
+// of a million entries is made and sorted first.
+void ForEachNumberedEntryInFileOrder(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
 // "Entry%d" holds a value: one that reads empty but holds bytes (a NUL first) is in use too, so
 // that a new entry never overwrites it.
 bool EntryNumberUsed(const TableFile& defaultFile, int n);

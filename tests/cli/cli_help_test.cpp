@@ -214,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mistyped{{"lsit", "a"}, "unknown command \"lsit\"; did you mean \"list\"?"},
         Mistyped{{"histroy", "a"}, "unknown command \"histroy\"; did you mean \"history\"?"},
         Mistyped{{"merge", "a"},
-                 "the commands are languages, list, show, diff, copy, check, journal, undo, history and "
-                 "help; run \"vellomar-cli --help\" for usage"},
+                 "the commands are languages, list, show, diff, copy, check, journal, export, import, undo, "
+                 "history and help; run \"vellomar-cli --help\" for usage"},
         Mistyped{{"list", "a", "--josn"}, "unknown option \"--josn\"; did you mean \"--json\"?"},
         Mistyped{{"copy", "a", "b", "--all", "--dry-rn"}, "unknown option \"--dry-rn\"; did you mean \"--dry-run\"?"},
         // The start of an option's name.

@@ -58,6 +58,8 @@ TEST(JsonOutput, EveryCommandsDocumentStartsWithItsFormat)
         {"journal", {beta}},
         {"undo", {beta, "--dry-run"}},
         {"history", {beta}},
+        {"export", {beta, "--all-languages", "--format", "po", "-o", ws.Path("po")}},
+        {"import", {beta, ws.Path("po/0007-German.po"), "--dry-run"}},
     };
     for (const CommandInfo& command : Commands()) {
         if (!FindOption("--json", command.command))

@@ -120,13 +120,16 @@ if [[ $shell == zsh ]]; then
   expect_offered "every identifier of the evil project" "vellomar-cli show $evil " \
     'IDS_$(touch MARK)' 'IDS_`touch MARK`' 'IDS_{a,b}' '~x' '~+'
   expect_offered "languages" "vellomar-cli check $work/src --language " 0007-German 0009-English
+  expect_offered "kinds after a comma" "vellomar-cli check $work/src --only blanks,p" placeholders punctuation
+  expect_offered "export's selections" "vellomar-cli export $work/src --only " all changed missing
 
   # Every option the overview or a command's help names is offered by some command.
   offered=()
-  for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "undo x" "history x"; do
+  for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "export x" "import x" "undo x" "history x"; do
     complete_line "vellomar-cli $line --" && [[ -e $matches_file ]] && offered+=(${(0)"$(<$matches_file)"})
   done
-  helps=$(for command in '' languages list check show diff copy journal undo history help; do
+  # Every command of the program's own table, so that a new one cannot be left out here.
+  helps=$(for command in '' ${${${(f)"$($cli __complete table)"}%% *}:#vellomar-cli}; do
     $cli ${=command} --help
   done)
   for option in ${(u)${(f)"$(print -r -- $helps | grep -oE -- '--[a-z][a-z-]+')"}}; do
