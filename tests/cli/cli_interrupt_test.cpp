@@ -1,4 +1,4 @@
-// Ctrl-C during copy, sent at each stage by a hook rather than by timing: at every step of the file
+// Ctrl-C during copy (and import), sent at each stage by a hook rather than by timing: at every step of the file
 // layer (the seam of platform/fs/system_step.h), at a question, and as the report is written. An
 // interrupt before the commit writes nothing, one at any step of the commit is held until the
 // commit is done, one after it leaves the copy written; the message says which, the status is 130.
@@ -26,6 +26,8 @@ using platform::fs::WriteStep;
 
 const std::string kNothingWritten = "vellomar-cli: interrupted: nothing was written\n";
 const std::string kCopyWritten = "vellomar-cli: interrupted: the copy itself was written: the target files hold it\n";
+const std::string kImportWritten =
+    "vellomar-cli: interrupted: the import itself was written: the language files hold it\n";
 
 // Sends this process SIGINT, the first time only.
 class OneInterrupt {
@@ -268,6 +270,48 @@ INSTANTIATE_TEST_SUITE_P(
                   Hook{std::nullopt, false, true},
                   false}),
     [](const auto& test) { return test.param.name; });
+
+// An import is watched as a copy is: before its commit nothing is written, at the commit's first
+// and last step the interrupt waits until the language files hold the import, and at the report
+// they hold it; the message names the import.
+TEST(CliImportInterrupt, NothingOrTheWholeImportIsWrittenAndSaid)
+{
+    struct Import {
+        Workspace ws;
+        std::string beta = ws.Fixture("beta");
+        std::string csv = ws.Path("de.csv");
+        std::vector<std::string> words{"import", beta, csv, "--mode", "overwrite"};
+        Import()
+        {
+            WriteBytes(csv, "Identifier,Comment,0009-English,0007-German\r\nIDS_BYE,Farewell,Bye,Tsch\xC3\xBCss\r\n"
+                            "IDS_TITLE,Window title,Vellomar Demo,Vellomar-Vorf\xC3\xBChrung\r\n");
+        }
+    };
+    Import plain;
+    const Interrupted uninterrupted = RunInterrupted(plain.words, Hook{});
+    ASSERT_EQ(uninterrupted.status, 0) << uninterrupted.said;
+    const Snapshot written = ProjectFilesOf(plain.beta);
+    const std::vector<WriteStep>& steps = uninterrupted.steps;
+    const std::size_t firstTemporary =
+        static_cast<std::size_t>(std::find(steps.begin(), steps.end(), WriteStep::CreateTemp) - steps.begin()) + 1;
+    ASSERT_GT(firstTemporary, 1u);
+    ASSERT_LE(firstTemporary, steps.size());
+
+    struct Case {
+        Hook hook;
+        bool written;
+    };
+    for (const Case& c : {Case{Hook{1}, false}, Case{Hook{firstTemporary}, true}, Case{Hook{steps.size()}, true},
+                          Case{Hook{std::nullopt, false, true}, true}}) {
+        Import p;
+        const Snapshot before = ProjectFilesOf(p.beta);
+        const Interrupted run = RunInterrupted(p.words, c.hook);
+        const std::string where = c.hook.atStep ? "step " + std::to_string(*c.hook.atStep) : "the report";
+        EXPECT_EQ(run.status, 130) << where << ": " << run.said;
+        EXPECT_EQ(run.said, c.written ? kImportWritten : kNothingWritten) << where;
+        EXPECT_EQ(ProjectFilesOf(p.beta), c.written ? written : before) << where;
+    }
+}
 
 }  // namespace
 }  // namespace cli_test

@@ -154,6 +154,24 @@ TEST_F(CliProgress, ACopyOnATerminalShowsItsPhasesAndCountThenNothing)
     }
 }
 
+// An import on a terminal shows its own phases and count the same way, and with --json none.
+TEST_F(CliProgress, AnImportOnATerminalShowsItsPhases)
+{
+    const std::string csv = ws.Path("de.csv");
+    WriteBytes(csv, "Identifier,Comment,0009-English,0007-German\r\nIDS_BYE,Farewell,Bye,Tsch\xC3\xBCss\r\n");
+    const TerminalRun run = RunWithErrorOnTerminal({"import", beta, csv, "--mode", "overwrite"});
+    ASSERT_EQ(run.status, 0) << run.terminal;
+    std::vector<std::string> phases;
+    for (const auto& line : DrawnLines(run.terminal))
+        if (!line.starts_with("import: deciding [") || line.ends_with("(100%)"))
+            phases.push_back(line);
+    EXPECT_EQ(phases, (std::vector<std::string>{"import: reading the project", "import: deciding",
+                                                "import: deciding [####################] 1 of 1 (100%)",
+                                                "import: writing the language files", ""}))
+        << run.terminal;
+    EXPECT_EQ(RunWithErrorOnTerminal({"import", beta, csv, "--json"}).terminal, "");
+}
+
 // Nothing on the terminal with --json or --quiet, whose standard output is a document or a line.
 TEST_F(CliProgress, NoneWithJsonOrQuiet)
 {
