@@ -4,16 +4,19 @@
 #include <cstdint>
 #include <ostream>
 
+#include "cli/check_choice.h"
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/quoted.h"
+#include "cli/reference_language.h"
 #include "cli/report.h"
 #include "platform/display_text.h"
 #include "res/resource.h"
 #include "store/project_check.h"
 #include "store/string_tables.h"
+#include "store/translation_check.h"
 
 using namespace store;
 
@@ -55,8 +58,9 @@ Json OrNull(const CString& text)
     return text.IsEmpty() ? Json(nullptr) : JsonText(text.view());
 }
 
+// The counts name the kinds looked for, so that a reader can tell none found from none sought.
 void PrintJson(std::ostream& out, const std::string& directory, const std::vector<CString>& languages,
-               const ProjectCheck& check)
+               const CString& reference, KindSet kinds, const ProjectCheck& check)
 {
     Json findings = Json::array();
     for (const Finding& f : check.findings)
@@ -72,10 +76,12 @@ void PrintJson(std::ostream& out, const std::string& directory, const std::vecto
     Json counts = Json::object();
     const auto byKind = CountByKind(check.findings);
     for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
-        counts[std::string(FindingKindName(kFindingKinds[k]))] = byKind[k];
+        if (kinds.Has(kFindingKinds[k]))
+            counts[std::string(FindingKindName(kFindingKinds[k]))] = byKind[k];
     out << JsonDocument({{"findings", std::move(findings)},
                          {"folder", JsonText(directory)},
                          {"languages", std::move(checked)},
+                         {"reference", OrNull(reference)},
                          {"identifiers", check.identifiers},
                          {"counts", std::move(counts)}});
 }
@@ -112,20 +118,43 @@ void PrintText(std::ostream& out, const std::vector<CString>& languages, const P
     out << Counted(check.findings.size(), "finding", "findings") << " (" << CountSummary(kinds) << ")" << scope << '\n';
 }
 
+// Check's: the language the others are compared with.
+constexpr ReferenceUse kComparingWith{"to compare the others with", "to compare the other languages with",
+                                      "name the one to compare with", ", or leave the comparisons out with --only"};
+
+// The reference language of `all`, the project's languages (see FindReference): empty when no
+// text is compared, with one language or no kind that compares. Throws CliError: Project for a
+// --reference the project does not have, Usage when it has no "0009-English" to stand in.
+CString ReferenceOf(const std::vector<CString>& all, const Arguments& args, KindSet kinds, const std::string& where)
+{
+    if (const auto found = FindReference(all, args.reference, where, kComparingWith))
+        return kinds.ComparesTexts() ? all[*found] : CString();
+    if (all.size() < 2 || !kinds.ComparesTexts())
+        return {};
+    throw NoReference(all, where, kComparingWith);
+}
+
 }  // namespace
 
 ExitCode RunCheck(const Arguments& args, Console& console)
 {
+    const KindSet kinds = ChosenKinds(args);
+    const IgnoredFindings ignored =
+        args.ignoreFrom ? IgnoredFindings::Read(*args.ignoreFrom, console.in) : IgnoredFindings();
     const std::string& directory = args.operands.at(0);
-    std::vector<CString> languages = ProjectLanguages(directory, LockWaitOf(args));
+    const std::string where = Quoted(directory + "/String Tables");
+    const std::vector<CString> all = ProjectLanguages(directory, LockWaitOf(args));
+    std::vector<CString> languages = all;
     if (args.language)
-        languages = {ChooseLanguage(languages, args.language, Quoted(directory + "/String Tables"))};
+        languages = {ChooseLanguage(languages, args.language, where)};
+    CheckOptions options{kinds, ReferenceOf(all, args, kinds, where)};
 
     // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
     const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))), LockWaitOf(args));
-    const ProjectCheck check = CheckProject(CString(directory), languages);
+    ProjectCheck check = CheckProject(CString(directory), languages, options);
     if (!check.outOfMemory.IsEmpty())
         throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(check.outOfMemory));
+    std::erase_if(check.findings, [&](const Finding& f) { return ignored.Leaves(f); });
     if (!check.anyFile) {
         CString text;
         text.LoadString(IDS_SELECT_PROJECT_DIR);
@@ -134,7 +163,7 @@ ExitCode RunCheck(const Arguments& args, Console& console)
                                               (args.language ? "" : " in any language folder") + " exists)");
     }
     if (args.json)
-        PrintJson(console.out, directory, languages, check);
+        PrintJson(console.out, directory, languages, options.reference, kinds, check);
     else
         PrintText(console.out, languages, check);
     return check.findings.empty() ? ExitCode::Ok : ExitCode::Findings;

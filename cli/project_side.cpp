@@ -34,14 +34,6 @@ bool IsFolder(const std::string& path)
     return folder;
 }
 
-std::string JoinedNames(const std::vector<CString>& names)
-{
-    std::string joined;
-    for (const auto& name : names)
-        joined += (joined.empty() ? "" : ", ") + platform::DisplayUtf8(name.view());
-    return joined;
-}
-
 // Reads `path` into `table` (with `entryListOnly`, only as far as its entry list: see
 // TableFile::OpenEntryList); throws CliError (ReadFailed) when it cannot be read.
 void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path, bool entryListOnly = false)
@@ -79,6 +71,23 @@ void ThrowUnlessPresent(const ProjectSide& side, const std::string& role)
 
 }  // namespace
 
+std::optional<std::size_t> FindLanguage(const std::vector<CString>& languages, std::string_view name)
+{
+    std::optional<std::size_t> match;
+    int otherCase = 0;
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (languages[i].view() == name)
+            return i;
+        if (NamesIdentifier(languages[i], name)) {
+            match = match ? match : i;
+            ++otherCase;
+        }
+    }
+    if (otherCase == 1)
+        return match;
+    return std::nullopt;
+}
+
 CString ChooseLanguage(const std::vector<CString>& languages, const std::optional<std::string>& given,
                        const std::string& where)
 {
@@ -87,18 +96,8 @@ CString ChooseLanguage(const std::vector<CString>& languages, const std::optiona
                                                   "folder whose \"String Tables\" has one");
     if (!given)
         return languages[static_cast<std::size_t>(DefaultLanguageIndex(languages))];
-    const CString* match = nullptr;
-    int otherCase = 0;
-    for (const auto& language : languages) {
-        if (language.view() == *given)
-            return language;
-        if (NamesIdentifier(language, *given)) {
-            match = match ? match : &language;
-            ++otherCase;
-        }
-    }
-    if (otherCase == 1)
-        return *match;
+    if (const auto found = FindLanguage(languages, *given))
+        return languages[*found];
     throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) + "; its languages are " +
                                           JoinedNames(languages));
 }
@@ -263,6 +262,14 @@ bool ProjectSide::ChangedOnDisk(const CString& file) const
     if (file == valueFile || file == valueTable.path())
         return StampOf(ResolvePathCase(valueFile.str())) != valueStamp;
     return false;
+}
+
+std::string JoinedNames(const std::vector<CString>& names)
+{
+    std::string joined;
+    for (const auto& name : names)
+        joined += (joined.empty() ? "" : ", ") + platform::DisplayUtf8(name.view());
+    return joined;
 }
 
 bool NamesIdentifier(const CString& listed, std::string_view given)
