@@ -37,7 +37,7 @@ TextIndex::Expected::Expected(const std::vector<std::string_view>& list) : filte
         const std::string_view name(storage.data() + at, list[i].size());
         at += name.size();
         add.Add(name, i);
-        filter.Add(NoCaseHash(name));
+        filter.Add(NoCaseQuickHash(name));
     }
     add.Flush();
     distinct = index.size() == list.size();
@@ -73,10 +73,10 @@ void TextIndex::Expected::Saw(std::string_view name, size_t at)
         ++seen;
         return;
     }
-    const std::uint64_t hash = NoCaseHash(name);
-    if (!filter.MayHold(hash))
+    // Most names a pass meets are none of those announced: the quick hash tells so for them.
+    if (!filter.MayHold(NoCaseQuickHash(name)))
         return;
-    const size_t* slot = index.Find(name, hash);
+    const size_t* slot = index.Find(name);
     if (!slot)
         return;
     if (found[*slot] == npos)

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "profile/nocase_index.h"
 #include "profile/profile.h"
 
 namespace {
@@ -295,6 +298,33 @@ TEST(ProfileBatch, NumberedValuesInFileOrderCountTheList)
                   expected)
             << testing::PrintToString(std::string(text));
         EXPECT_EQ(doc.ListedValues("Data", "Entry").size(), expected) << testing::PrintToString(std::string(text));
+    }
+}
+
+// The quick hash decides which names a pass may skip: a name in another letter case must never
+// be told apart from the one asked for, and a name that differs in any byte (other than in its
+// 0x20 bit) should be, wherever that byte stands.
+TEST(ProfileBatch, QuickHashKeepsLetterCaseTogetherAndEveryByteApart)
+{
+    const std::string base = "Ids_String_0123456789_Abcdefghijklmnopqrstuvwxyz";
+    for (size_t size = 0; size <= base.size(); ++size) {
+        const std::string name = base.substr(0, size);
+        std::string upper = name;
+        std::string lower = name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::uint64_t hash = profile::NoCaseQuickHash(name);
+        EXPECT_EQ(profile::NoCaseQuickHash(upper), hash) << name;
+        EXPECT_EQ(profile::NoCaseQuickHash(lower), hash) << name;
+        for (size_t at = 0; at < size; ++at) {
+            std::string other = name;
+            other[at] = other[at] == '#' ? '$' : '#';
+            EXPECT_NE(profile::NoCaseQuickHash(other), hash) << name << " at " << at;
+        }
+        if (size > 0)
+            EXPECT_NE(profile::NoCaseQuickHash(name + '#'), hash) << name;
     }
 }
 
