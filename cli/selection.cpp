@@ -92,16 +92,22 @@ std::string UnknownNamesMessage(const std::vector<std::string>& unknown, const s
 
 }  // namespace
 
-GivenNames::GivenNames(const std::vector<std::string>& names)
+GivenNames::GivenNames(const std::vector<std::string>& names) : m_filter(names.size())
 {
     m_index.Reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < names.size(); ++i) {
         m_index.Insert(names[i], i);
+        m_filter.Add(profile::NoCaseQuickHash(names[i]));
+    }
 }
 
 bool GivenNames::Names(std::string_view listed) const
 {
-    return Find(listed) || (!platform::IsValidUtf8(listed) && Find(platform::DisplayUtf8(listed)));
+    // A few names picked from many identifiers: most identifiers are told apart by the filter.
+    // Bytes that are not UTF-8 may be named by their display form, which the filter does not know.
+    if (platform::IsValidUtf8(listed))
+        return m_filter.MayHold(profile::NoCaseQuickHash(listed)) && Find(listed);
+    return Find(listed) || Find(platform::DisplayUtf8(listed));
 }
 
 std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const std::vector<std::string>& names,

@@ -27,6 +27,7 @@ public:
 
 private:
     profile::NoCaseIndex m_index;  // name -> its first position
+    profile::NameFilter m_filter;  // the names' NoCaseQuickHash
 };
 
 // The items of `listed` that `names` name (see NamesIdentifier), in list order; an item named

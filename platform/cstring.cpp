@@ -1,6 +1,7 @@
 #include "platform/cstring.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/byte_scan.h"
@@ -54,10 +55,18 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // Words that differ in more than their 0x20 bits differ in any letter case: most unequal
+    // names are told so without folding them.
+    constexpr std::uint64_t kBit5 = 0x2020202020202020ULL;
+    const auto same = [](std::uint64_t x, std::uint64_t y) {
+        return ((x ^ y) & ~kBit5) == 0 && platform::FoldCase8(x) == platform::FoldCase8(y);
+    };
     size_t i = 0;
     for (; i + 8 <= a.size(); i += 8)
-        if (platform::FoldCase8(platform::Load8(a.data() + i)) != platform::FoldCase8(platform::Load8(b.data() + i)))
+        if (!same(platform::Load8(a.data() + i), platform::Load8(b.data() + i)))
             return false;
+    if (i != a.size() && a.size() >= 8)  // the last word, overlapping the one before it
+        return same(platform::Load8(a.data() + a.size() - 8), platform::Load8(b.data() + b.size() - 8));
     for (; i < a.size(); ++i)
         if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;

@@ -41,10 +41,9 @@ public:
     ~PassedNames() { Flush(); }
     void Add(std::string_view name)
     {
-        const std::uint64_t hash = NoCaseHash(name);
-        if (m_mayBeAsked && !m_mayBeAsked(hash))
+        if (m_mayBeAsked && !m_mayBeAsked(name))
             return;
-        m_hashes[m_count++] = hash;
+        m_hashes[m_count++] = NoCaseHash(name);
         if (m_count == std::size(m_hashes))
             Flush();
     }

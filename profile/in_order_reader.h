@@ -56,9 +56,10 @@ private:
     std::unordered_set<std::string> m_names;
 };
 
-// Told a name's hash (NoCaseHash), false when that name will never be asked for: a pass then
-// need not keep it when it goes by it unasked. It may say true of any name.
-using MayBeAsked = std::function<bool(std::uint64_t hash)>;
+// False when `name` will never be asked for: a pass then need not keep it when it goes by it
+// unasked. It may say true of any name. Asked of every name a pass goes by, so it should be
+// cheaper than the NoCaseHash the pass spends on each name kept.
+using MayBeAsked = std::function<bool(std::string_view name)>;
 
 // Get(section, key) with one `key` for sections asked one after another, over the text of a
 // document that holds no edits. Each name is asked for at most once, letter case aside: a name

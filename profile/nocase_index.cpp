@@ -58,6 +58,20 @@ std::uint64_t NoCaseHash(std::string_view name)
     return Mix(h, kSeed);
 }
 
+std::uint64_t NoCaseQuickHash(std::string_view name)
+{
+    // Setting 0x20 in every byte maps each capital letter onto its small one; names equal in any
+    // letter case map onto the same bytes.
+    constexpr std::uint64_t kBit5 = 0x2020202020202020ULL;
+    std::uint64_t h = kSeed ^ name.size();
+    const char* p = name.data();
+    size_t rest = name.size();
+    for (; rest > 8; p += 8, rest -= 8)
+        h = (h ^ (platform::Load8(p) | kBit5)) * kMultiplier;
+    h ^= TailWord(name.data(), name.size()) | kBit5;
+    return Mix(h, kMultiplier);
+}
+
 namespace {
 
 std::uint32_t TagOf(std::uint64_t hash)

@@ -13,6 +13,11 @@
 namespace profile {
 
 std::uint64_t NoCaseHash(std::string_view name);
+// A cheaper hash for a first test of many names against a few: names equal in any letter case
+// get equal values, as with NoCaseHash, but a byte's 0x20 bit is read as set in every byte (not
+// only in letters), so a few more names share a value. Every byte counts; it costs one
+// multiplication per eight bytes where NoCaseHash costs a case fold and a wide one.
+std::uint64_t NoCaseQuickHash(std::string_view name);
 
 struct NamedValue {
     std::string_view name;
@@ -60,7 +65,8 @@ private:
 };
 
 // One bit per hash value (its low bits) of a set of names: a clear bit tells that a name is
-// none of them without probing an index, as most names read in a pass for a few are not.
+// none of them without probing an index, as most names read in a pass for a few are not. The
+// names added and those tested go by one hash function (NoCaseHash or NoCaseQuickHash).
 class NameFilter {
 public:
     explicit NameFilter(size_t names);  // sized for this many names

@@ -13,16 +13,15 @@ SelectionMatcher::SelectionMatcher(const std::vector<CString>& identifiers)
     profile::BatchedInserts add(&m_first);
     for (size_t i = 0; i < identifiers.size(); ++i) {
         add.Add(identifiers[i].view(), i);
-        m_filter.Add(profile::NoCaseHash(identifiers[i].view()));
+        m_filter.Add(profile::NoCaseQuickHash(identifiers[i].view()));
     }
 }
 
 void SelectionMatcher::See(std::string_view listedName)
 {
-    const std::uint64_t hash = profile::NoCaseHash(listedName);
-    if (!m_filter.MayHold(hash))
+    if (!m_filter.MayHold(profile::NoCaseQuickHash(listedName)))
         return;
-    if (const size_t* at = m_first.Find(listedName, hash)) {
+    if (const size_t* at = m_first.Find(listedName)) {
         m_seen[*at] = true;
         m_anySeen = true;
     }

@@ -114,7 +114,7 @@ SourceReads::Read TransferFiles::SourceValue(size_t language, const CString& ide
 
 profile::MayBeAsked TransferFiles::MayBeAsked()
 {
-    return [this](std::uint64_t hash) {
+    return [this](std::string_view name) {
         // A selection read in the file's order goes by few names unasked, and keeps each; one that
         // picks a few from many goes by a great many, and keeps only those the selection may name.
         constexpr size_t kKeptUnfiltered = 64;
@@ -123,9 +123,9 @@ profile::MayBeAsked TransferFiles::MayBeAsked()
                 return true;
             m_askable.emplace(m_selection->size());
             for (const CString& identifier : *m_selection)
-                m_askable->Add(profile::NoCaseHash(identifier.view()));
+                m_askable->Add(profile::NoCaseQuickHash(identifier.view()));
         }
-        return m_askable->MayHold(hash);
+        return m_askable->MayHold(profile::NoCaseQuickHash(name));
     };
 }
 

@@ -43,4 +43,25 @@ TEST(CStringTest, LoadStringFromTheTable)
     EXPECT_FALSE(s.LoadString(102));
 }
 
+// Names compare a word at a time, the last word overlapping the one before it: a difference must
+// count wherever it stands, and letter case nowhere, whatever the length.
+TEST(CStringTest, EqualsNoCaseAtEveryPositionAndLength)
+{
+    const std::string base = "Ids_String_0123456789_Abcdefghijklmnopqrstuvwxyz@[";
+    for (size_t size = 0; size <= base.size(); ++size) {
+        const std::string name = base.substr(0, size);
+        EXPECT_TRUE(EqualsNoCase(name, name));
+        EXPECT_FALSE(EqualsNoCase(name, name + "x"));
+        for (size_t at = 0; at < size; ++at) {
+            std::string other = name;
+            const char c = name[at];
+            other[at] = static_cast<char>(c ^ 0x20);  // the other letter case, or another byte
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            EXPECT_EQ(EqualsNoCase(name, other), letter) << name << " at " << at;
+            other[at] = c == '#' ? '$' : '#';
+            EXPECT_FALSE(EqualsNoCase(name, other)) << name << " at " << at;
+        }
+    }
+}
+
 }  // namespace

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "profile/nocase_index.h"
 #include "profile/profile.h"
 
 namespace {
@@ -240,6 +243,7 @@ TEST(ProfileBatch, NumberedValuesOfAnyLengthComeByValue)
 // The pass in file order hands on what the pass by number does, each number once where its first
 // line stands: a repeated number, a line without '=' that hides later ones, numbers far past the
 // lines read and past a size_t. With an edit of the section held, it hands them on by number.
+// Either way it says how long the list is.
 TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
 {
     Document doc = Document::FromBytes("[Data]\nEntry3=C\nEntry0=A\nEntry3=X\nEntry7\nEntry7=Y\n"
@@ -247,9 +251,10 @@ TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
                                        "Entry18446744073709551615=X\nEntry100000000000000000000=X\nEntry5000000=F\n"
                                        "Entry1=B\nEntry5000000=X\n");
     using Seen = std::vector<std::pair<std::string, std::string>>;
-    const auto inFileOrder = [&doc] {
+    size_t listed = 0;
+    const auto inFileOrder = [&doc, &listed] {
         Seen seen;
-        doc.ForEachNumberedValueInFileOrder(
+        listed = doc.ForEachNumberedValueInFileOrder(
             "data", "Entry", [&seen](profile::EntryNumber n, std::string_view v) { seen.emplace_back(n.digits(), v); });
         return seen;
     };
@@ -259,6 +264,7 @@ TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
                                    {"100000000000000000000", "N"},
                                    {"5000000", "F"},
                                    {"1", "B"}}));
+    EXPECT_EQ(listed, 2u);
     ASSERT_TRUE(doc.Set("Data", "Entry3", "E"));
     ASSERT_TRUE(doc.Set("Data", "Entry2", "G"));
     EXPECT_EQ(inFileOrder(), (Seen{{"0", "A"},
@@ -268,6 +274,58 @@ TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
                                    {"5000000", "F"},
                                    {"18446744073709551615", "M"},
                                    {"100000000000000000000", "N"}}));
+    EXPECT_EQ(listed, 4u);
+}
+
+// The length of the list the pass in file order gives is that of the listed values: up to the
+// first number that reads empty or has no line, its first line deciding, however the lines run.
+TEST(ProfileBatch, NumberedValuesInFileOrderCountTheList)
+{
+    const std::pair<std::string_view, size_t> cases[] = {
+        {"[Data]\nEntry0=A\nEntry1=B\nEntry2=C\n", 3},
+        {"[Data]\nEntry2=C\nEntry1=B\nEntry0=A\n", 3},
+        {"[Data]\nEntry1=B\nEntry3=D\nEntry0=A\n", 2},
+        {"[Data]\nEntry0=A\nEntry1=\nEntry1=B\nEntry2=C\n", 1},
+        {"[Data]\nEntry0=A\nEntry1\nEntry1=B\n", 1},
+        {"[Data]\nEntry1=B\nEntry0=A\nEntry1=\nEntry2=C\n", 3},
+        {"[Data]\nEntry00=A\nEntry0=A\n[Data]\nEntry1=B\n", 1},
+        {"[Data]\nEntry1=B\nEntry18446744073709551615=Z\n", 0},
+        {"[Other]\nEntry0=A\n", 0},
+    };
+    for (const auto& [text, expected] : cases) {
+        const Document doc = Document::FromBytes(std::string(text));
+        EXPECT_EQ(doc.ForEachNumberedValueInFileOrder("Data", "Entry", [](profile::EntryNumber, std::string_view) {}),
+                  expected)
+            << testing::PrintToString(std::string(text));
+        EXPECT_EQ(doc.ListedValues("Data", "Entry").size(), expected) << testing::PrintToString(std::string(text));
+    }
+}
+
+// The quick hash decides which names a pass may skip: a name in another letter case must never
+// be told apart from the one asked for, and a name that differs in any byte (other than in its
+// 0x20 bit) should be, wherever that byte stands.
+TEST(ProfileBatch, QuickHashKeepsLetterCaseTogetherAndEveryByteApart)
+{
+    const std::string base = "Ids_String_0123456789_Abcdefghijklmnopqrstuvwxyz";
+    for (size_t size = 0; size <= base.size(); ++size) {
+        const std::string name = base.substr(0, size);
+        std::string upper = name;
+        std::string lower = name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::uint64_t hash = profile::NoCaseQuickHash(name);
+        EXPECT_EQ(profile::NoCaseQuickHash(upper), hash) << name;
+        EXPECT_EQ(profile::NoCaseQuickHash(lower), hash) << name;
+        for (size_t at = 0; at < size; ++at) {
+            std::string other = name;
+            other[at] = other[at] == '#' ? '$' : '#';
+            EXPECT_NE(profile::NoCaseQuickHash(other), hash) << name << " at " << at;
+        }
+        if (size > 0)
+            EXPECT_NE(profile::NoCaseQuickHash(name + '#'), hash) << name;
+    }
 }
 
 }  // namespace

@@ -287,6 +287,10 @@ TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
             ASSERT_EQ(NumberedValuesInFileOrder(doc, section), RefNumbered(bytes, section))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
+            ASSERT_EQ(
+                doc.ForEachNumberedValueInFileOrder(section, "Entry", [](profile::EntryNumber, std::string_view) {}),
+                RefList(bytes, {}, section, "Entry").size())
+                << "file " << testing::PrintToString(bytes) << " [" << section << "]";
         }
     }
 }
@@ -498,10 +502,10 @@ TEST(ProfileReference, InOrderReadsAgreeOnRandomFiles)
                 keyNames.push_back(std::move(name));
         }
         const auto onlyAmong = [](const std::vector<std::string>& names) {
-            std::set<std::uint64_t> hashes;
+            std::set<std::string> lowered;
             for (const std::string& name : names)
-                hashes.insert(profile::NoCaseHash(name));
-            return [hashes](std::uint64_t hash) { return hashes.count(hash) != 0; };
+                lowered.insert(Lower(name));
+            return [lowered](std::string_view name) { return lowered.count(Lower(std::string(name))) != 0; };
         };
         profile::SectionsInOrder sections(doc.text(), key);
         profile::KeysInOrder keys(doc.text(), "Data");
