@@ -296,7 +296,8 @@ void Document::IndexKeys(std::string_view section) const
 
 void Document::DropLookups() const
 {
-    m_impl->index = TextIndex(m_impl->text);
+    // Where the new keys of each section go stays known: the write that follows asks it.
+    m_impl->index = m_impl->index.WithInsertPointsOnly();
 }
 
 std::vector<std::pair<std::string, std::string>> Document::KeyNames() const

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -198,10 +200,10 @@ private:
 };
 
 // Walks the key lines of the first `section` of the text in file order, handing each to
-// on(number, value) (number: nullopt for a key that is no entry; value: a view of its line, one
-// without data where the line has no '=') until `on` returns false. `next()` says which number
-// the next line most likely has: a line of it is known by one comparison with its start instead
-// of being parsed, as a tool writes the lines in order.
+// on(number, n, value) (number: nullopt for a key that is no entry; n: its value when that fits a
+// size_t; value: a view of its line, one without data where the line has no '=') until `on`
+// returns false. `next()` says which number the next line most likely has: a line of it is known
+// by one comparison with its start instead of being parsed, as a tool writes the lines in order.
 template <class Next, class On>
 void ScanEntries(std::string_view text, TextIndex& index, std::string_view section, std::string_view prefix, Next next,
                  On on)
@@ -216,7 +218,8 @@ void ScanEntries(std::string_view text, TextIndex& index, std::string_view secti
         const std::string_view content = text.substr(line.start, line.end - line.start);
         if (expected.Begins(content)) {
             const EntryNumber number(content.substr(prefix.size(), expected.size() - 1 - prefix.size()));
-            if (!on(std::optional<EntryNumber>(number), ReadValue(text, line, line.start + expected.size() - 1)))
+            if (!on(std::optional<EntryNumber>(number), std::optional<size_t>(expected.number()),
+                    ReadValue(text, line, line.start + expected.size() - 1)))
                 return;
             expected.Expect(next());
             continue;
@@ -227,13 +230,46 @@ void ScanEntries(std::string_view text, TextIndex& index, std::string_view secti
         if (parsed.kind != LineKind::Key)
             continue;
         const std::optional<EntryNumber> number = EntryNumberOf(parsed.name, prefix);
-        if (!on(number, parsed.equals == std::string_view::npos ? std::string_view(text.data() + line.start, 0)
-                                                                : ReadValue(text, line, parsed.equals)))
+        if (!on(number, number ? number->Value() : std::nullopt,
+                parsed.equals == std::string_view::npos ? std::string_view(text.data() + line.start, 0)
+                                                        : ReadValue(text, line, parsed.equals)))
             return;
         if (number)
             expected.Expect(next());
     }
 }
+
+// Entry numbers met, each marked at most once: one bit each while a number stays near the count
+// of lines read (a list's own numbers, which run from 0), in a set beyond that, so that a stray
+// huge number costs no bits up to it.
+class NumberMarks {
+public:
+    // Marks `n`, met after `linesRead` lines; false when it was marked already.
+    bool Mark(size_t n, size_t linesRead)
+    {
+        if (Marked(n))
+            return false;
+        if (n / 64 < linesRead + kSlack) {
+            if (n / 64 >= m_bits.size())
+                m_bits.resize(n / 64 + 1, 0);
+            m_bits[n / 64] |= std::uint64_t{1} << (n % 64);
+        } else {
+            m_far.insert(n);
+        }
+        return true;
+    }
+    bool Marked(size_t n) const
+    {
+        if (n / 64 < m_bits.size() && (m_bits[n / 64] >> (n % 64) & 1) != 0)
+            return true;
+        return !m_far.empty() && m_far.count(n) != 0;
+    }
+
+private:
+    static constexpr size_t kSlack = 1024;  // words of bits allowed past the lines read
+    std::vector<std::uint64_t> m_bits;
+    std::unordered_set<size_t> m_far;
+};
 
 // The key lines of the first `section` of the text read into `listed`, up to where the list has
 // ended.
@@ -242,8 +278,8 @@ void ScanListed(std::string_view text, TextIndex& index, std::string_view sectio
 {
     ScanEntries(
         text, index, section, prefix, [&listed] { return listed.next(); },
-        [&listed](std::optional<EntryNumber> number, std::string_view value) {
-            listed.KeyLine(number ? number->Value() : std::nullopt, value);
+        [&listed](std::optional<EntryNumber>, std::optional<size_t> n, std::string_view value) {
+            listed.KeyLine(n, value);
             return !listed.ended();
         });
 }
@@ -299,15 +335,14 @@ void Document::ForEachNumberedValue(std::string_view section, std::string_view p
         std::string_view value;
     };
     std::vector<Hit> hits;
+    size_t next = 0;  // after the number of the last numbered line (0 after one past a size_t)
     ScanEntries(
-        d.text, d.index, section, prefix,
-        [&hits] {
-            const std::optional<size_t> last = hits.empty() ? std::nullopt : hits.back().number.Value();
-            return last ? *last + 1 : 0;
-        },
-        [&hits](std::optional<EntryNumber> number, std::string_view value) {
-            if (number)
+        d.text, d.index, section, prefix, [&next] { return next; },
+        [&hits, &next](std::optional<EntryNumber> number, std::optional<size_t> n, std::string_view value) {
+            if (number) {
                 hits.push_back({*number, value});
+                next = n ? *n + 1 : 0;
+            }
             return true;
         });
     const auto byNumber = [](const Hit& a, const Hit& b) { return a.number < b.number; };
@@ -332,6 +367,37 @@ void Document::ForEachNumberedValue(std::string_view section, std::string_view p
     for (const Hit& hit : hits)
         if (!hit.value.empty())
             visit(hit.number, hit.value);
+}
+
+void Document::ForEachNumberedValueInFileOrder(std::string_view section, std::string_view prefix,
+                                               const std::function<void(EntryNumber, std::string_view)>& visit) const
+{
+    const Impl& d = *m_impl;
+    for (const Patch& patch : d.edits.patches) {
+        // An edit of the section stands where its number's line is, or anywhere: by number then.
+        if (EqualsNoCase(d.edits.SectionOf(d.text, patch), section)) {
+            ForEachNumberedValue(section, prefix, visit);
+            return;
+        }
+    }
+    // The first key line of a number decides it, as for ForEachNumberedValue: a number is handed
+    // on (when it reads non-empty) where its first line stands, and later lines of it are passed.
+    NumberMarks met;
+    std::unordered_set<std::string_view> farMet;  // the digits of numbers past a size_t
+    size_t lines = 0;
+    size_t next = 0;
+    ScanEntries(
+        d.text, d.index, section, prefix, [&next] { return next; },
+        [&](std::optional<EntryNumber> number, std::optional<size_t> n, std::string_view value) {
+            ++lines;
+            if (!number)
+                return true;
+            const bool first = n ? met.Mark(*n, lines) : farMet.insert(number->digits()).second;
+            next = n ? *n + 1 : 0;
+            if (first && !value.empty())
+                visit(*number, value);
+            return true;
+        });
 }
 
 }  // namespace profile

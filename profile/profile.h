@@ -85,6 +85,11 @@ public:
     // number and the value are valid during the call only.
     void ForEachNumberedValue(std::string_view section, std::string_view prefix,
                               const std::function<void(EntryNumber, std::string_view)>& visit) const;
+    // The values ForEachNumberedValue hands on, by its rule, each where the first line of its
+    // number stands in the file instead of by number (by number while edits of the section are
+    // held): for a reader of the set of them, which then costs no list of them and no sort.
+    void ForEachNumberedValueInFileOrder(std::string_view section, std::string_view prefix,
+                                         const std::function<void(EntryNumber, std::string_view)>& visit) const;
 
     // Whether the first `key` of the first `section` holds a value: bytes after its '=' other
     // than blanks, even when they read empty (a NUL first, a pair of quotes). A pending edit
@@ -116,7 +121,9 @@ public:
     // each is then one probe wherever its key stands. Answers do not change.
     void IndexKeys(std::string_view section) const;
     // Frees what lookups built (indexes, announced names), for a document about to be written
-    // whose reads are over. Answers do not change; later reads build it again.
+    // whose reads are over, keeping only where the new keys of each section go as far as they
+    // are known (a few offsets, which the write asks). Answers do not change; later reads build
+    // it again.
     void DropLookups() const;
 
     // (section, key) of every key line of the text as read, in file order, duplicates included.

@@ -1,5 +1,6 @@
 #include "profile/text_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/byte_scan.h"
@@ -376,12 +377,32 @@ InsertPoint TextIndex::InsertPointOf(size_t section)
 {
     SectionKeys& keys = m_keys[section];
     if (!keys.insertKnown) {
+        const size_t body = m_sections[section].bodyStart;
+        const auto known = std::lower_bound(m_knownInserts.begin(), m_knownInserts.end(), body,
+                                            [](const auto& entry, size_t start) { return entry.first < start; });
+        if (known != m_knownInserts.end() && known->first == body)
+            return known->second;
         if (keys.indexed)
             IndexUntil(std::nullopt, keys);
         else
             ScanForKey(section, std::nullopt, keys);
     }
     return keys.insert;
+}
+
+TextIndex TextIndex::WithInsertPointsOnly() const
+{
+    TextIndex fresh(m_text);
+    fresh.m_knownInserts = m_knownInserts;
+    for (const auto& [section, keys] : m_keys)
+        if (keys.insertKnown)
+            fresh.m_knownInserts.emplace_back(m_sections[section].bodyStart, keys.insert);
+    std::sort(fresh.m_knownInserts.begin(), fresh.m_knownInserts.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    fresh.m_knownInserts.erase(std::unique(fresh.m_knownInserts.begin(), fresh.m_knownInserts.end(),
+                                           [](const auto& a, const auto& b) { return a.first == b.first; }),
+                               fresh.m_knownInserts.end());
+    return fresh;
 }
 
 }  // namespace profile

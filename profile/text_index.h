@@ -60,6 +60,11 @@ public:
 
     explicit TextIndex(std::string_view text) : m_text(text) {}
 
+    // A fresh index of the same text that keeps, of all this one built, only where the new keys
+    // of each section go as far as it knows that: what the write of a document asks once its
+    // lookups are over, which would otherwise read a whole section again.
+    TextIndex WithInsertPointsOnly() const;
+
     // Sections, and keys of a section, about to be looked up; the names are copied.
     void ExpectSections(const std::vector<std::string_view>& names);
     void ExpectKeys(std::string_view section, const std::vector<std::string_view>& keys);
@@ -160,6 +165,9 @@ private:
     std::vector<ExpectedKeys> m_expectedKeys;
     std::unordered_map<size_t, SectionKeys> m_keys;
     std::vector<bool> m_lookedIn;  // by section: FindKey was called for it (a record or not)
+    // Insert points an earlier index of this text knew, by the body start of their section, in
+    // that order: a section is known by where its lines begin.
+    std::vector<std::pair<size_t, InsertPoint>> m_knownInserts;
     KeyLine m_found;               // the result of the last FindKey
     size_t m_lastFound = npos;     // the last section FindSection found
 };

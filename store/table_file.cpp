@@ -124,6 +124,13 @@ void TableFile::ForEachNumberedValue(const CString& section, const CString& pref
     m_loaded.document.ForEachNumberedValue(section.view(), prefix.view(), visit);
 }
 
+void TableFile::ForEachNumberedValueInFileOrder(
+    const CString& section, const CString& prefix,
+    const std::function<void(profile::EntryNumber, std::string_view)>& visit) const
+{
+    m_loaded.document.ForEachNumberedValueInFileOrder(section.view(), prefix.view(), visit);
+}
+
 namespace {
 
 std::vector<std::string_view> Views(const std::vector<CString>& names)
@@ -176,6 +183,12 @@ void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void
 {
     defaultFile.ForEachNumberedValue(kDataSection, kEntryPrefix,
                                      [&visit](profile::EntryNumber, std::string_view value) { visit(value); });
+}
+
+void ForEachNumberedEntryInFileOrder(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
+{
+    defaultFile.ForEachNumberedValueInFileOrder(
+        kDataSection, kEntryPrefix, [&visit](profile::EntryNumber, std::string_view value) { visit(value); });
 }
 
 bool EntryNumberUsed(const TableFile& defaultFile, int n)

@@ -70,6 +70,11 @@ public:
                             const std::function<void(std::string_view)>& visit) const;
     void ForEachNumberedValue(const CString& section, const CString& prefix,
                               const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
+    // The same values each where the file holds it (see
+    // profile::Document::ForEachNumberedValueInFileOrder).
+    void
+    ForEachNumberedValueInFileOrder(const CString& section, const CString& prefix,
+                                    const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
 
     // Announces lookups about to come, so that one pass over the file answers them all (see
     // profile::Document::ExpectSections). Answers do not change.
@@ -98,6 +103,9 @@ CString ReadComment(const TableFile& defaultFile, const CString& identifier);
 // Every numbered entry: each identifier under an "Entry%d" key, by number, past any gap in the
 // numbers (the list of ListEntries ends at the first gap); the view is valid during the call only.
 void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
+// The same identifiers in the order the file holds them, for a reader of the set of them: no list
+// of a million entries is made and sorted first.
+void ForEachNumberedEntryInFileOrder(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
 // "Entry%d" holds a value: one that reads empty but holds bytes (a NUL first) is in use too, so
 // that a new entry never overwrites it.
 bool EntryNumberUsed(const TableFile& defaultFile, int n);

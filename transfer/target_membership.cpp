@@ -19,8 +19,8 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
         // copy of it.
         if (targetDefault.textAsRead().size() / 16 < selected.size()) {
             std::vector<std::string_view> entries;
-            ForEachNumberedEntry(targetDefault,
-                                 [&entries](std::string_view identifier) { entries.push_back(identifier); });
+            ForEachNumberedEntryInFileOrder(targetDefault,
+                                            [&entries](std::string_view identifier) { entries.push_back(identifier); });
             profile::NoCaseIndex index;
             index.Reserve(entries.size());
             for (size_t i = 0; i < entries.size(); ++i)
@@ -34,7 +34,8 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
             return held;
         }
         SelectionMatcher matcher(selected);
-        ForEachNumberedEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
+        ForEachNumberedEntryInFileOrder(targetDefault,
+                                        [&matcher](std::string_view identifier) { matcher.See(identifier); });
         if (repeated)
             *repeated = matcher.Repeated();
         return matcher.Seen();
@@ -51,7 +52,8 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
     if (rest.empty())
         return listed;
     SelectionMatcher matcher(rest);
-    ForEachNumberedEntry(targetDefault, [&matcher](std::string_view identifier) { matcher.See(identifier); });
+    ForEachNumberedEntryInFileOrder(targetDefault,
+                                    [&matcher](std::string_view identifier) { matcher.See(identifier); });
     const std::vector<bool> pastGap = matcher.Seen();
     for (size_t j = 0; j < rest.size(); ++j)
         listed[restAt[j]] = pastGap[j];

@@ -237,4 +237,37 @@ TEST(ProfileBatch, NumberedValuesOfAnyLengthComeByValue)
     EXPECT_EQ(profile::EntryNumber("18446744073709551616").Value(), std::nullopt);
 }
 
+// The pass in file order hands on what the pass by number does, each number once where its first
+// line stands: a repeated number, a line without '=' that hides later ones, numbers far past the
+// lines read and past a size_t. With an edit of the section held, it hands them on by number.
+TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
+{
+    Document doc = Document::FromBytes("[Data]\nEntry3=C\nEntry0=A\nEntry3=X\nEntry7\nEntry7=Y\n"
+                                       "Entry18446744073709551615=M\nEntry100000000000000000000=N\n"
+                                       "Entry18446744073709551615=X\nEntry100000000000000000000=X\nEntry5000000=F\n"
+                                       "Entry1=B\nEntry5000000=X\n");
+    using Seen = std::vector<std::pair<std::string, std::string>>;
+    const auto inFileOrder = [&doc] {
+        Seen seen;
+        doc.ForEachNumberedValueInFileOrder(
+            "data", "Entry", [&seen](profile::EntryNumber n, std::string_view v) { seen.emplace_back(n.digits(), v); });
+        return seen;
+    };
+    EXPECT_EQ(inFileOrder(), (Seen{{"3", "C"},
+                                   {"0", "A"},
+                                   {"18446744073709551615", "M"},
+                                   {"100000000000000000000", "N"},
+                                   {"5000000", "F"},
+                                   {"1", "B"}}));
+    ASSERT_TRUE(doc.Set("Data", "Entry3", "E"));
+    ASSERT_TRUE(doc.Set("Data", "Entry2", "G"));
+    EXPECT_EQ(inFileOrder(), (Seen{{"0", "A"},
+                                   {"1", "B"},
+                                   {"2", "G"},
+                                   {"3", "E"},
+                                   {"5000000", "F"},
+                                   {"18446744073709551615", "M"},
+                                   {"100000000000000000000", "N"}}));
+}
+
 }  // namespace

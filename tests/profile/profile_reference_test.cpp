@@ -258,6 +258,17 @@ std::vector<std::pair<int, std::string>> NumberedValues(const Document& doc, con
     return values;
 }
 
+// The same values from the pass in file order, put in number order for the comparison.
+std::vector<std::pair<int, std::string>> NumberedValuesInFileOrder(const Document& doc, const std::string& section)
+{
+    std::vector<std::pair<int, std::string>> values;
+    doc.ForEachNumberedValueInFileOrder(section, "Entry", [&values](profile::EntryNumber n, std::string_view value) {
+        values.emplace_back(static_cast<int>(n.Value().value_or(1000)), value);
+    });
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
 constexpr int kFiles = 3000;
 
 TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
@@ -273,6 +284,8 @@ TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
             ASSERT_EQ(doc.ListedValues(section, "Entry"), RefList(bytes, {}, section, "Entry"))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
             ASSERT_EQ(NumberedValues(doc, section), RefNumbered(bytes, section))
+                << "file " << testing::PrintToString(bytes) << " [" << section << "]";
+            ASSERT_EQ(NumberedValuesInFileOrder(doc, section), RefNumbered(bytes, section))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
         }
     }
