@@ -7,6 +7,7 @@
 #include "afx/data_exchange.h"
 #include "afx/dialog_window.h"
 #include "afx/modal_hook.h"
+#include "afx/wait_cursor.h"
 #include "afx/win_app.h"
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent)
@@ -36,22 +37,47 @@ bool CDialog::OnCmdMsg(UINT code, int id)
     return app && app->OnCmdMsg(code, id);
 }
 
-INT_PTR CDialog::DoModal()
+bool CDialog::BuildWindow()
 {
     const afx::DialogTemplate* dialogTemplate = afx::FindDialogTemplate(m_templateId);
     if (!dialogTemplate || m_window)
-        return -1;
+        return false;
     QWidget* owner = m_pParentWnd && m_pParentWnd->GetSafeHwnd() ? m_pParentWnd->GetSafeHwnd()->window() : nullptr;
     m_window = std::make_unique<afx::DialogWindow>(*this, *dialogTemplate, owner);
     m_hWnd = m_window.get();
     m_ended = false;
     m_result = IDCANCEL;
-
     if (OnInitDialog())
         if (QWidget* first = m_window->FirstTabStop())
             first->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+BOOL CDialog::Create()
+{
+    if (!BuildWindow())
+        return FALSE;
+    // Modeless: it may close (and be gone) from OnInitDialog already.
+    if (m_ended || !m_window)
+        return TRUE;
+    afx::TakeInWindowChanges();
+    m_window->setWindowModality(Qt::NonModal);
+    m_window->Centre();
+    m_window->show();
+    m_window->Centre();
+    return TRUE;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (!BuildWindow())
+        return -1;
+    QWidget* owner = m_pParentWnd && m_pParentWnd->GetSafeHwnd() ? m_pParentWnd->GetSafeHwnd()->window() : nullptr;
+    const afx::ModalCursor arrow;
 
     if (!m_ended) {
+        // Over the owner where it stands now, which may have moved while the program was busy.
+        afx::TakeInWindowChanges();
         m_window->Centre();
         m_window->show();
         m_window->Centre();
@@ -75,6 +101,7 @@ INT_PTR CDialog::DoModal()
         m_running = false;
     }
     DestroyWindow();
+    afx::ReactivateOwner(owner);
     return m_result;
 }
 
@@ -90,6 +117,9 @@ void CDialog::EndDialog(int result)
 
 void CDialog::DestroyWindow()
 {
+    // A modeless window is still shown: it goes from the screen before it is taken apart.
+    if (m_window)
+        m_window->hide();
     for (CWnd* control : m_attached)
         control->Detach();
     m_attached.clear();

@@ -23,6 +23,12 @@ public:
     // EndDialog was given, or -1 when the template is missing.
     virtual INT_PTR DoModal();
     void EndDialog(int result);
+    // Modeless: builds the window from the template, runs OnInitDialog, centres it over its owner
+    // (the parent given at construction) and shows it, and returns; whatever loop runs the
+    // program's events drives it. FALSE when the template is missing or the window is there.
+    BOOL Create();
+    // Closes the window, modal or modeless; nothing when there is none.
+    void DestroyWindow();
 
     // TRUE moves the controls' contents into the members, FALSE the members into the controls.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
@@ -50,7 +56,8 @@ protected:
 
 private:
     friend class afx::DialogWindow;
-    void DestroyWindow();
+    // Builds the window; false when the template is missing or the window is there.
+    bool BuildWindow();
     void Notify(int id, UINT code) { SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), code), 0); }
 
     UINT m_templateId;

@@ -1,5 +1,5 @@
 // Dialog templates as data: the window and its controls in dialog units, as the resource
-// compiler would lay them out, and the other resource types. The framework turns them into windows.
+// compiler would lay them out, and the other resource types (icons, menus, the version). The framework turns them into windows.
 #pragma once
 
 #include <span>
@@ -20,6 +20,7 @@ enum class ControlKind {
     AutoThreeState,  // check box: unchecked -> checked -> grayed -> unchecked
     AutoCheckBox,    // check box: unchecked -> checked -> unchecked
     Icon,
+    ProgressBar,  // a bar filled as far as its position goes between its range's ends
 };
 
 // Control styles the templates use; one bit each.
@@ -88,6 +89,18 @@ struct IconEntry {
     IconResource images;
 };
 
+// A popup menu, as a context menu shows it: its items in order, each a command number and its
+// text ("&" marks the mnemonic); a command number of 0 is a separator.
+struct MenuItemTemplate {
+    UINT id = 0;
+    std::string_view text;
+};
+
+struct MenuTemplate {
+    UINT id = 0;
+    std::span<const MenuItemTemplate> items;
+};
+
 // The version resource.
 struct VersionResource {
     std::string_view fileVersion;
@@ -102,11 +115,13 @@ struct VersionResource {
 struct ResourceTables {
     std::span<const DialogTemplate> dialogs;
     std::span<const IconEntry> icons;
+    std::span<const MenuTemplate> menus;
 };
 void SetResourceTables(const ResourceTables& tables);
 
-// The template or icon of that number in the tables set last; nullptr when absent.
+// The template, icon or menu of that number in the tables set last; nullptr when absent.
 const DialogTemplate* FindDialogTemplate(UINT id);
 const IconResource* FindIconResource(UINT id);
+const MenuTemplate* FindMenuTemplate(UINT id);
 
 }  // namespace afx

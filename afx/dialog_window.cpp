@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -90,10 +93,15 @@ DialogWindow::DialogWindow(CDialog& dialog, const afx::DialogTemplate& dialogTem
     setFixedSize(size.width, size.height);
     BuildControls();
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
-DialogWindow::~DialogWindow() = default;
+DialogWindow::~DialogWindow()
+{
+    // A window closed by its destruction moves the focus: this one is no longer there to hear it.
+    disconnect(m_focusWatch);
+}
 
 void DialogWindow::BuildControls()
 {
@@ -172,7 +180,7 @@ QWidget* DialogWindow::BuildControl(const afx::ControlTemplate& control)
         return text;
     }
     case ControlKind::DropDownList: {
-        auto* combo = new QComboBox(this);
+        auto* combo = new DropDownList(this);
         combo->setEditable(false);
         combo->setFocusPolicy(focus);
         // The template's height includes the dropped list; the closed box is as high as Qt
@@ -194,7 +202,22 @@ QWidget* DialogWindow::BuildControl(const afx::ControlTemplate& control)
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (Has(control, afx::CS_NOTIFY))
             list->OnSelectionChanged([this, id] { m_dialog.Notify(id, LBN_SELCHANGE); });
+        // The dialog hears of a context menu asked for in the list, as its parent does on the
+        // platform, with the list's window and the point on the screen.
+        list->OnContextMenu([this, id](QPoint global, bool) {
+            m_dialog.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_dialog.GetDlgItem(id)),
+                                 MAKELPARAM(global.x(), global.y()));
+        });
         return list;
+    }
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(this);
+        bar->setTextVisible(false);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setGeometry(place);
+        bar->setFocusPolicy(Qt::NoFocus);
+        return bar;
     }
     case ControlKind::Icon: {
         auto* icon = new IconView(LoadIconResource(control.iconId), this);
@@ -223,23 +246,39 @@ QWidget* DialogWindow::FirstTabStop() const
     return nullptr;
 }
 
-void DialogWindow::Centre()
+void TakeInWindowChanges()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+void ReactivateOwner(QWidget* owner)
+{
+    if (owner && owner->window()->isVisible())
+        owner->window()->activateWindow();
+}
+
+void CentreWindow(QWidget& window, QWidget* owner)
 {
     QRect area;
-    if (m_owner)
-        area = m_owner->window()->frameGeometry();
-    QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::primaryScreen();
+    if (owner)
+        area = owner->window()->frameGeometry();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect();
-    if (!m_owner)
+    if (!owner)
         area = work;
     // The frame is known once the window is on the screen; before, the client stands for it.
-    QRect mine(QPoint(0, 0), frameGeometry().size());
+    QRect mine(QPoint(0, 0), window.frameGeometry().size());
     mine.moveCenter(area.center());
     if (!work.isEmpty()) {
         mine.moveLeft(std::clamp(mine.left(), work.left(), std::max(work.left(), work.right() - mine.width() + 1)));
         mine.moveTop(std::clamp(mine.top(), work.top(), std::max(work.top(), work.bottom() - mine.height() + 1)));
     }
-    move(mine.topLeft());
+    window.move(mine.topLeft());
+}
+
+void DialogWindow::Centre()
+{
+    CentreWindow(*this, m_owner);
 }
 
 void DialogWindow::SetIcons(HICON big, HICON small)

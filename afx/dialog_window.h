@@ -22,6 +22,17 @@ namespace afx {
 QFont DialogFont(const afx::DialogTemplate& dialogTemplate);
 afx::DialogBaseUnits BaseUnitsOf(const QFont& font);
 
+// Takes in what the window system has said meanwhile of the windows (a window moved while the
+// program was busy, say), input left waiting and timers not run, so that a window about to
+// open is placed by where its owner stands now.
+void TakeInWindowChanges();
+// Gives the activation back to `owner`'s window once a modal window it owned has closed, as
+// the platform does when a modal dialog ends (nothing when there is none or it is hidden).
+void ReactivateOwner(QWidget* owner);
+// Centres `window` over `owner`'s window, or on the screen when there is none; kept on the
+// screen. Its frame counts once the window is on the screen.
+void CentreWindow(QWidget& window, QWidget* owner);
+
 class DialogWindow : public QWidget {
 public:
     DialogWindow(CDialog& dialog, const afx::DialogTemplate& dialogTemplate, QWidget* owner);
@@ -64,6 +75,7 @@ private:
     QPushButton* m_templateDefault = nullptr;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
 
 }  // namespace afx

@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "afx/dialog_window.h"
 #include "afx/folder_tree_model.h"
 #include "afx/modal_hook.h"
+#include "afx/wait_cursor.h"
 #include "afx/window_text.h"
 #include "afx/wnd.h"
 #include "platform/display_text.h"
@@ -43,6 +45,54 @@ std::string WithoutTrailingSeparators(std::string path)
     while (path.size() > 1 && path.ends_with('/'))
         path.pop_back();
     return path;
+}
+
+// Moves `reached` (an absolute path) to the folder ".." after it leads to, as the file system
+// goes: after a symbolic link, to the parent of where the link leads, not of the folder the link
+// stands in. False, `reached` unchanged, when no folder is there (a name that is missing or a
+// file, a link that leads nowhere): the file system would stop there too.
+bool StepUp(std::string& reached)
+{
+    if (reached == "/")
+        return true;  // the root is its own parent
+    struct stat st {};
+    if (::lstat(reached.c_str(), &st) != 0)
+        return false;
+    std::string from = reached;
+    if (S_ISLNK(st.st_mode)) {
+        char* target = ::realpath(reached.c_str(), nullptr);
+        if (!target)
+            return false;
+        from = target;
+        std::free(target);
+    }
+    if (::stat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    const size_t slash = from.rfind('/');
+    reached = slash == 0 ? "/" : from.substr(0, slash);
+    return true;
+}
+
+// `path` (absolute) with its "." and ".." steps taken as the file system takes them. Other links
+// stay as they are named, as the tree shows them. Where a ".." cannot be taken, the rest stays as
+// it was, for the folder check to find missing.
+std::string ResolvedSteps(const std::string& path)
+{
+    std::string reached = "/";
+    size_t at = 0;
+    while (at < path.size()) {
+        const size_t stepStart = at;
+        const size_t end = std::min(path.find('/', at), path.size());
+        const std::string step = path.substr(at, end - at);
+        at = end + 1;
+        if (step.empty() || step == ".")
+            continue;
+        if (step != "..")
+            reached += (reached.ends_with('/') ? "" : "/") + step;
+        else if (!StepUp(reached))
+            return reached + "/" + path.substr(stepStart);
+    }
+    return reached;
 }
 
 }  // namespace
@@ -157,7 +207,7 @@ std::string FolderBrowser::LineFolder() const
         typed = m_home + typed.substr(1);
     else if (!typed.starts_with('/'))
         typed = BaseFolder() + (BaseFolder().ends_with('/') ? "" : "/") + typed;
-    return WithoutTrailingSeparators(std::move(typed));
+    return WithoutTrailingSeparators(ResolvedSteps(typed));
 }
 
 void FolderBrowser::accept()
@@ -195,6 +245,7 @@ std::optional<CString> BrowseForFolder(CWnd* owner, const CString& title, const 
 {
     QWidget* ownerWindow = owner && owner->GetSafeHwnd() ? owner->GetSafeHwnd()->window() : nullptr;
     afx::FolderBrowser browser(title, start, ownerWindow);
+    const afx::ModalCursor arrow;
     if (const afx::ModalHook* hook = afx::CurrentModalHook()) {
         browser.show();
         afx::ModalRequest request;
@@ -203,8 +254,11 @@ std::optional<CString> BrowseForFolder(CWnd* owner, const CString& title, const 
         request.caption = title;
         request.browser = &browser;
         const afx::ModalAnswer answer = (*hook)(request);
+        browser.hide();
+        afx::ReactivateOwner(ownerWindow);
         return browser.Ended() ? browser.Chosen() : answer.folder;
     }
     browser.exec();
+    afx::ReactivateOwner(ownerWindow);
     return browser.Chosen();
 }

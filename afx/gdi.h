@@ -10,6 +10,11 @@ class QWidget;
 class QIcon;
 class QImage;
 
+struct CPoint {
+    int x = 0;
+    int y = 0;
+};
+
 struct CRect {
     int left = 0;
     int top = 0;

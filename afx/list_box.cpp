@@ -53,24 +53,6 @@ int FindExact(int count, int startAfter, const CString& text, ItemBytes itemByte
     return LB_ERR;
 }
 
-// The selected rows, ascending, each once: from the selection's ranges, not row by row, so that
-// a list of a million answers as fast as one of ten.
-std::vector<int> SelectedRows(const ListBoxWidget* list)
-{
-    std::vector<std::pair<int, int>> ranges;
-    for (const QItemSelectionRange& range : list->selectionModel()->selection())
-        ranges.emplace_back(range.top(), range.bottom());
-    std::sort(ranges.begin(), ranges.end());
-    std::vector<int> rows;
-    int next = 0;  // rows below this are taken
-    for (const auto& [top, bottom] : ranges) {
-        for (int row = std::max(top, next); row <= bottom; ++row)
-            rows.push_back(row);
-        next = std::max(next, bottom + 1);
-    }
-    return rows;
-}
-
 }  // namespace
 
 void CListBox::ResetContent()
@@ -78,6 +60,7 @@ void CListBox::ResetContent()
     if (ListBoxWidget* list = ListOf(m_hWnd)) {
         const QSignalBlocker quiet(list);
         list->Items().Clear();
+        list->Selection().reset();
         // The platform's list box shows a refilled list from its top, whatever was scrolled to.
         list->scrollToTop();
         list->verticalScrollBar()->setValue(0);
@@ -106,7 +89,7 @@ int CListBox::GetCurSel() const
         const int current = list->currentIndex().row();
         return current >= 0 ? current : LB_ERR;
     }
-    const std::vector<int> rows = SelectedRows(list);
+    const std::vector<int> rows = list->Selection().Rows();
     return rows.empty() ? LB_ERR : rows.front();
 }
 
@@ -117,7 +100,7 @@ int CListBox::SetCurSel(int index)
         return LB_ERR;
     const QSignalBlocker quiet(list);
     if (index < 0 || index >= list->Items().Count()) {
-        list->clearSelection();
+        list->Selection().SetAll(false, 0);
         return index == -1 ? 0 : LB_ERR;
     }
     list->selectionModel()->setCurrentIndex(list->Items().index(index), QItemSelectionModel::ClearAndSelect);
@@ -129,7 +112,7 @@ int CListBox::GetSelCount() const
     const ListBoxWidget* list = ListOf(m_hWnd);
     if (!list || !list->Extended())
         return LB_ERR;
-    return static_cast<int>(SelectedRows(list).size());
+    return list->Selection().Count();
 }
 
 int CListBox::GetSelItems(int maxItems, int* indices) const
@@ -138,7 +121,7 @@ int CListBox::GetSelItems(int maxItems, int* indices) const
     if (!list || !list->Extended() || !indices)
         return LB_ERR;
     int found = 0;
-    for (const int row : SelectedRows(list)) {
+    for (const int row : list->Selection().Rows()) {
         if (found >= maxItems)
             break;
         indices[found++] = row;
@@ -151,7 +134,7 @@ int CListBox::GetSel(int index) const
     const ListBoxWidget* list = ListOf(m_hWnd);
     if (!list || index < 0 || index >= list->Items().Count())
         return LB_ERR;
-    return list->selectionModel()->isSelected(list->Items().index(index)) ? 1 : 0;
+    return list->Selection().IsSelected(index) ? 1 : 0;
 }
 
 int CListBox::SetSel(int index, BOOL select)
@@ -160,16 +143,34 @@ int CListBox::SetSel(int index, BOOL select)
     if (!list || !list->Extended() || index < -1 || index >= list->Items().Count())
         return LB_ERR;
     const QSignalBlocker quiet(list);
-    if (index == -1) {
-        if (select)
-            list->selectAll();
-        else
-            list->clearSelection();
-    } else {
-        list->selectionModel()->select(list->Items().index(index),
-                                       select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
-    }
-    list->viewport()->update();
+    if (index == -1)
+        list->Selection().SetAll(select != FALSE, list->Items().Count());
+    else
+        list->Selection().SetRow(index, select != FALSE);
+    return 0;
+}
+
+std::vector<bool> CListBox::GetSelFlags() const
+{
+    const ListBoxWidget* list = ListOf(m_hWnd);
+    if (!list || !list->Extended())
+        return {};
+    std::vector<bool> flags(static_cast<size_t>(list->Items().Count()), false);
+    for (const int row : list->Selection().Rows())
+        if (static_cast<size_t>(row) < flags.size())
+            flags[static_cast<size_t>(row)] = true;
+    return flags;
+}
+
+int CListBox::SetSelFlags(const std::vector<bool>& selected)
+{
+    ListBoxWidget* list = ListOf(m_hWnd);
+    if (!list || !list->Extended())
+        return LB_ERR;
+    const QSignalBlocker quiet(list);
+    std::vector<bool> rows = selected;
+    rows.resize(std::min(rows.size(), static_cast<size_t>(list->Items().Count())));
+    list->Selection().SetRows(rows);
     return 0;
 }
 
@@ -180,6 +181,18 @@ int CListBox::GetText(int index, CString& text) const
         return LB_ERR;
     text = CString(list->Items().Item(index));
     return text.GetLength();
+}
+
+std::vector<std::string_view> CListBox::GetTextViews() const
+{
+    const auto* list = dynamic_cast<const ListBoxWidget*>(m_hWnd);
+    if (!list)
+        return {};
+    const afx::ListBoxModel& items = list->Items();
+    std::vector<std::string_view> views(static_cast<size_t>(items.Count()));
+    for (size_t i = 0; i < views.size(); ++i)
+        views[i] = items.Item(static_cast<int>(i));
+    return views;
 }
 
 int CListBox::FindStringExact(int startAfter, const CString& text) const

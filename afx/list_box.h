@@ -3,6 +3,9 @@
 // a selection from here raises no selection-change notification.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "afx/wnd.h"
 
 class CListBox : public CWnd {
@@ -18,7 +21,14 @@ public:
     int GetSel(int index) const;  // > 0 when selected
     // Extended selection: selects or deselects item `index`, every item for -1.
     int SetSel(int index, BOOL select = TRUE);
+    // Extended selection, the whole list at once, for lists too long to go item by item: a flag
+    // per item (empty for a single-selection list), and exactly the items whose flag is set
+    // selected (those past its end not; LB_ERR for a single-selection list).
+    std::vector<bool> GetSelFlags() const;
+    int SetSelFlags(const std::vector<bool>& selected);
     int GetText(int index, CString& text) const;  // the item's length, or LB_ERR
+    // Every item's bytes without a copy, in list order; valid until the list next changes.
+    std::vector<std::string_view> GetTextViews() const;
     // The first item after `startAfter` (wrapping round the whole list) whose text equals
     // `text` without regard to case; -1 starts at the top. LB_ERR when none.
     int FindStringExact(int startAfter, const CString& text) const;

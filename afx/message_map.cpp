@@ -31,6 +31,10 @@ bool CCmdTarget::DispatchMessage(UINT message, UINT code, int id, WPARAM wParam,
                            [&](AFX_PMSG handler) { (this->*handler)(); },
                            [&](AFX_PMSG_HICON handler) { answer = reinterpret_cast<LRESULT>((this->*handler)()); },
                            [&](AFX_PMSG_SYSCMD handler) { (this->*handler)(static_cast<UINT>(wParam), lParam); },
+                           [&](AFX_PMSG_CONTEXTMENU handler) {
+                               (this->*handler)(reinterpret_cast<CWnd*>(wParam),
+                                                CPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                           },
                        },
                        entry.handler);
             if (result)

@@ -10,11 +10,13 @@
 #include "afx/messages.h"
 
 class CCmdTarget;
+class CWnd;
 
-using AFX_PMSG = void (CCmdTarget::*)();                     // commands, paint
-using AFX_PMSG_HICON = HICON (CCmdTarget::*)();              // query drag icon
-using AFX_PMSG_SYSCMD = void (CCmdTarget::*)(UINT, LPARAM);  // window-menu command
-using MessageHandler = std::variant<AFX_PMSG, AFX_PMSG_HICON, AFX_PMSG_SYSCMD>;
+using AFX_PMSG = void (CCmdTarget::*)();                           // commands, paint
+using AFX_PMSG_HICON = HICON (CCmdTarget::*)();                    // query drag icon
+using AFX_PMSG_SYSCMD = void (CCmdTarget::*)(UINT, LPARAM);        // window-menu command
+using AFX_PMSG_CONTEXTMENU = void (CCmdTarget::*)(CWnd*, CPoint);  // context menu
+using MessageHandler = std::variant<AFX_PMSG, AFX_PMSG_HICON, AFX_PMSG_SYSCMD, AFX_PMSG_CONTEXTMENU>;
 
 struct MessageMapEntry {
     UINT message = 0;
@@ -63,6 +65,12 @@ template <class T>
 MessageMapEntry QueryDragIconEntry(HICON (T::*handler)())
 {
     return {WM_QUERYDRAGICON, 0, 0, static_cast<AFX_PMSG_HICON>(handler)};
+}
+// WM_CONTEXTMENU: the window the user asked in (wParam) and where on the screen (lParam).
+template <class T>
+MessageMapEntry ContextMenuEntry(void (T::*handler)(CWnd*, CPoint))
+{
+    return {WM_CONTEXTMENU, 0, 0, static_cast<AFX_PMSG_CONTEXTMENU>(handler)};
 }
 template <class T>
 MessageMapEntry SysCommandEntry(void (T::*handler)(UINT, LPARAM))

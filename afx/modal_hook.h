@@ -1,5 +1,6 @@
 // A hook that answers modal loops instead of a person, for tests and for rendering pictures:
-// dialogs' DoModal, message boxes and the folder browser all ask it first while it is set.
+// dialogs' DoModal, message boxes, popup menus and the folder browser all ask it first while it
+// is set.
 #pragma once
 
 #include <functional>
@@ -9,17 +10,21 @@
 
 class CWnd;
 class CDialog;
+class QMenu;
+class QMessageBox;
 
 namespace afx {
 
 class FolderBrowser;
 
 struct ModalRequest {
-    enum class Kind { Dialog, MessageBox, FolderBrowser };
+    enum class Kind { Dialog, MessageBox, FolderBrowser, PopupMenu };
     Kind kind = Kind::Dialog;
     CWnd* owner = nullptr;
     CDialog* dialog = nullptr;         // Dialog: built, initialised, centred and shown
     FolderBrowser* browser = nullptr;  // FolderBrowser: built and shown, open at its start folder
+    QMessageBox* box = nullptr;        // MessageBox: built, centred and shown
+    QMenu* menu = nullptr;             // PopupMenu: built and shown where it was asked for
     CString text;                      // MessageBox
     CString caption;                   // MessageBox caption, FolderBrowser title
     UINT type = 0;                     // MessageBox type (MB_OK, MB_YESNO...)
@@ -27,7 +32,9 @@ struct ModalRequest {
 
 struct ModalAnswer {
     // Dialog: the result when the hook has not ended the dialog itself (ending it from the hook,
-    // say by clicking its OK button, wins). MessageBox: the button pressed.
+    // say by clicking its OK button, wins). MessageBox: the button pressed, when the hook has
+    // pressed none of the box's own. PopupMenu: the command chosen (0: none), when the hook has
+    // triggered none of the menu's items.
     int result = 0;
     // FolderBrowser: the chosen folder, none = cancelled, when the hook has not ended the
     // browser itself (ending it, say by pressing its OK, wins).

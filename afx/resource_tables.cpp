@@ -28,4 +28,12 @@ const IconResource* FindIconResource(UINT id)
     return nullptr;
 }
 
+const MenuTemplate* FindMenuTemplate(UINT id)
+{
+    for (const auto& menu : g_tables.menus)
+        if (menu.id == id)
+            return &menu;
+    return nullptr;
+}
+
 }  // namespace afx

@@ -1,12 +1,10 @@
 #include "afx/wnd.h"
 
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QWidget>
 
 #include "afx/dialog_window.h"
-#include "afx/modal_hook.h"
+#include "afx/message_box.h"
 #include "afx/window_text.h"
 
 CWnd::~CWnd() = default;
@@ -69,78 +67,9 @@ CString CWnd::GetDlgItemText(int id) const
     return item ? item->GetWindowText() : CString();
 }
 
-namespace {
-
-struct BoxButton {
-    QMessageBox::StandardButton button;
-    int answer;
-};
-
-std::vector<BoxButton> ButtonsOf(UINT type)
-{
-    using B = QMessageBox;
-    switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE:
-        return {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
-    case MB_YESNOCANCEL:
-        return {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}};
-    case MB_YESNO:
-        return {{B::Yes, IDYES}, {B::No, IDNO}};
-    case MB_RETRYCANCEL:
-        return {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}};
-    default:
-        return {{B::Ok, IDOK}};
-    }
-}
-
-QMessageBox::Icon IconOf(UINT type)
-{
-    switch (type & MB_ICONMASK) {
-    case MB_ICONERROR:
-        return QMessageBox::Critical;
-    case MB_ICONQUESTION:
-        return QMessageBox::Question;
-    case MB_ICONWARNING:
-        return QMessageBox::Warning;
-    case MB_ICONINFORMATION:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-}  // namespace
-
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
 {
-    const CString message(text);
-    const CString title(caption ? caption : "Error");
-    if (const afx::ModalHook* hook = afx::CurrentModalHook()) {
-        afx::ModalRequest request;
-        request.kind = afx::ModalRequest::Kind::MessageBox;
-        request.owner = this;
-        request.text = message;
-        request.caption = title;
-        request.type = type;
-        return (*hook)(request).result;
-    }
-
-    const std::vector<BoxButton> buttons = ButtonsOf(type);
-    QMessageBox box(IconOf(type), afx::ToDisplay(title), afx::ToDisplay(message), QMessageBox::NoButton, m_hWnd);
-    box.setTextFormat(Qt::PlainText);
-    for (const auto& b : buttons)
-        box.addButton(b.button);
-    const size_t defaultIndex = std::min<size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
-    box.setDefaultButton(buttons[defaultIndex].button);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const auto& b : buttons)
-        if (b.button == pressed)
-            return b.answer;
-    // Escape or the close box on a box without Cancel: the platform answers the only button,
-    // and otherwise Cancel or No.
-    return buttons.size() == 1 ? buttons.front().answer : (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
+    return afx::ShowMessageBox(this, CString(text), CString(caption ? caption : "Error"), type);
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)

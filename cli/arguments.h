@@ -19,6 +19,11 @@ struct Arguments {
     std::optional<std::string> targetLanguage;
     std::optional<std::string> mode;
     std::optional<std::string> idsFrom;
+    std::optional<std::string> only;                    // check: KIND[,KIND...] to look for, and no others
+    std::optional<std::string> ignore;                  // check: KIND[,KIND...] not to look for
+    std::optional<std::string> with;                    // check: KIND[,KIND...] to look for beside the defaults
+    std::optional<std::string> ignoreFrom;              // check: a file of "IDENTIFIER KIND" lines to leave out
+    std::optional<std::string> reference;               // check: the language the others are compared with
     std::optional<std::string> wait;                    // --wait as given
     std::optional<std::chrono::milliseconds> lockWait;  // ... read as a time
     bool dryRun = false;

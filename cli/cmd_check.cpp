@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "cli/check_choice.h"
 #include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
@@ -14,6 +15,7 @@
 #include "res/resource.h"
 #include "store/project_check.h"
 #include "store/string_tables.h"
+#include "store/translation_check.h"
 
 using namespace store;
 
@@ -55,8 +57,9 @@ Json OrNull(const CString& text)
     return text.IsEmpty() ? Json(nullptr) : JsonText(text.view());
 }
 
+// The counts name the kinds looked for, so that a reader can tell none found from none sought.
 void PrintJson(std::ostream& out, const std::string& directory, const std::vector<CString>& languages,
-               const ProjectCheck& check)
+               const CString& reference, KindSet kinds, const ProjectCheck& check)
 {
     Json findings = Json::array();
     for (const Finding& f : check.findings)
@@ -72,10 +75,12 @@ void PrintJson(std::ostream& out, const std::string& directory, const std::vecto
     Json counts = Json::object();
     const auto byKind = CountByKind(check.findings);
     for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
-        counts[std::string(FindingKindName(kFindingKinds[k]))] = byKind[k];
+        if (kinds.Has(kFindingKinds[k]))
+            counts[std::string(FindingKindName(kFindingKinds[k]))] = byKind[k];
     out << JsonDocument({{"findings", std::move(findings)},
                          {"folder", JsonText(directory)},
                          {"languages", std::move(checked)},
+                         {"reference", OrNull(reference)},
                          {"identifiers", check.identifiers},
                          {"counts", std::move(counts)}});
 }
@@ -112,20 +117,50 @@ void PrintText(std::ostream& out, const std::vector<CString>& languages, const P
     out << Counted(check.findings.size(), "finding", "findings") << " (" << CountSummary(kinds) << ")" << scope << '\n';
 }
 
+// The reference language of `all`, the project's languages (see FindReferenceLanguage): empty when
+// no text is compared, with one language or no kind that compares. Throws CliError: Project for a
+// --reference the project does not have, Usage when it has no "0009-English" to stand in.
+CString ReferenceOf(const std::vector<CString>& all, const Arguments& args, KindSet kinds, const std::string& where)
+{
+    const ReferenceLanguage found = FindReferenceLanguage(all, args.reference);
+    switch (found.outcome) {
+    case ReferenceLanguage::Outcome::Found:
+        return kinds.ComparesTexts() ? all[found.index] : CString();
+    case ReferenceLanguage::Outcome::NotAmong:
+        throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*args.reference) +
+                                              " to compare the others with; its languages are " + JoinedNames(all));
+    case ReferenceLanguage::Outcome::NoDefault:
+        break;
+    }
+    if (all.size() < 2 || !kinds.ComparesTexts())
+        return {};
+    throw CliError(ExitCode::Usage, where + " has no \"" + std::string(kDefaultLanguage) +
+                                        "\" to compare the other languages with; name the one to compare with "
+                                        "--reference LANG (its languages are " +
+                                        JoinedNames(all) + "), or leave the comparisons out with --only");
+}
+
 }  // namespace
 
 ExitCode RunCheck(const Arguments& args, Console& console)
 {
+    const KindSet kinds = ChosenKinds(args);
+    const IgnoredFindings ignored =
+        args.ignoreFrom ? IgnoredFindings::Read(*args.ignoreFrom, console.in) : IgnoredFindings();
     const std::string& directory = args.operands.at(0);
-    std::vector<CString> languages = ProjectLanguages(directory, LockWaitOf(args));
+    const std::string where = Quoted(directory + "/String Tables");
+    const std::vector<CString> all = ProjectLanguages(directory, LockWaitOf(args));
+    std::vector<CString> languages = all;
     if (args.language)
-        languages = {ChooseLanguage(languages, args.language, Quoted(directory + "/String Tables"))};
+        languages = {ChooseLanguage(languages, args.language, where)};
+    CheckOptions options{kinds, ReferenceOf(all, args, kinds, where)};
 
     // Read under the project's shared lock, as every command reads: no copy is half done meanwhile.
     const ProjectLock lock = LockForReading(TablesFolderOf(DefaultFilePath(CString(directory))), LockWaitOf(args));
-    const ProjectCheck check = CheckProject(CString(directory), languages);
+    ProjectCheck check = CheckProject(CString(directory), languages, options);
     if (!check.outOfMemory.IsEmpty())
         throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(check.outOfMemory));
+    std::erase_if(check.findings, [&](const Finding& f) { return ignored.Leaves(f); });
     if (!check.anyFile) {
         CString text;
         text.LoadString(IDS_SELECT_PROJECT_DIR);
@@ -134,7 +169,7 @@ ExitCode RunCheck(const Arguments& args, Console& console)
                                               (args.language ? "" : " in any language folder") + " exists)");
     }
     if (args.json)
-        PrintJson(console.out, directory, languages, check);
+        PrintJson(console.out, directory, languages, options.reference, kinds, check);
     else
         PrintText(console.out, languages, check);
     return check.findings.empty() ? ExitCode::Ok : ExitCode::Findings;

@@ -27,14 +27,28 @@ Commands:
                                  even when the run is killed (the next command that opens the
                                  target completes or undoes it); what it replaces is kept for
                                  undo (see undo) unless --no-undo is given
-  check DIR [--language L]       what is wrong in DIR's string tables (all its languages, or
+  check DIR [--language L] [--reference L] [--only KINDS] [--ignore KINDS] [--with KINDS]
+       [--ignore-from FILE]
+                                 what is wrong in DIR's string tables (all its languages, or
                                  L), one finding a line: its kind, identifier, language and
-                                 where, then a summary; the kinds: after-gap (listed past a
-                                 missing entry number, so not shown), listed-twice, no-text
+                                 where, then a summary. The files' kinds: after-gap (listed past
+                                 a missing entry number, so not shown), listed-twice, no-text
                                  (missing or empty in a language), unlisted-text (a text for an
                                  identifier not listed), unstorable (a name the files cannot
                                  hold: "=", a leading "[", blanks around it...), mixed-encoding
-                                 (UTF-8 beside other non-ASCII bytes in one file), unreadable
+                                 (UTF-8 beside other non-ASCII bytes in one file), unreadable.
+                                 A translation's kinds, each text judged against the reference
+                                 language's: placeholders (format arguments %s, %5.2f, %1,
+                                 %1!s!, {0} and properties [Name], [%TEMP], [#file] missing or
+                                 extra; printf ones also out of order), accelerator (one "&"
+                                 on one side only; "&&" is an ampersand), blanks (leading or
+                                 trailing blanks differ as read: only quotes keep them),
+                                 escapes (the counts of \n, \t, \r), punctuation (an end ":",
+                                 "...", "?" or "!" lost; a full stop is not judged), too-long
+                                 (a text or comment over 4095, an identifier over 259: bytes
+                                 of an 8-bit file, UTF-16 units of a marked one; the reference
+                                 too), untranslated (the same text, holding a letter; looked
+                                 for only when --with or --only names it)
   journal DIR [--discard]        the journal an interrupted copy left in DIR, shown without doing
                                  anything of it: its direction, each record, and whether it is
                                  ours and can be completed; --discard removes one that is not
@@ -74,6 +88,15 @@ Options:
                                  blank lines are skipped; blanks around a name, a CR before
                                  the line break and a UTF-8 byte-order mark are dropped; a
                                  line holding a NUL byte or longer than 64 KiB is refused
+  --reference L                  check: the language the others are judged against; without
+                                 it "0009-English" (in any letter case), which a project of
+                                 more than one language must then have
+  --only KIND[,KIND...]          check: look for these kinds only
+  --ignore KIND[,KIND...]        check: leave these kinds out
+  --with KIND[,KIND...]          check: look for these as well as the default ones
+  --ignore-from FILE             check: leave out the findings FILE names as intended, one a
+                                 line: "IDENTIFIER KIND", or "IDENTIFIER *" for every kind
+                                 ("-": standard input; "#" begins a comment line)
   --clear                        history: remove every copy kept for undo
   --json                         one JSON document on standard output instead of text
   --wait SECONDS                 how long to wait for a project another copy is changing

@@ -34,14 +34,6 @@ bool IsFolder(const std::string& path)
     return folder;
 }
 
-std::string JoinedNames(const std::vector<CString>& names)
-{
-    std::string joined;
-    for (const auto& name : names)
-        joined += (joined.empty() ? "" : ", ") + platform::DisplayUtf8(name.view());
-    return joined;
-}
-
 // Reads `path` into `table` (with `entryListOnly`, only as far as its entry list: see
 // TableFile::OpenEntryList); throws CliError (ReadFailed) when it cannot be read.
 void OpenTable(TableFile& table, platform::fs::FileStamp& stamp, const CString& path, bool entryListOnly = false)
@@ -247,6 +239,14 @@ bool ProjectSide::ChangedOnDisk(const CString& file) const
     if (file == valueFile || file == valueTable.path())
         return StampOf(ResolvePathCase(valueFile.str())) != valueStamp;
     return false;
+}
+
+std::string JoinedNames(const std::vector<CString>& names)
+{
+    std::string joined;
+    for (const auto& name : names)
+        joined += (joined.empty() ? "" : ", ") + platform::DisplayUtf8(name.view());
+    return joined;
 }
 
 bool NamesIdentifier(const CString& listed, std::string_view given)

@@ -102,6 +102,9 @@ SourceAndTarget OpenSourceAndTarget(const std::string& sourceDirectory, const st
                                     SideRead read = SideRead::Everything, std::optional<SideRead> targetRead = {},
                                     const IdentifierFilter& sourceKeep = {});
 
+// The names as a message lists them: "0007-German, 0009-English".
+std::string JoinedNames(const std::vector<CString>& names);
+
 // Whether `given` names the listed identifier: equal without regard to ASCII letter case, or equal
 // to the listed bytes shown as UTF-8 (so that a name printed by "list" names the entry again).
 bool NamesIdentifier(const CString& listed, std::string_view given);

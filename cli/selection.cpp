@@ -32,9 +32,8 @@ constexpr std::size_t kLongestLine = 64 * 1024;
 }
 
 // Reads in blocks, so that no line (nor a NUL-filled device) is held beyond kLongestLine bytes.
-std::vector<std::string> ReadNames(std::istream& in, const std::string& source)
+void ReadLines(std::istream& in, const std::string& source, const LineTaker& take)
 {
-    std::vector<std::string> names;
     std::string line;
     std::size_t lineNumber = 1;
     const auto endLine = [&] {
@@ -46,9 +45,8 @@ std::vector<std::string> ReadNames(std::istream& in, const std::string& source)
             line.pop_back();
         if (line.size() > kLongestLine)
             ThrowBadLine(lineNumber, source, "is longer than " + std::to_string(kLongestLine) + " bytes");
-        const auto name = TrimmedBlanks(line);
-        if (!name.empty())
-            names.emplace_back(name);
+        if (const auto trimmed = TrimmedBlanks(line); !trimmed.empty())
+            take(lineNumber, trimmed);
         line.clear();
     };
     std::string block(64 * 1024, '\0');
@@ -77,7 +75,6 @@ std::vector<std::string> ReadNames(std::istream& in, const std::string& source)
     }
     if (!line.empty())
         endLine();
-    return names;
 }
 
 std::string UnknownNamesMessage(const std::vector<std::string>& unknown, const std::string& listedIn)
@@ -143,20 +140,27 @@ std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const
     return selected;
 }
 
-std::vector<std::string> ReadIdentifierFile(const std::string& path, std::istream& standardInput)
+void ReadLineFile(const std::string& path, std::istream& standardInput, const std::string& what, const LineTaker& take)
 {
     if (path == "-")
-        return ReadNames(standardInput, "standard input");
+        return ReadLines(standardInput, "standard input", take);
+    const std::string named = "the " + what + " " + Quoted(path);
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
-        throw CliError(ExitCode::ReadFailed, "the identifier file " + Quoted(path) + " is a folder");
+        throw CliError(ExitCode::ReadFailed, named + " is a folder");
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        throw CliError(ExitCode::ReadFailed,
-                       "cannot read the identifier file " + Quoted(path) + ": " + std::strerror(errno));
-    auto names = ReadNames(file, "the identifier file " + Quoted(path));
+        throw CliError(ExitCode::ReadFailed, "cannot read " + named + ": " + std::strerror(errno));
+    ReadLines(file, named, take);
     if (file.bad())
-        throw CliError(ExitCode::ReadFailed, "cannot read the identifier file " + Quoted(path));
+        throw CliError(ExitCode::ReadFailed, "cannot read " + named);
+}
+
+std::vector<std::string> ReadIdentifierFile(const std::string& path, std::istream& standardInput)
+{
+    std::vector<std::string> names;
+    ReadLineFile(path, standardInput, "identifier file",
+                 [&](std::size_t, std::string_view name) { names.emplace_back(name); });
     return names;
 }
 

@@ -3,8 +3,10 @@
 // names came in.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -32,6 +34,12 @@ private:
 // (UnknownIdentifier) naming the names that match nothing; `listedIn` is the file listed.
 std::vector<CString> SelectInListOrder(const std::vector<CString>& listed, const std::vector<std::string>& names,
                                        const std::string& listedIn);
+
+// Told each line that holds more than blanks: its number (from 1) and its text without them.
+using LineTaker = std::function<void(std::size_t number, std::string_view line)>;
+// Hands `take` the lines of `path` ("-": `standardInput`), read as ReadIdentifierFile reads
+// them; `what` names such a file in messages ("identifier file"). Throws as ReadIdentifierFile.
+void ReadLineFile(const std::string& path, std::istream& standardInput, const std::string& what, const LineTaker& take);
 
 // The names in `path` ("-": `standardInput`), one a line: a UTF-8 byte-order mark, a CR before
 // the line break and blanks around a name are dropped, blank lines skipped. Throws CliError

@@ -1,6 +1,7 @@
 # bash completion for vellomar-cli: its commands, each command's options, project folders, the
-# identifiers of the (source) project named on the line, and for --language, --source-language
-# and --target-language that project's language folders.
+# identifiers of the (source) project named on the line, for --language, --source-language,
+# --target-language and --reference that project's language folders, and for check's --only,
+# --ignore and --with its kinds of finding.
 #
 # A project may come from anyone, so no word read from it is ever code to this shell: its
 # identifiers and language folders come from "vellomar-cli __complete", which reads the project
@@ -204,7 +205,8 @@ _vellomar_cli()
         if ((!ended)); then
             case $word in
             --) ended=1; continue ;;
-            --language | -l | --source-language | --target-language | --mode | --ids-from | --wait)
+            --language | -l | --source-language | --target-language | --mode | --ids-from | --reference | \
+                --only | --ignore | --with | --ignore-from | --wait)
                 # The option's value is the next word, or the one under the cursor.
                 if ((i == last)); then prev=$word; else ((i++)); fi
                 continue ;;
@@ -224,7 +226,7 @@ _vellomar_cli()
         option=${cur%%=*} value=${cur#*=} before=$option=
     fi
     case $option in
-    --language | -l | --source-language)
+    --language | -l | --source-language | --reference)
         _vellomar_cli_offer_project languages "${folders[0]-}" "$value" "$before"
         return ;;
     --target-language)
@@ -233,8 +235,24 @@ _vellomar_cli()
     --mode)
         _vellomar_cli_offer_fixed "$before"{skip,overwrite,ask}
         return ;;
-    --ids-from)
+    --ids-from | --ignore-from)
         [[ -z $before ]] && _vellomar_cli_offer_paths -f
+        return ;;
+    --only | --ignore | --with)
+        # A list of kinds: the last one after the kinds typed before it and their commas.
+        local typed="" kind
+        [[ $value == *,* ]] && typed=${value%,*},
+        _vellomar_cli_found=()
+        for kind in after-gap listed-twice no-text unlisted-text unstorable mixed-encoding unreadable \
+            placeholders accelerator blanks escapes punctuation too-long untranslated; do
+            [[ $before$typed$kind == "$_vellomar_cli_cur"* ]] && _vellomar_cli_found+=("$before$typed$kind")
+        done
+        # Kinds and their commas need no quotes (which would write "\,"); anything else typed may.
+        if [[ -z $_vellomar_cli_quote && $typed != *[!a-z,-]* ]]; then
+            COMPREPLY+=("${_vellomar_cli_found[@]#"$_vellomar_cli_head"}")
+        else
+            _vellomar_cli_offer
+        fi
         return ;;
     --wait)
         return ;;  # a number of seconds: nothing to offer
@@ -251,7 +269,8 @@ _vellomar_cli()
     journal) options=(--discard --follow-links --wait) ;;
     undo) options=(--dry-run --json --follow-links --wait) ;;
     history) options=(--clear --json --follow-links --wait) ;;
-    list | show | check) options=(--language --json --wait) ;;
+    list | show) options=(--language --json --wait) ;;
+    check) options=(--language --reference --only --ignore --with --ignore-from --json --wait) ;;
     diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --no-undo --yes --all
         --ids-from --follow-links --json --wait) ;;

@@ -77,15 +77,10 @@ bool IsValidUtf8(std::string_view bytes)
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
-        // ASCII eight bytes at a time, as most text is.
-        while (i + 8 <= n && (Load8(bytes.data() + i) & kByteHighBits) == 0)
-            i += 8;
+        // ASCII in whole blocks, as most text is.
+        i += AsciiRun(bytes.data() + i, n - i);
         if (i >= n)
             break;
-        if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
         const size_t len = Utf8SequenceAt(bytes, i);
         if (len == 0)
             return false;
@@ -101,15 +96,10 @@ Utf8Census CountUtf8(std::string_view bytes)
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
-        // Whole words of ASCII at a time: most of a string table is.
-        while (i + 8 <= n && (Load8(data + i) & kByteHighBits) == 0)
-            i += 8;
+        // Whole blocks of ASCII at a time: most of a string table is.
+        i += AsciiRun(data + i, n - i);
         if (i >= n)
             break;
-        if (static_cast<std::uint8_t>(data[i]) < 0x80) {
-            ++i;
-            continue;
-        }
         if (const size_t len = Utf8SequenceAt(bytes, i); len > 0) {
             if (census.utf8Characters++ == 0)
                 census.firstUtf8 = i;

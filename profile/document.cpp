@@ -327,19 +327,13 @@ std::string_view Document::text() const
     return m_impl->text;
 }
 
-void Document::ForEachKey(std::string_view section,
-                          const std::function<void(std::string_view, std::optional<std::string_view>)>& fn) const
+std::optional<size_t> Document::SectionBody(std::string_view section) const
 {
     const Impl& d = *m_impl;
     const size_t s = d.index.FindSection(section);
     if (s == TextIndex::npos)
-        return;
-    d.index.ForEachKey(s, [&](const ParsedLine& parsed, const LineSpan& line) {
-        if (parsed.equals == std::string_view::npos)
-            fn(parsed.name, std::nullopt);
-        else
-            fn(parsed.name, ReadValue(d.text, line, parsed.equals));
-    });
+        return std::nullopt;
+    return d.index.BodyStart(s);
 }
 
 bool Document::Modified() const

@@ -48,22 +48,6 @@ std::optional<EntryNumber> EntryNumberOf(std::string_view name, std::string_view
 
 namespace {
 
-// content.starts_with(prefix), eight bytes at a time without a call, for the short names a
-// numbered list compares on every line.
-bool StartsWith(std::string_view content, std::string_view prefix)
-{
-    const size_t n = prefix.size();
-    if (content.size() < n)
-        return false;
-    if (n < 8)
-        return content.substr(0, n) == prefix;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        if (platform::Load8(content.data() + i) != platform::Load8(prefix.data() + i))
-            return false;
-    return i == n || platform::Load8(content.data() + n - 8) == platform::Load8(prefix.data() + n - 8);
-}
-
 // The number of a key line or an edit when a list can reach it (it fits a size_t); nullopt for
 // a name that is no entry and for a number no list reaches.
 std::optional<size_t> ListableNumber(std::string_view name, std::string_view prefix)
@@ -99,7 +83,7 @@ public:
     size_t number() const { return m_number; }
     // Whether `content`, a line, is a key line of the expected number; its value then starts
     // after size() - 1 bytes.
-    bool Begins(std::string_view content) const { return m_usable && StartsWith(content, m_line); }
+    bool Begins(std::string_view content) const { return m_usable && platform::BeginsWith(content, m_line); }
     size_t size() const { return m_line.size(); }
 
 private:

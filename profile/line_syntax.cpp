@@ -62,10 +62,7 @@ bool HasLineBreakOrNul(std::string_view s)
 
 std::string_view ReadValue(std::string_view text, const LineSpan& line, size_t equals)
 {
-    std::string_view value = TrimBlanks(CutAtNul(text.substr(equals + 1, line.end - equals - 1)));
-    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    return value;
+    return ValueAsRead(CutAtNul(text.substr(equals + 1, line.end - equals - 1)));
 }
 
 size_t ValueStart(std::string_view text, const LineSpan& line, size_t equals)

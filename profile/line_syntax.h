@@ -40,9 +40,14 @@ class LineCursor {
 public:
     explicit LineCursor(std::string_view text, size_t pos = 0) : m_text(text), m_pos(pos) {}
     inline bool Next(LineSpan& line);
+    // Next, and whether the line's content holds a NUL byte, found in the same pass.
+    inline bool Next(LineSpan& line, bool& holdsNul);
     size_t position() const { return m_pos; }
 
 private:
+    // Ends `line`, whose content ends at `end`, and moves past its break.
+    inline void EndLine(LineSpan& line, size_t end);
+
     std::string_view m_text;
     size_t m_pos;
 };
@@ -59,6 +64,8 @@ inline ParsedLine ParseLine(std::string_view text, const LineSpan& line);
 
 // The value of a key line with '=' as it reads (blanks, NUL and quote rules applied).
 std::string_view ReadValue(std::string_view text, const LineSpan& line, size_t equals);
+// ReadValue of a line whose content holds no NUL byte.
+inline std::string_view ReadNulFreeValue(std::string_view text, const LineSpan& line, size_t equals);
 // Where a key line's value starts: after its '=' and the blanks that follow.
 size_t ValueStart(std::string_view text, const LineSpan& line, size_t equals);
 
@@ -80,12 +87,10 @@ std::string_view LineBreakOf(std::string_view text);
 
 // Defined here so that the scans over every line of a large file inline them.
 
-inline bool LineCursor::Next(LineSpan& line)
+inline void LineCursor::EndLine(LineSpan& line, size_t end)
 {
-    if (m_pos >= m_text.size())
-        return false;
     line.start = m_pos;
-    line.end = m_pos + platform::FindEither(m_text.data() + m_pos, m_text.size() - m_pos, '\r', '\n');
+    line.end = end;
     line.next = line.end;
     if (line.end < m_text.size()) {
         ++line.next;
@@ -93,6 +98,25 @@ inline bool LineCursor::Next(LineSpan& line)
             ++line.next;
     }
     m_pos = line.next;
+}
+
+inline bool LineCursor::Next(LineSpan& line)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    EndLine(line, m_pos + platform::FindEither(m_text.data() + m_pos, m_text.size() - m_pos, '\r', '\n'));
+    return true;
+}
+
+inline bool LineCursor::Next(LineSpan& line, bool& holdsNul)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    size_t end = m_pos + platform::FindAny(m_text.data() + m_pos, m_text.size() - m_pos, '\r', '\n', '\0');
+    holdsNul = end < m_text.size() && m_text[end] == '\0';
+    if (holdsNul)
+        end += platform::FindEither(m_text.data() + end, m_text.size() - end, '\r', '\n');
+    EndLine(line, end);
     return true;
 }
 
@@ -129,6 +153,21 @@ inline ParsedLine ParseLine(std::string_view text, const LineSpan& line)
         parsed.equals = line.start + at;
     parsed.name = TrimBlanks(content.substr(first, nameEnd - first));
     return parsed;
+}
+
+// `afterEquals`, the bytes after a key line's '=' up to the line's end or its first NUL, as they
+// read: the blanks around them dropped, then a pair of quotes around what is left.
+inline std::string_view ValueAsRead(std::string_view afterEquals)
+{
+    std::string_view value = TrimBlanks(afterEquals);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+inline std::string_view ReadNulFreeValue(std::string_view text, const LineSpan& line, size_t equals)
+{
+    return ValueAsRead(text.substr(equals + 1, line.end - equals - 1));
 }
 
 }  // namespace profile

@@ -1,5 +1,6 @@
 #include "profile/nocase_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/byte_scan.h"
@@ -136,7 +137,7 @@ bool NoCaseIndex::Insert(std::string_view name, size_t value)
     return InsertTagged(TagOf(name), name, value);
 }
 
-void NoCaseIndex::InsertAll(const NamedValue* items, size_t count, bool* added)
+void NoCaseIndex::InsertAll(const NamedValue* items, size_t count, bool* added, const std::uint64_t* hashes)
 {
     constexpr size_t kAhead = 16;
     MakeRoomFor(count);
@@ -145,7 +146,7 @@ void NoCaseIndex::InsertAll(const NamedValue* items, size_t count, bool* added)
     for (size_t base = 0; base < count; base += kAhead) {
         const size_t n = count - base < kAhead ? count - base : kAhead;
         for (size_t i = 0; i < n; ++i) {
-            tags[i] = TagOf(items[base + i].name);
+            tags[i] = hashes ? TagOf(hashes[base + i]) : TagOf(items[base + i].name);
             __builtin_prefetch(&m_slots[tags[i] & mask]);
         }
         for (size_t i = 0; i < n; ++i) {
@@ -173,6 +174,40 @@ const size_t* NoCaseIndex::Find(std::string_view name, std::uint64_t hash) const
             return &entry.value;
     }
     return nullptr;
+}
+
+void NoCaseIndex::FindAll(const std::string_view* names, size_t count, const size_t** found,
+                          const std::uint64_t* hashes) const
+{
+    if (m_slots.empty()) {
+        std::fill(found, found + count, nullptr);
+        return;
+    }
+    // Each name's home slot, then the entry a matching slot names, then that entry's name, are
+    // fetched for a batch together before any is compared: a name found costs three trips to
+    // memory, made side by side instead of one after another.
+    constexpr size_t kAhead = 16;
+    const size_t mask = m_slots.size() - 1;
+    std::uint64_t ahead[kAhead];
+    const Entry* entries[kAhead];
+    for (size_t base = 0; base < count; base += kAhead) {
+        const size_t n = count - base < kAhead ? count - base : kAhead;
+        for (size_t i = 0; i < n; ++i) {
+            ahead[i] = hashes ? hashes[base + i] : NoCaseHash(names[base + i]);
+            __builtin_prefetch(&m_slots[TagOf(ahead[i]) & mask]);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Slot& home = m_slots[TagOf(ahead[i]) & mask];
+            entries[i] = home.tag == TagOf(ahead[i]) ? &m_entries[home.entry] : nullptr;
+            if (entries[i])
+                __builtin_prefetch(entries[i]);
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (entries[i])
+                __builtin_prefetch(entries[i]->name.data());
+        for (size_t i = 0; i < n; ++i)
+            found[base + i] = Find(names[base + i], ahead[i]);
+    }
 }
 
 }  // namespace profile

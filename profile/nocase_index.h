@@ -25,12 +25,17 @@ public:
     // Returns false when it was there; the first value stays.
     bool Insert(std::string_view name, size_t value);
     // Insert of each item in order. The items' slots are fetched from memory together. With
-    // `added`, added[i] says what Insert of items[i] returned.
-    void InsertAll(const NamedValue* items, size_t count, bool* added = nullptr);
+    // `added`, added[i] says what Insert of items[i] returned; with `hashes`, hashes[i] ==
+    // NoCaseHash(items[i].name).
+    void InsertAll(const NamedValue* items, size_t count, bool* added = nullptr, const std::uint64_t* hashes = nullptr);
     // The value of `name`, or nullptr.
     const size_t* Find(std::string_view name) const;
     // The same, with `hash` == NoCaseHash(name) known.
     const size_t* Find(std::string_view name, std::uint64_t hash) const;
+    // Find of each name in order, found[i] for names[i]; the names' slots are fetched from
+    // memory together, as InsertAll fetches them. With `hashes`, hashes[i] == NoCaseHash(names[i]).
+    void FindAll(const std::string_view* names, size_t count, const size_t** found,
+                 const std::uint64_t* hashes = nullptr) const;
     // Room for `count` names without growing.
     void Reserve(size_t count);
     size_t size() const { return m_entries.size(); }

@@ -13,6 +13,7 @@
 
 #include "platform/fs/file_stamp.h"
 #include "profile/entry_list.h"
+#include "profile/key_lines.h"
 #include "profile/text_encoding.h"
 
 namespace profile {
@@ -129,12 +130,17 @@ public:
     // (section, key) of every key line of the text as read, in file order, duplicates included.
     std::vector<std::pair<std::string, std::string>> KeyNames() const;
 
-    // Calls fn(name, value) for each key line of the first section named `section` in the text
-    // as read (edits held are not seen), in file order, duplicates included. `value` is the
-    // value as Get reads it from that line, nullopt for a line without '='; so the first line of
-    // each name gives what Get gives. The views live as long as the document.
-    void ForEachKey(std::string_view section,
-                    const std::function<void(std::string_view name, std::optional<std::string_view> value)>& fn) const;
+    // Calls on(name, value, asExpected) for each key line of the first section named `section` in
+    // the text as read (edits held are not seen), in file order, duplicates included. `value` is
+    // the value as Get reads it from that line, nullopt for a line without '='; so the first line
+    // of each name gives what Get gives. Before each line `expected()` gives the key it most likely
+    // holds, or an empty view: see ForEachKeyLine. The views live as long as the document.
+    template <class Expected, class On>
+    void ForEachKey(std::string_view section, Expected&& expected, On&& on) const
+    {
+        if (const std::optional<size_t> body = SectionBody(section))
+            ForEachKeyLine(text(), *body, expected, on);
+    }
 
     bool Modified() const;
 
@@ -144,6 +150,10 @@ public:
     std::string_view text() const;
 
 private:
+    // Where the lines of the first section named `section` in the text as read begin, after its
+    // header; nullopt when the text has none.
+    std::optional<size_t> SectionBody(std::string_view section) const;
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

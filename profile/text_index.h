@@ -82,10 +82,6 @@ public:
     // Where the lines of `section` (after its header) begin.
     size_t BodyStart(size_t section) const { return m_sections[section].bodyStart; }
 
-    // Calls fn(const ParsedLine&, const LineSpan&) for each key line of `section`, in order.
-    template <typename Fn>
-    void ForEachKey(size_t section, Fn&& fn) const;
-
 private:
     // Announced names, and where the one pass that resolves them all found each (npos: nowhere).
     struct Expected {
@@ -171,15 +167,5 @@ private:
     KeyLine m_found;               // the result of the last FindKey
     size_t m_lastFound = npos;     // the last section FindSection found
 };
-
-template <typename Fn>
-void TextIndex::ForEachKey(size_t section, Fn&& fn) const
-{
-    LineCursor cursor(m_text, m_sections[section].bodyStart);
-    LineSpan line;
-    ParsedLine parsed;
-    while (NextKeyLine(m_text, cursor, line, parsed))
-        fn(std::as_const(parsed), std::as_const(line));
-}
 
 }  // namespace profile

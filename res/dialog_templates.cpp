@@ -1,4 +1,5 @@
-// The program's dialog templates: the main dialog, the About box and the overwrite confirmation.
+// The program's dialog templates (the main dialog, the About box, the overwrite confirmation)
+// and menus (the source list's context menu).
 #include <array>
 
 #include "res/resource.h"
@@ -79,6 +80,28 @@ constexpr std::array kOverwriteLanguagesControls{
     ControlTemplate{IDC_DIFFERING_LANGUAGES, ControlKind::ListBox, "", {7, 45, 172, 38}, kListBox & ~CS_HSCROLL},
 };
 
+// The progress of a long ">>" (or one waiting for the target's lock): what it does, how far it
+// is, and Cancel, the default button, until its commit starts.
+constexpr std::array kCopyProgressControls{
+    ControlTemplate{IDC_PROGRESS_PHASE, ControlKind::StaticText, "", {7, 7, 186, 18}, CS_NOPREFIX},
+    ControlTemplate{IDC_PROGRESS_BAR, ControlKind::ProgressBar, "", {7, 28, 186, 10}},
+    ControlTemplate{IDC_PROGRESS_COUNT, ControlKind::StaticText, "", {7, 42, 186, 8}, CS_NOPREFIX},
+    ControlTemplate{IDCANCEL, ControlKind::DefPushButton, "Cancel", {75, 55, 50, 14}, CS_TABSTOP},
+};
+
+// The source list's context menu.
+constexpr std::array kSourceStringsMenu{
+    MenuItemTemplate{ID_SELECT_NEW, "Select &New"},
+    MenuItemTemplate{ID_SELECT_DIFFERENT, "Select &Different"},
+    MenuItemTemplate{0, ""},
+    MenuItemTemplate{ID_SELECT_ALL, "Select &All"},
+    MenuItemTemplate{ID_INVERT_SELECTION, "&Invert Selection"},
+};
+
+constexpr std::array kMenus{
+    MenuTemplate{IDR_SOURCE_STRINGS_MENU, kSourceStringsMenu},
+};
+
 constexpr unsigned kPopup = DS_CAPTION | DS_SYSMENU | DS_MODALFRAME;
 
 constexpr std::array kTemplates{
@@ -97,6 +120,8 @@ constexpr std::array kTemplates{
                    {0, 0, 186, 167},
                    kPopup,
                    kOverwriteControls},
+    DialogTemplate{
+        IDD_COPY_PROGRESS, "Copying Strings", "MS Sans Serif", 8, {0, 0, 200, 76}, kPopup, kCopyProgressControls},
     DialogTemplate{IDD_OVERWRITE_LANGUAGES,
                    "String Overwrite Confirmation",
                    "MS Sans Serif",
@@ -118,7 +143,7 @@ std::span<const afx::DialogTemplate> DialogTemplates()
 void RegisterUiResources()
 {
     RegisterStrings();
-    afx::SetResourceTables({DialogTemplates(), Icons()});
+    afx::SetResourceTables({DialogTemplates(), Icons(), kMenus});
 }
 
 }  // namespace res

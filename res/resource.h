@@ -1,4 +1,4 @@
-// Resource numbers: dialog templates, icon, strings and control numbers.
+// Resource numbers: dialog templates, icon, menus and their commands, strings and control numbers.
 #pragma once
 
 // Dialog templates
@@ -6,9 +6,17 @@ inline constexpr unsigned IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDD_TRANSFER_DIALOG = 102;
 inline constexpr unsigned IDD_OVERWRITE_CONFIRM = 129;
 inline constexpr unsigned IDD_OVERWRITE_LANGUAGES = 130;  // the confirmation across languages
+inline constexpr unsigned IDD_COPY_PROGRESS = 132;        // a long ">>", or one waiting for the lock
 
 // Icon
 inline constexpr unsigned IDR_MAINFRAME = 128;
+
+// Menus: the source list's context menu and its commands
+inline constexpr unsigned IDR_SOURCE_STRINGS_MENU = 131;
+inline constexpr unsigned ID_SELECT_NEW = 32771;
+inline constexpr unsigned ID_SELECT_DIFFERENT = 32772;
+inline constexpr unsigned ID_SELECT_ALL = 32773;
+inline constexpr unsigned ID_INVERT_SELECTION = 32774;
 
 // Strings
 inline constexpr unsigned IDS_APP_CAPTION = 102;
@@ -40,6 +48,13 @@ inline constexpr unsigned IDS_UNDO_NOTHING = 131;
 inline constexpr unsigned IDS_UNDO_READ_FAILED = 132;
 inline constexpr unsigned IDS_UNDO_WRITE_FAILED = 133;
 inline constexpr unsigned IDS_UNDO_NOT_COMPLETED = 134;
+inline constexpr unsigned IDS_NOTHING_COPIED = 135;
+inline constexpr unsigned IDS_PROGRESS_WAITING = 136;
+inline constexpr unsigned IDS_PROGRESS_READING = 137;
+inline constexpr unsigned IDS_PROGRESS_DECIDING = 138;
+inline constexpr unsigned IDS_PROGRESS_WRITING = 139;
+inline constexpr unsigned IDS_PROGRESS_COUNT = 140;
+inline constexpr unsigned IDS_COPY_CANCELLED = 141;
 
 // Controls
 inline constexpr int IDC_SOURCE_STRINGS = 1000;
@@ -60,3 +75,6 @@ inline constexpr int IDC_TARGET_STRING = 1016;
 inline constexpr int IDC_ALL_LANGUAGES = 1017;
 inline constexpr int IDC_DIFFERING_LANGUAGES = 1018;
 inline constexpr int IDC_UNDO = 1019;
+inline constexpr int IDC_PROGRESS_PHASE = 1020;
+inline constexpr int IDC_PROGRESS_BAR = 1021;
+inline constexpr int IDC_PROGRESS_COUNT = 1022;

@@ -27,6 +27,19 @@ constexpr std::array kStrings{
     // copied, then one or both of the two lines below, each with its languages.
     platform::StringResource{IDS_ONE_SIDED_LANGUAGES,
                              "The entries were copied in every language both projects have: %s.\n\n%s"},
+    // After a copy across languages that wrote nothing: every selected identifier was listed in
+    // the target and was skipped, kept or the same.
+    platform::StringResource{IDS_NOTHING_COPIED,
+                             "Nothing was copied: the target already has every selected identifier."},
+    // The progress of a long ">>". %s: the project's "String Tables" folder.
+    platform::StringResource{IDS_PROGRESS_WAITING, "Waiting for the project \"%s\", which another copy is changing..."},
+    platform::StringResource{IDS_PROGRESS_READING, "Reading the projects..."},
+    platform::StringResource{IDS_PROGRESS_DECIDING, "Deciding what to copy..."},
+    platform::StringResource{IDS_PROGRESS_WRITING, "Writing the target files..."},
+    // %s: the entries decided so far, then all of them.
+    platform::StringResource{IDS_PROGRESS_COUNT, "%s of %s entries"},
+    platform::StringResource{IDS_COPY_CANCELLED,
+                             "Nothing was copied: the copy was cancelled before it wrote anything."},
     platform::StringResource{IDS_ONLY_IN_SOURCE, "Only in the source project, not created in the target: %s."},
     platform::StringResource{IDS_ONLY_IN_TARGET,
                              "Only in the target project, left alone (new entries have no text there): %s."},

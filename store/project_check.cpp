@@ -3,6 +3,8 @@
 #include "store/project_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "profile/nocase_index.h"
 #include "profile/profile.h"
 #include "store/string_tables.h"
+#include "store/translation_check.h"
 
 namespace store {
 
@@ -107,18 +110,40 @@ std::string Entry(std::size_t n)
 struct EntryList {
     profile::Document document;            // "Default.shl" as read; the views point into it
     std::vector<std::string_view> listed;  // the entry list, as the store lists it
-    std::vector<bool> checkText;           // per entry: look for its text (not unstorable, not a repeat)
-    profile::NoCaseIndex listedIndex;      // of the entries whose text is looked for
+    // Per entry: look for its text (not unstorable, not a repeat). Bytes rather than bits: it is
+    // asked for every line of every language.
+    std::vector<std::uint8_t> checkText;
+    profile::NoCaseIndex listedIndex;  // of the entries whose text is looked for
     std::vector<std::string_view> afterGap;
     profile::NoCaseIndex afterGapIndex;
     bool known = true;  // false: "Default.shl" could not be read, so no text can be called unlisted
 };
 
+// What a read of a listed identifier finds in a language.
+enum class Text : unsigned char { NotSeen, Empty, NoValue, Present };
+
+// A language's "value.shl" as read, and what a read of each listed identifier finds in it.
+struct LanguageTexts {
+    CString file;
+    ReadTable table;
+    std::vector<Text> texts;               // by entry
+    std::vector<std::string_view> values;  // by entry, the texts Present, when the translation checks need them
+    std::vector<std::string_view> unlisted;
+};
+
 class Checker {
 public:
-    explicit Checker(const CString& directory) : m_directory(directory) {}
+    Checker(const CString& directory, const CheckOptions& options)
+        : m_directory(directory), m_options(options),
+          m_translations(options.kinds, m_entries.listed, m_entries.checkText)
+    {}
 
     void CheckDefault();
+    // Reads the reference language before the languages compared with it.
+    void ReadReference(const CString& language);
+    // A reference that could not be read and was not among the languages checked: a finding of
+    // its own, since no text could be compared.
+    void ReportUnreadReference();
     void CheckLanguage(const CString& language);
     bool Stopped() const { return !m_result.outOfMemory.IsEmpty(); }
     ProjectCheck Finish() { return std::move(m_result); }
@@ -127,13 +152,23 @@ private:
     void Add(FindingKind kind, CString identifier, const CString& language, const CString& file, std::string entry,
              std::string detail)
     {
-        m_result.findings.push_back({kind, std::move(identifier), language, file, std::move(entry), std::move(detail)});
+        if (m_options.kinds.Has(kind))
+            m_result.findings.push_back(
+                {kind, std::move(identifier), language, file, std::move(entry), std::move(detail)});
     }
     // Unreadable and mixed-encoding; false when the file could not be read.
     bool CheckFile(const ReadTable& table, const CString& language, const CString& file, std::string_view name);
+    // Reads `language` into `read`, whose vectors keep their room from the language before: a
+    // million entries' texts are 16 MB that need not be fresh memory for every language.
+    void ReadLanguage(const CString& language, LanguageTexts& read) const;
 
     CString m_directory;
+    CheckOptions m_options;
     EntryList m_entries;
+    TranslationCheck m_translations;
+    std::unique_ptr<LanguageTexts> m_reference;
+    LanguageTexts m_language;  // the language being checked, when it is not the reference
+    bool m_referenceChecked = false;
     ProjectCheck m_result;
 };
 
@@ -180,25 +215,34 @@ void Checker::CheckDefault()
     const std::string count = std::to_string(e.listed.size());
     m_result.identifiers = e.listed.size();
 
-    e.checkText.assign(e.listed.size(), true);
-    std::vector<profile::NamedValue> storable;
-    storable.reserve(e.listed.size());
+    e.checkText.assign(e.listed.size(), 1);
+    std::size_t storable = 0;
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
         // A key of "value.shl" is the stricter of the two names an identifier must be.
-        if (std::string why = profile::CheckKeyName(e.listed[i]); !why.empty()) {
+        if (!profile::IsWritableKeyName(e.listed[i])) {
+            const std::string why = profile::CheckKeyName(e.listed[i]);
             const std::string n = std::to_string(i);
             Add(FindingKind::Unstorable, CString(e.listed[i]), {}, file, n, Entry(n) + ": " + why);
-            e.checkText[i] = false;
+            e.checkText[i] = 0;
         } else {
-            storable.push_back({e.listed[i], i});
+            ++storable;
         }
     }
-    // Inserted in one batch, which keeps the first of each name; only when some name came twice
-    // is each looked up again to find the repeats.
-    e.listedIndex.Reserve(storable.size());
-    e.listedIndex.InsertAll(storable.data(), storable.size());
-    if (e.listedIndex.size() < storable.size()) {
-        for (const auto& [identifier, i] : storable) {
+    // Inserted in batches, which keeps the first of each name, straight from the list (a copy of
+    // its names and numbers would hold 24 MB more at a million entries). Only when some name came
+    // twice is each looked up again to find the repeats.
+    e.listedIndex.Reserve(storable);
+    {
+        profile::BatchedInserts inserts(&e.listedIndex);
+        for (std::size_t i = 0; i < e.listed.size(); ++i)
+            if (e.checkText[i])
+                inserts.Add(e.listed[i], i);
+    }
+    if (e.listedIndex.size() < storable) {
+        for (std::size_t i = 0; i < e.listed.size(); ++i) {
+            if (!e.checkText[i])
+                continue;
+            const std::string_view identifier = e.listed[i];
             const std::size_t first = *e.listedIndex.Find(identifier);
             if (first == i)
                 continue;
@@ -207,7 +251,7 @@ void Checker::CheckDefault()
             if (e.listed[first] != identifier)
                 detail += ", as \"" + platform::DisplayUtf8(e.listed[first]) + "\"";
             Add(FindingKind::ListedTwice, CString(identifier), {}, file, n, std::move(detail));
-            e.checkText[i] = false;
+            e.checkText[i] = 0;
         }
     }
 
@@ -218,32 +262,49 @@ void Checker::CheckDefault()
     }
     for (std::size_t i = 0; i < e.afterGap.size(); ++i)
         e.afterGapIndex.Insert(e.afterGap[i], i);
+    m_translations.CheckDefault(e.document, file, m_result.findings);
 }
 
-void Checker::CheckLanguage(const CString& language)
+void Checker::ReadLanguage(const CString& language, LanguageTexts& read) const
 {
-    const CString file = ValueFilePath(m_directory, language);
-    const ReadTable table = Read(file);
-    if (!CheckFile(table, language, file, "value.shl"))
+    read.file = ValueFilePath(m_directory, language);
+    read.table = ReadTable();  // the language before goes before this one is read
+    read.table = Read(read.file);
+    read.texts.clear();
+    read.values.clear();
+    read.unlisted.clear();
+    if (!read.table.error.empty())
         return;
+    const ReadTable& table = read.table;
 
     // One walk over the keys, each looked up once in the list: what a read of each listed
     // identifier finds is the first line of its name, whatever its spelling.
-    enum class Text : unsigned char { NotSeen, Empty, NoValue, Present };
     const EntryList& e = m_entries;
-    std::vector<Text> texts(e.listed.size(), Text::NotSeen);
-    std::vector<std::string_view> unlisted;
+    std::vector<Text>& texts = read.texts;
+    texts.assign(e.listed.size(), Text::NotSeen);
+    std::vector<std::string_view>& values = read.values;
+    if (m_options.kinds.ComparesTexts() || m_options.kinds.Has(FindingKind::TooLong))
+        values.assign(e.listed.size(), std::string_view());
+    std::vector<std::string_view>& unlisted = read.unlisted;
     profile::NoCaseIndex unlistedSeen;
-    // Files mostly keep the list's order, so the entry after the last one found is tried first.
+    // Files mostly keep the list's order: the entry after the last one found is the key expected,
+    // a line of it known without a lookup.
     std::size_t next = 0;
-    table.document.ForEachKey(kDataSection, [&](std::string_view name, std::optional<std::string_view> value) {
-        const std::size_t* found = next < e.listed.size() && e.checkText[next] && EqualsNoCase(name, e.listed[next])
-                                       ? &next
-                                       : e.listedIndex.Find(name);
+    const auto expected = [&] {
+        return next < e.listed.size() && e.checkText[next] ? e.listed[next] : std::string_view();
+    };
+    const auto take = [&](std::string_view name, std::optional<std::string_view> value, bool asExpected) {
+        const std::size_t* found =
+            asExpected || (next < e.listed.size() && e.checkText[next] && EqualsNoCase(name, e.listed[next]))
+                ? &next
+                : e.listedIndex.Find(name);
         if (found) {
             const std::size_t i = *found;
-            if (texts[i] == Text::NotSeen)
+            if (texts[i] == Text::NotSeen) {
                 texts[i] = !value ? Text::NoValue : value->empty() ? Text::Empty : Text::Present;
+                if (texts[i] == Text::Present && !values.empty())
+                    values[i] = *value;
+            }
             next = i + 1;
             return;
         }
@@ -251,53 +312,68 @@ void Checker::CheckLanguage(const CString& language)
             return;
         if (value && !value->empty())
             unlisted.push_back(name);
-    });
+    };
+    table.document.ForEachKey(kDataSection, expected, take);
+}
 
+void Checker::ReadReference(const CString& language)
+{
+    m_reference = std::make_unique<LanguageTexts>();
+    ReadLanguage(language, *m_reference);
+    if (m_reference->table.outOfMemory)  // as for the languages checked: the check stops there
+        m_result.outOfMemory = m_reference->file;
+    else if (m_reference->table.error.empty())
+        m_translations.SetReference(language, m_reference->table.document, m_reference->values);
+}
+
+void Checker::ReportUnreadReference()
+{
+    if (m_reference && !m_referenceChecked && !m_reference->table.error.empty())
+        Add(FindingKind::Unreadable, {}, m_options.reference, m_reference->file, {},
+            "value.shl: " + m_reference->table.error + " (the reference language: no text was compared)");
+}
+
+void Checker::CheckLanguage(const CString& language)
+{
+    const bool isReference = m_reference && language == m_options.reference;
+    m_referenceChecked = m_referenceChecked || isReference;
+    if (!isReference)
+        ReadLanguage(language, m_language);
+    const LanguageTexts& read = isReference ? *m_reference : m_language;
+    const CString& file = read.file;
+    if (!CheckFile(read.table, language, file, "value.shl"))
+        return;
+    const EntryList& e = m_entries;
+    const std::vector<Text>& texts = read.texts;
     for (std::size_t i = 0; i < e.listed.size(); ++i) {
         if (!e.checkText[i] || texts[i] == Text::Present)
             continue;
         const std::string n = std::to_string(i);
-        const char* why = !table.exists             ? "this language has no value.shl"
+        const char* why = !read.table.exists        ? "this language has no value.shl"
                           : texts[i] == Text::Empty ? "the text is empty in value.shl"
                                                     : "no text in value.shl";
         Add(FindingKind::NoText, CString(e.listed[i]), language, file, n, Entry(n) + ": " + why);
     }
-    for (const std::string_view name : unlisted)
+    for (const std::string_view name : read.unlisted)
         Add(FindingKind::UnlistedText, CString(name), language, file, {}, "value.shl: Default.shl does not list it");
+    m_translations.CheckLanguage(language, file, read.table.document, read.values, m_result.findings);
 }
 
 }  // namespace
 
-std::string_view FindingKindName(FindingKind kind)
+ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& languages, const CheckOptions& options)
 {
-    switch (kind) {
-    case FindingKind::Unreadable:
-        return "unreadable";
-    case FindingKind::MixedEncoding:
-        return "mixed-encoding";
-    case FindingKind::Unstorable:
-        return "unstorable";
-    case FindingKind::ListedTwice:
-        return "listed-twice";
-    case FindingKind::AfterGap:
-        return "after-gap";
-    case FindingKind::NoText:
-        return "no-text";
-    case FindingKind::UnlistedText:
-        return "unlisted-text";
-    }
-    return "";
-}
-
-ProjectCheck CheckProject(const CString& directory, const std::vector<CString>& languages)
-{
-    Checker checker(directory);
+    Checker checker(directory, options);
     checker.CheckDefault();
+    if (!checker.Stopped() && !options.reference.IsEmpty() && options.kinds.ComparesTexts())
+        checker.ReadReference(options.reference);
     for (const CString& language : languages) {
         if (checker.Stopped())
             break;
         checker.CheckLanguage(language);
     }
+    if (!checker.Stopped())
+        checker.ReportUnreadReference();
     return checker.Finish();
 }
 

@@ -3,12 +3,15 @@
 //   vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT
 // writes OUTDIR/main-dialog.png (both sides loaded, one source identifier selected, "Copy all
 // &languages" unchecked as at start), OUTDIR/main-dialog-all-languages.png (the same with it
-// checked), OUTDIR/about-box.png, OUTDIR/overwrite-dialog.png and
-// OUTDIR/overwrite-languages-dialog.png (the confirmation across languages, for an identifier of
-// the two projects whose texts differ in their shared languages).
+// checked), OUTDIR/context-menu.png (that with the source list's context menu open),
+// OUTDIR/progress-dialog.png (the progress of a long copy), OUTDIR/about-box.png,
+// OUTDIR/overwrite-dialog.png and OUTDIR/overwrite-languages-dialog.png (the confirmation across
+// languages, for an identifier of the two projects whose texts differ in their shared languages).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "res/resource.h"
 #include "res/ui_resources.h"
 #include "transfer/transfer.h"
+#include "ui/copy_progress.h"
 #include "ui/overwrite_languages_dlg.h"
 #include "ui/transfer_dlg.h"
 
@@ -32,9 +36,11 @@ using namespace ui;
 
 namespace {
 
-QImage WithTitleBar(QWidget* window)
+// `client`, the window's client area (by default as the window draws itself), under a title bar.
+QImage WithTitleBar(QWidget* window, QImage client = QImage())
 {
-    const QImage client = window->grab().toImage();
+    if (client.isNull())
+        client = window->grab().toImage();
     const int bar = window->fontMetrics().height() + 10;
     QImage framed(client.width() + 2, client.height() + bar + 1, QImage::Format_ARGB32);
     framed.fill(window->palette().color(QPalette::Dark));
@@ -57,10 +63,10 @@ QImage WithTitleBar(QWidget* window)
     return framed;
 }
 
-bool Save(QWidget* window, const std::string& path)
+bool Save(QWidget* window, const std::string& path, const QImage& client = QImage())
 {
     QApplication::processEvents();
-    if (!WithTitleBar(window).save(QString::fromStdString(path), "PNG")) {
+    if (!WithTitleBar(window, client).save(QString::fromStdString(path), "PNG")) {
         std::fprintf(stderr, "vellomar-render: cannot write %s\n", path.c_str());
         return false;
     }
@@ -120,9 +126,10 @@ int main(int argc, char** argv)
         std::printf("%s"
                     "Renders the dialogs, driven over the two projects, to PNG files in OUTDIR:\n"
                     "main-dialog.png (\"Copy all languages\" unchecked, as at start),\n"
-                    "main-dialog-all-languages.png (checked), about-box.png,\n"
-                    "overwrite-dialog.png and overwrite-languages-dialog.png. Runs on Qt's\n"
-                    "offscreen platform unless QT_QPA_PLATFORM says otherwise.\n",
+                    "main-dialog-all-languages.png (checked), context-menu.png,\n"
+                    "progress-dialog.png, about-box.png, overwrite-dialog.png and\n"
+                    "overwrite-languages-dialog.png. Runs on Qt's offscreen platform unless\n"
+                    "QT_QPA_PLATFORM says otherwise.\n",
                     kUsage);
         return 0;
     }
@@ -142,6 +149,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     int dialogs = 0;
+    int menus = 0;
     CTransferDlg main;
     afx::ScopedModalHook hook([&](const afx::ModalRequest& request) -> afx::ModalAnswer {
         switch (request.kind) {
@@ -151,6 +159,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vellomar-render: message box \"%s\"\n", request.text.GetString());
             ok = false;
             return {IDOK, {}};
+        case afx::ModalRequest::Kind::PopupMenu: {
+            // The menu drawn over the main dialog where it opened.
+            QWidget* window = main.Window();
+            QImage client = window->grab().toImage();
+            QPainter painter(&client);
+            painter.drawPixmap(request.menu->pos() - window->mapToGlobal(QPoint(0, 0)), request.menu->grab());
+            painter.end();
+            ok = Save(window, out + "/context-menu.png", client) && ok;
+            ++menus;
+            return {0, {}};
+        }
         case afx::ModalRequest::Kind::Dialog:
             break;
         }
@@ -168,6 +187,22 @@ int main(int argc, char** argv)
             ok = Save(dialog.Window(), out + "/main-dialog.png") && ok;
             ControlOf<QCheckBox>(dialog, IDC_ALL_LANGUAGES)->click();
             ok = Save(dialog.Window(), out + "/main-dialog-all-languages.png") && ok;
+            // The source list's context menu, asked for with the right button on an item.
+            if (auto* list = dynamic_cast<afx::ListBoxWidget*>(dialog.Window()->Control(IDC_SOURCE_STRINGS))) {
+                const QPoint at = list->visualRect(list->Items().index(5)).center();
+                QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(list->viewport(), &click);
+            }
+            // The progress of a long ">>", halfway through deciding.
+            CCopyProgressDlg progress(&dialog);
+            progress.Create();
+            progress.m_strPhase = "Deciding what to copy...";
+            progress.m_strCount = "512,000 of 1,000,000 entries";
+            progress.UpdateData(FALSE);
+            progress.m_progress.SetRange32(0, 1'000'000);
+            progress.m_progress.SetPos(512'000);
+            ok = Save(progress.Window(), out + "/progress-dialog.png") && ok;
+            progress.DestroyWindow();
             ControlOf<QPushButton>(dialog, IDC_ABOUT)->click();
             OverwriteSample overwrite(&dialog);
             overwrite.DoModal();
@@ -187,5 +222,5 @@ int main(int argc, char** argv)
         return {IDOK, {}};
     });
     main.DoModal();
-    return ok && dialogs == 4 ? 0 : 1;
+    return ok && dialogs == 4 && menus == 1 ? 0 : 1;
 }

@@ -8,7 +8,9 @@
 #include "store/project_transaction.h"
 #include "store/string_tables.h"
 #include "store/table_file.h"
+#include "transfer/transfer.h"
 #include "ui/about_dlg.h"
+#include "ui/source_selection.h"
 #include "ui/transfer_state.h"
 
 using namespace store;
@@ -22,14 +24,16 @@ namespace {
 // completion failed.
 bool OpenForListing(CWnd& owner, ProjectLock& lock, const CString& defaultFile)
 {
-    const std::string folder = TablesFolderOf(defaultFile);
     std::string why;
-    const ProjectAccess access = lock.Open(folder, platform::fs::LockMode::Shared, &why);
+    const ProjectAccess access = lock.Open(TablesFolderOf(defaultFile), platform::fs::LockMode::Shared, &why);
     if (access == ProjectAccess::Ready)
         return true;
     CString format;
     format.LoadString(access == ProjectAccess::Busy ? IDS_PROJECT_BUSY : IDS_RECOVERY_FAILED);
     CString text;
+    // The busy message names the folder as a person writes it; the other keeps its form.
+    const std::string folder =
+        access == ProjectAccess::Busy ? TablesFolderShown(defaultFile) : TablesFolderOf(defaultFile);
     text.Format(format.GetString(), platform::EscapeControls(folder).c_str(), platform::EscapeControls(why).c_str());
     CString caption;
     caption.LoadString(IDS_APP_CAPTION);
@@ -58,6 +62,14 @@ HICON LoadMainIcon()
 }
 
 }  // namespace
+
+std::string TablesFolderShown(const CString& defaultFile)
+{
+    std::string folder = TablesFolderOf(defaultFile);
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    return folder;
+}
 
 CTransferDlg::CTransferDlg(CWnd* pParent)
     : CDialog(IDD_TRANSFER_DIALOG, pParent), m_nOverwrite(0), m_nAllLanguages(BST_UNCHECKED), m_hIcon(LoadMainIcon())
@@ -94,6 +106,11 @@ const MessageMap* CTransferDlg::GetMessageMap() const
         ButtonClickedEntry(IDC_ALL_LANGUAGES, &CTransferDlg::OnAllLanguagesClicked),
         ComboSelChangeEntry(IDC_SOURCE_LANGUAGE, &CTransferDlg::OnSelchangeSourceLanguage),
         ComboSelChangeEntry(IDC_TARGET_LANGUAGE, &CTransferDlg::OnSelchangeTargetLanguage),
+        ContextMenuEntry(&CTransferDlg::OnContextMenu),
+        CommandEntry(ID_SELECT_NEW, &CTransferDlg::OnSelectNew),
+        CommandEntry(ID_SELECT_DIFFERENT, &CTransferDlg::OnSelectDifferent),
+        CommandEntry(ID_SELECT_ALL, &CTransferDlg::OnSelectAll),
+        CommandEntry(ID_INVERT_SELECTION, &CTransferDlg::OnInvertSelection),
     };
     static const MessageMap map{CDialog::GetMessageMap(), entries};
     return &map;
@@ -336,6 +353,76 @@ void CTransferDlg::OnSelchangeTargetStrings()
     }
     UpdateData(FALSE);
     m_lbSourceStrings.SetSel(-1, FALSE);
+}
+
+void CTransferDlg::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (!pWnd || pWnd->GetSafeHwnd() != m_lbSourceStrings.GetSafeHwnd())
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_SOURCE_STRINGS_MENU))
+        return;
+    // New and Different compare with the target list, which only a target load that listed
+    // gives (the one that enables ">>").
+    const CWnd* copy = GetDlgItem(IDC_COPY);
+    if (!copy || !copy->IsWindowEnabled()) {
+        menu.EnableMenuItem(ID_SELECT_NEW, MF_GRAYED);
+        menu.EnableMenuItem(ID_SELECT_DIFFERENT, MF_GRAYED);
+    }
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CTransferDlg::SelectSources(const std::vector<bool>& selected)
+{
+    m_lbSourceStrings.SetSelFlags(selected);
+    OnSelchangeSourceStrings();
+}
+
+void CTransferDlg::OnSelectNew()
+{
+    std::vector<bool> fresh = ListedInTarget(m_lbSourceStrings, m_lbTargetStrings);
+    fresh.flip();
+    SelectSources(fresh);
+}
+
+void CTransferDlg::OnSelectDifferent()
+{
+    const std::vector<bool> listed = ListedInTarget(m_lbSourceStrings, m_lbTargetStrings);
+    const bool allLanguages = m_nAllLanguages == BST_CHECKED;
+    if (!allLanguages) {
+        // The two value files the lists were loaded with, as ">>" compares them.
+        const std::vector<LanguageTables> chosen{
+            {m_sourceValues.Table(g_strSourceValueFile), m_targetValues.Table(g_strTargetValueFile)}};
+        SelectSources(DifferentInTarget(m_lbSourceStrings, listed, chosen, false));
+        return;
+    }
+    // Every language both projects have; the pair shown is the one kept, the others read now.
+    const transfer::TransferRequest shared = transfer::EveryLanguageRequest(m_strSourceDir, m_strTargetDir);
+    std::vector<TableFile> read;
+    read.reserve(2 * shared.languages.size());
+    std::vector<LanguageTables> languages;
+    const auto tableOf = [&](CValueCache& kept, const CString& shown, const CString& file) -> const TableFile* {
+        if (file == shown)
+            return kept.Table(file);
+        return TableFile::Open(file, read.emplace_back()) ? &read.back() : nullptr;
+    };
+    for (const transfer::LanguageFiles& language : shared.languages)
+        languages.push_back({tableOf(m_sourceValues, g_strSourceValueFile, language.sourceValueFile),
+                             tableOf(m_targetValues, g_strTargetValueFile, language.targetValueFile)});
+    SelectSources(DifferentInTarget(m_lbSourceStrings, listed, languages, true));
+}
+
+void CTransferDlg::OnSelectAll()
+{
+    m_lbSourceStrings.SetSel(-1, TRUE);
+    OnSelchangeSourceStrings();
+}
+
+void CTransferDlg::OnInvertSelection()
+{
+    std::vector<bool> inverted = m_lbSourceStrings.GetSelFlags();
+    inverted.flip();
+    SelectSources(inverted);
 }
 
 void CTransferDlg::OnOverwriteClicked()

@@ -12,6 +12,10 @@
 
 namespace ui {
 
+// The project's "String Tables" folder as a message names it: the folder of `defaultFile`,
+// without a trailing separator.
+std::string TablesFolderShown(const CString& defaultFile);
+
 class CTransferDlg : public CDialog {
 public:
     explicit CTransferDlg(CWnd* pParent = nullptr);
@@ -51,6 +55,14 @@ protected:
     void OnAllLanguagesClicked();
     void OnSelchangeSourceLanguage();
     void OnSelchangeTargetLanguage();
+    // The source list's context menu and its four commands. Each sets the source selection from
+    // code and then runs OnSelchangeSourceStrings, so that the "String Value:" field and the
+    // target list follow as after a selection made by hand.
+    void OnContextMenu(CWnd* pWnd, CPoint point);
+    void OnSelectNew();
+    void OnSelectDifferent();
+    void OnSelectAll();
+    void OnInvertSelection();
 
     void FillLanguageCombo(CComboBox& combo, const CString& directory);
     void LoadSourceList();
@@ -69,14 +81,16 @@ private:
     void ShowNotice(const std::string& notice);
     // LoadTargetList's steps; true when it reached the listing.
     bool ListTargetEntries();
+    // Exactly the source items whose flag is set become the selection, as said above.
+    void SelectSources(const std::vector<bool>& selected);
     // "&Undo" enabled when the target listed (`listed`) keeps a copy that can be undone now.
     void UpdateUndoButton(bool listed);
     // ">>"'s request for the `count` selected source items, in the `chosen` languages or across
     // every language both projects have; nullopt, after saying so, when they share none.
     std::optional<transfer::TransferRequest> CopyRequest(int count, bool allLanguages,
                                                          const transfer::LanguagePair& chosen);
-    // What follows a run of ">>": its failure said, or the next entry number kept and the
-    // languages left out said; the target list reloaded and the selection cleared after a copy.
+    // What follows a run of ">>": a cancel or a failure said, or the next entry number kept and
+    // what the run did said; the target list reloaded and the selection cleared after a copy.
     void AfterCopy(const transfer::TransferRequest& request, const transfer::TransferResult& result, bool allLanguages);
 
     // Each side's texts, kept between selections while its "value.shl" is unchanged on disk.

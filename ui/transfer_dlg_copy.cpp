@@ -3,6 +3,7 @@
 // language both projects have, asking through the overwrite confirmation where the mode says.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "transfer/source_files.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_files.h"
+#include "ui/copy_progress.h"
+#include "ui/memory_use.h"
 #include "ui/overwrite_dlg.h"
 #include "ui/overwrite_languages_dlg.h"
 #include "ui/transfer_dlg.h"
@@ -93,7 +96,7 @@ void ReportTransferFailure(CWnd& owner, TransferFailure failure, const CString& 
 {
     const CString format = LoadText(FailureText(failure, allLanguages));
     // The lock belongs to the project's "String Tables" folder, which is what the message names.
-    const std::string named = failure == TransferFailure::Busy ? TablesFolderOf(file) : file.str();
+    const std::string named = failure == TransferFailure::Busy ? TablesFolderShown(file) : file.str();
     const std::string why = failure == TransferFailure::OutOfMemory ? platform::fs::SizeTextOf(file.str()) : reason;
     CString text;
     text.Format(format.GetString(), platform::EscapeControls(named).c_str(), platform::EscapeControls(why).c_str());
@@ -136,6 +139,8 @@ std::string OneSidedLanguages(const TransferRequest& request)
 
 void CTransferDlg::OnCopy()
 {
+    // Goes last: the run's request, result and tables are freed by then.
+    const GiveBackFreedMemory giveBack;
     UpdateData(TRUE);
     const CString caption = LoadText(IDS_APP_CAPTION);
 
@@ -149,7 +154,7 @@ void CTransferDlg::OnCopy()
     if (!SelectedText(m_cbSourceLanguage, sourceLanguage) || !SelectedText(m_cbTargetLanguage, targetLanguage))
         return;
     const bool allLanguages = m_nAllLanguages == BST_CHECKED;
-    const std::optional<TransferRequest> request = CopyRequest(count, allLanguages, {sourceLanguage, targetLanguage});
+    std::optional<TransferRequest> request = CopyRequest(count, allLanguages, {sourceLanguage, targetLanguage});
     if (!request)
         return;
 
@@ -165,8 +170,23 @@ void CTransferDlg::OnCopy()
             MessageBox(LoadText(IDS_LANGUAGES_DIFFER).GetString(), caption.GetString(), MB_YESNO) != IDYES)
             return;
     }
+
+    // Every run shows the wait cursor; a long one, or one that waits for the target's lock, shows
+    // its progress too, with Cancel until the commit starts.
+    const CWaitCursor wait;
+    CopyProgress progress(*this, request->selectedIdentifiers.size());
+    const std::optional<std::chrono::milliseconds> lockWait =
+        progress.WaitForProject(TablesFolderOf(request->targetDefaultFile), request->lockWait);
+    if (!lockWait) {
+        progress.Finish();
+        MessageBox(LoadText(IDS_COPY_CANCELLED).GetString(), caption.GetString(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    request->lockWait = *lockWait;
+    request->observer = &progress;
     const TransferResult result =
         RunTransfer(*request, allLanguages ? AskWithLanguagesDialog(this) : AskWithOverwriteDialog(this));
+    progress.Finish();
     AfterCopy(*request, result, allLanguages);
 }
 
@@ -204,13 +224,27 @@ std::optional<TransferRequest> CTransferDlg::CopyRequest(int count, bool allLang
 
 void CTransferDlg::AfterCopy(const TransferRequest& request, const TransferResult& result, bool allLanguages)
 {
+    // Cancelled before the commit: nothing was written, and the list and the selection stay.
+    if (result.stopped) {
+        MessageBox(LoadText(IDS_COPY_CANCELLED).GetString(), LoadText(IDS_APP_CAPTION).GetString(),
+                   MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (result.failed) {
         ReportTransferFailure(*this, result.failure, result.failedFile, result.reason, allLanguages);
     } else {
         g_nNextEntry = result.nextEntry;
-        // A language left out is said, so that a missing translation never passes for copied.
-        if (const std::string oneSided = allLanguages ? OneSidedLanguages(request) : std::string();
-            !oneSided.empty() && !result.quit)
+        // Across languages what happened is said: a run that wrote nothing says so, and one that
+        // wrote names the languages it left out, so that a missing translation never passes for
+        // copied.
+        const bool wrote = std::any_of(result.entries.begin(), result.entries.end(), [](const EntryOutcome& e) {
+            return e.action == EntryAction::Added || e.action == EntryAction::Overwritten;
+        });
+        if (allLanguages && !wrote && !result.quit)
+            MessageBox(LoadText(IDS_NOTHING_COPIED).GetString(), LoadText(IDS_APP_CAPTION).GetString(),
+                       MB_OK | MB_ICONINFORMATION);
+        else if (const std::string oneSided = allLanguages ? OneSidedLanguages(request) : std::string();
+                 !oneSided.empty() && !result.quit)
             MessageBox(oneSided.c_str(), LoadText(IDS_APP_CAPTION).GetString(), MB_OK | MB_ICONINFORMATION);
     }
 

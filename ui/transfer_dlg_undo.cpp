@@ -1,9 +1,12 @@
 // "&Undo" of the main dialog: the last copy kept for the target undone, after asking, by the
 // store's undo (store/project_undo.h), with the same refusals as "vellomar-cli undo".
+#include "afx/input_block.h"
+#include "afx/wait_cursor.h"
 #include "platform/display_text.h"
 #include "store/project_transaction.h"
 #include "store/project_undo.h"
 #include "store/undo_words.h"
+#include "ui/memory_use.h"
 #include "ui/transfer_dlg.h"
 #include "ui/transfer_state.h"
 
@@ -57,6 +60,14 @@ void CTransferDlg::UpdateUndoButton(bool listed)
 
 void CTransferDlg::OnUndo()
 {
+    // Goes last: the undone copy's record is freed by then.
+    const GiveBackFreedMemory giveBack;
+    // An undo of a large copy takes a while too (the wait for another run's lock, each file
+    // checked, the target list reloaded): as for ">>", the wait cursor shows (the arrow over the
+    // question and the messages), and what is typed or clicked at the dialog meanwhile is dropped
+    // instead of reaching it, or a window that opens after it, afterwards.
+    const CWaitCursor wait;
+    const afx::InputBlock block(GetSafeHwnd());
     const std::string tables = TablesFolderOf(g_strTargetDefaultFile);
     const CString caption = LoadText(IDS_APP_CAPTION);
     const auto tell = [&](const CString& text, UINT icon) {
@@ -68,7 +79,7 @@ void CTransferDlg::OnUndo()
     case ProjectAccess::Ready:
         break;
     case ProjectAccess::Busy:
-        tell(Formatted(IDS_PROJECT_BUSY, tables), MB_ICONERROR);
+        tell(Formatted(IDS_PROJECT_BUSY, TablesFolderShown(g_strTargetDefaultFile)), MB_ICONERROR);
         return;
     case ProjectAccess::Failed:
         tell(Formatted(IDS_UNDO_READ_FAILED, tables, why), MB_ICONERROR);
@@ -106,7 +117,7 @@ void CTransferDlg::OnUndo()
         tell(Formatted(IDS_UNDO_NOTHING, why), MB_ICONINFORMATION);
         break;
     case UndoStatus::Busy:
-        tell(Formatted(IDS_PROJECT_BUSY, tables), MB_ICONERROR);
+        tell(Formatted(IDS_PROJECT_BUSY, TablesFolderShown(g_strTargetDefaultFile)), MB_ICONERROR);
         return;
     case UndoStatus::Unreadable:
         tell(Formatted(IDS_UNDO_READ_FAILED, tables, why), MB_ICONERROR);

@@ -15,11 +15,16 @@ class CValueCache {
 public:
     // The text of `identifier` in `valueFile`, as ReadValue(valueFile, identifier) reads it.
     CString Read(const CString& valueFile, const CString& identifier);
+    // `valueFile` as kept (read again when it changed on disk), for reads of many texts at once
+    // (indexed for reads in any order only once Read has been asked); nullptr when it cannot be
+    // read. Valid until the next call.
+    const store::TableFile* Table(const CString& valueFile);
     // Forgets the file kept, so that the next read reads it again.
     void Forget() { m_table.reset(); }
 
 private:
     std::optional<store::TableFile> m_table;
+    bool m_indexed = false;
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
@@ -201,6 +202,89 @@ TEST(ListBox, ExactSearchIgnoresCaseAndWrapsRoundTheList)
     script.Run(dialog);
 }
 
+// Type-ahead: letters typed less than a second apart (by the keys' timestamps) are one search
+// for the next item that begins with them, letter case aside, from the caret on; the same letter
+// again goes round the items that begin with it, past the end too; a longer pause starts a new
+// search. The item found alone is selected and the dialog is told; a search that finds nothing
+// leaves the list as it was.
+struct TypedKey {
+    const char* text;  // UTF-8
+    ulong at;          // the key's timestamp, ms
+};
+
+struct TypeAheadCase {
+    const char* name;
+    int caret;  // clicked first; -1 none
+    std::vector<TypedKey> keys;
+    int found;
+};
+
+void PrintTo(const TypeAheadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypeAhead : public ::testing::TestWithParam<TypeAheadCase> {};
+
+void TypeAt(QWidget* list, const TypedKey& typed)
+{
+    const QString text = QString::fromUtf8(typed.text);
+    const int key = text.front().toUpper().unicode();  // Qt's key codes of letters
+    const Qt::KeyboardModifiers modifiers = text.front().isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, modifiers, text);
+        event.setTimestamp(typed.at);
+        QApplication::sendEvent(list, &event);
+    }
+}
+
+TEST_P(TypeAhead, FindsTheNextItemThatBeginsWithTheLettersTyped)
+{
+    const TypeAheadCase& c = GetParam();
+    ProbeDialog dialog;
+    ModalScript script;
+    script.body = [&](CDialog&) {
+        const char* const items[] = {"apple", "Apricot", "banana", "blue", "berry", "\xC4pfel", "cherry"};
+        for (CListBox* box : {&dialog.m_source, &dialog.m_target})
+            for (const char* item : items)
+                box->AddString(item);
+        for (CListBox* box : {&dialog.m_source, &dialog.m_target}) {
+            QWidget* list = box->GetSafeHwnd();
+            ASSERT_EQ(ShownCount(list), 7);
+            list->setFocus();
+            if (c.caret >= 0)
+                ClickItem(list, c.caret);
+            dialog.notes.clear();
+            for (const TypedKey& key : c.keys)
+                TypeAt(list, key);
+            const int expected = c.found >= 0 ? c.found : c.caret;
+            const bool extended = box == &dialog.m_source;
+            EXPECT_EQ(extended ? Selected(*box) : std::vector<int>{box->GetCurSel()},
+                      expected >= 0 ? std::vector<int>{expected}
+                                    : (extended ? std::vector<int>{} : std::vector<int>{LB_ERR}))
+                << (extended ? "extended" : "single");
+            EXPECT_EQ(dynamic_cast<QAbstractItemView*>(list)->currentIndex().row(), expected);
+            EXPECT_EQ(dialog.notes.empty(), c.found < 0 || c.found == c.caret);
+        }
+    };
+    script.Run(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypeAhead,
+    ::testing::Values(TypeAheadCase{"FirstLetter", -1, {{"b", 1000}}, 2},
+                      TypeAheadCase{"FromTheItemAfterTheCaret", 2, {{"b", 1000}}, 3},
+                      TypeAheadCase{"LettersInARowSearchTogether", -1, {{"b", 1000}, {"e", 1400}}, 4},
+                      TypeAheadCase{"AFurtherLetterKeepsTheItemItStillFits", -1, {{"b", 1000}, {"a", 1400}}, 2},
+                      TypeAheadCase{"TheSameLetterGoesRound", -1, {{"b", 1000}, {"b", 1300}, {"b", 1600}}, 4},
+                      TypeAheadCase{"TheSameLetterGoesRoundPastTheEnd", 4, {{"b", 1000}}, 2},
+                      TypeAheadCase{"APauseStartsANewSearch", -1, {{"b", 1000}, {"c", 2500}}, 6},
+                      TypeAheadCase{"WithoutAPauseItIsOneSearch", -1, {{"b", 1000}, {"c", 1900}}, 2},
+                      TypeAheadCase{"LetterCaseAside", -1, {{"A", 1000}, {"P", 1100}, {"R", 1200}}, 1},
+                      TypeAheadCase{"ALetterOutsideAscii", 0, {{"\xC3\xA4", 1000}}, 5},
+                      TypeAheadCase{"NothingFoundLeavesTheList", 3, {{"z", 1000}}, -1}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // A list refilled after ResetContent shows its first items, as the platform's list box does,
 // however far the old content was scrolled; a reload must not open at the old position.
 TEST(Controls, ResetContentScrollsARefilledListToItsTop)
@@ -332,9 +416,13 @@ TEST(MessageBox, ShowsTextCaptionAndButtonsAndAnswersThePressedOne)
     QString shownCaption;
     int buttons = 0;
     script.body = [&](CDialog&) {
-        // No hook inside: the real box, answered by a key as a person would.
+        // No hook inside: the real box, answered by a key as a person would, from a timer of
+        // the box's own loop (the box takes in the window system's news before it shows, timers
+        // left for later).
         afx::ScopedModalHook none(nullptr);
-        QTimer::singleShot(0, [&] {
+        QTimer person;
+        person.setSingleShot(true);
+        QObject::connect(&person, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
@@ -343,6 +431,7 @@ TEST(MessageBox, ShowsTextCaptionAndButtonsAndAnswersThePressedOne)
             buttons = static_cast<int>(box->buttons().size());
             QTest::keyClick(box, Qt::Key_Return);  // the default button: the second, No
         });
+        person.start(0);
         answer = dialog.MessageBox("Proceed <b>now</b>?", "Vellomar", MB_YESNO | MB_DEFBUTTON2);
     };
     script.Run(dialog);

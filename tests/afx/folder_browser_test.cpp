@@ -78,6 +78,9 @@ protected:
         fs::create_directories(m_root / "homeland");
         fs::create_directories(m_root / "elsewhere/(old)");
         fs::create_directories(m_root / "elsewhere/.secret");
+        // A link beside home's folders that leads into home, and one that leads nowhere.
+        fs::create_directory_symlink(fs::path(home()) / "Projects/Alpha", m_root / "elsewhere/jump");
+        fs::create_directory_symlink(m_root / "gone", m_root / "elsewhere/broken");
         m_before = Snapshot(m_root.path());
     }
 
@@ -257,7 +260,9 @@ TEST_F(Browser, AFolderWithoutSubfoldersLosesItsExpanderOnceListed)
 }
 
 // A typed path: read against the folder selected in the tree unless absolute, "~" for home,
-// trailing separators dropped; one that names no folder keeps the browser open and says why.
+// trailing separators dropped, "." and ".." taken as the file system takes them (a ".." after
+// a link goes to the parent of where the link leads); one that names no folder keeps the
+// browser open and says why.
 struct TypedCase {
     const char* name;
     const char* typed;
@@ -281,6 +286,8 @@ TEST_P(BrowserTyped, AnswersTheFolderTypedOrSaysWhyNot)
     std::string problem = c.problem;
     if (const size_t at = problem.find("<home>"); at != std::string::npos)
         problem.replace(at, 6, home());
+    if (const size_t at = problem.find("<root>"); at != std::string::npos)
+        problem.replace(at, 6, root());
     const auto chosen = Browse(Under(c.start), [&](afx::FolderBrowser& b) {
         TypeOver(b.FolderLine(), typed);
         QTest::keyClick(b.FolderLine(), Qt::Key_Return);
@@ -305,17 +312,25 @@ TEST_P(BrowserTyped, AnswersTheFolderTypedOrSaysWhyNot)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserTyped,
-    ::testing::Values(TypedCase{"Absolute", "<home>/Projects/Beta", "Projects/Beta", ""},
-                      TypedCase{"RelativeToTheSelectedFolder", "Projects/Beta", "Projects/Beta", ""},
-                      TypedCase{"RelativeToAFolderSelectedBelowHome", "Beta", "Projects/Beta", "", "Projects"},
-                      TypedCase{"RelativeToAFolderSelectedElsewhere", "inner", "outside/elsewhere/inner", "",
-                                "outside/elsewhere"},
-                      TypedCase{"Tilde", "~", ".", ""},
-                      TypedCase{"TildeSlash", "~/Projects/Alpha", "Projects/Alpha", ""},
-                      TypedCase{"TrailingSeparators", "~/Projects//", "Projects", ""},
-                      TypedCase{"HiddenFolder", "~/.hidden", ".hidden", ""},
-                      TypedCase{"Missing", "~/Nope", "", "The folder \"<home>/Nope\" does not exist."},
-                      TypedCase{"AFile", "notes.txt", "", "\"<home>/notes.txt\" is not a folder."}),
+    ::testing::Values(
+        TypedCase{"Absolute", "<home>/Projects/Beta", "Projects/Beta", ""},
+        TypedCase{"RelativeToTheSelectedFolder", "Projects/Beta", "Projects/Beta", ""},
+        TypedCase{"RelativeToAFolderSelectedBelowHome", "Beta", "Projects/Beta", "", "Projects"},
+        TypedCase{"RelativeToAFolderSelectedElsewhere", "inner", "outside/elsewhere/inner", "", "outside/elsewhere"},
+        TypedCase{"Tilde", "~", ".", ""}, TypedCase{"TildeSlash", "~/Projects/Alpha", "Projects/Alpha", ""},
+        TypedCase{"TrailingSeparators", "~/Projects//", "Projects", ""},
+        TypedCase{"HiddenFolder", "~/.hidden", ".hidden", ""},
+        TypedCase{"ParentOfTheSelectedFolder", "../Beta", "Projects/Beta", "", "Projects/Alpha"},
+        TypedCase{"DotSteps", "./Projects/./Beta/.", "Projects/Beta", ""},
+        TypedCase{"ParentsAboveHome", "~/Projects/../../homeland", "outside/homeland", ""},
+        TypedCase{"ParentAfterALink", "jump/..", "Projects", "", "outside/elsewhere"},
+        TypedCase{"LinkKeptWhenNotLeft", "jump/.", "outside/elsewhere/jump", "", "outside/elsewhere"},
+        TypedCase{"ParentOfAMissingFolder", "~/Nope/..", "", "The folder \"<home>/Nope/..\" does not exist."},
+        TypedCase{"ParentAfterALinkToNothing", "broken/..", "",
+                  "The folder \"<root>/elsewhere/broken/..\" does not exist.", "outside/elsewhere"},
+        TypedCase{"ParentOfAFile", "notes.txt/..", "", "The folder \"<home>/notes.txt/..\" does not exist."},
+        TypedCase{"Missing", "~/Nope", "", "The folder \"<home>/Nope\" does not exist."},
+        TypedCase{"AFile", "notes.txt", "", "\"<home>/notes.txt\" is not a folder."}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Browser, AnEmptyLineLeavesOkDisabled)

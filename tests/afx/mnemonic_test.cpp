@@ -50,7 +50,7 @@ public:
                              {0, 0, 140, 110},
                              afx::DS_CAPTION | afx::DS_SYSMENU | afx::DS_MODALFRAME,
                              kProbeControls});
-        afx::SetResourceTables({m_dialogs, res::Icons()});
+        afx::SetResourceTables({m_dialogs, res::Icons(), {}});
     }
     ~ProbeTemplates() { res::RegisterUiResources(); }
     ProbeTemplates(const ProbeTemplates&) = delete;

@@ -63,6 +63,8 @@ public:
         case Kind::MessageBox:
             messages.push_back(request.text.str());
             return {(request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK, std::nullopt};
+        case Kind::PopupMenu:
+            return {};
         case Kind::Dialog:
             if (request.dialog == this) {
                 Drive();

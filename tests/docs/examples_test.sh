@@ -6,8 +6,9 @@
 # and standard error together, as on a terminal). A block fenced any other way (```sh, ```text,
 # no word, indented) is not run: that is how an example opts out.
 #
-# Each page starts from a fresh copy of samples/ in a temporary folder (the repository's samples
-# never change), and its sessions run there in order, so a page may copy and then show the result.
+# Each page starts from fresh copies of samples/ and tests/fixtures/ in a temporary folder (the
+# repository's never change), and its sessions run there in order, so a page may copy and then
+# show the result.
 # Every command runs in that folder with bash, standard input from /dev/null unless it pipes its
 # own, and the built vellomar-cli first on PATH. Two things cannot be the same in two runs and are
 # compared loosely: the folder the session runs in is shown as /home/me/vellomar, and a date and
@@ -57,11 +58,12 @@ run()
     fi
 }
 
-# check_page PAGE: runs every session of PAGE (relative to the repository) from fresh samples.
+# check_page PAGE: runs every session of PAGE (relative to the repository) from fresh copies.
 check_page()
 {
     local page=$1 number=0 fence="" command="" command_line=0 expected="" text
-    rm -rf "$session" && mkdir "$session" && cp -R "$repository/samples" "$session/" || exit 1
+    rm -rf "$session" && mkdir -p "$session/tests" && cp -R "$repository/samples" "$session/" &&
+        cp -R "$repository/tests/fixtures" "$session/tests/" || exit 1
     while IFS= read -r text || [[ -n $text ]]; do
         number=$((number + 1))
         if [[ -z $fence ]]; then

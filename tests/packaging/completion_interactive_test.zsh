@@ -120,6 +120,7 @@ if [[ $shell == zsh ]]; then
   expect_offered "every identifier of the evil project" "vellomar-cli show $evil " \
     'IDS_$(touch MARK)' 'IDS_`touch MARK`' 'IDS_{a,b}' '~x' '~+'
   expect_offered "languages" "vellomar-cli check $work/src --language " 0007-German 0009-English
+  expect_offered "kinds after a comma" "vellomar-cli check $work/src --only blanks,p" placeholders punctuation
 
   # Every option --help names is offered by some command.
   offered=()

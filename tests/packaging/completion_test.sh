@@ -88,9 +88,16 @@ expect_read()
 }
 
 expect "commands" $'check\ncopy' vellomar-cli c
+expect "check's options" $'--help\n--ignore\n--ignore-from\n--json\n--language\n--only\n--reference\n--wait\n--with' \
+    vellomar-cli check "$work/src" -
+expect "kinds" $'mixed-encoding' vellomar-cli check "$work/src" --only m
+expect "kinds after a comma" $'blanks,placeholders\nblanks,punctuation' vellomar-cli check "$work/src" --ignore blanks,p
+expect "kinds after =" $'unlisted-text\nunreadable\nunstorable\nuntranslated' vellomar-cli check "$work/src" --with=un
+expect_read "kinds after a comma, quoted" "'" "'" 'Blanks,placeholders' 'Blanks,punctuation' -- \
+    vellomar-cli check "$work/src" --only "'Blanks,p"
+expect "reference languages" $'0009-English' vellomar-cli check "$work/src" --reference 0009
 expect "undo's options" $'--dry-run\n--follow-links\n--help\n--json\n--wait' vellomar-cli undo "$work/src" -
 expect "history's options" $'--clear' vellomar-cli history "$work/src" --c
-expect "check's options" $'--help\n--json\n--language\n--wait' vellomar-cli check "$work/src" -
 expect "copy's d-options" $'--dry-run' vellomar-cli copy "$work/src" "$work/dst" --d
 expect "languages of the project named" $'0007-German\n0009-English' vellomar-cli check "$work/src" --language ""
 expect "languages before the folder is named: none" "" vellomar-cli check --language ""
@@ -137,6 +144,11 @@ fi
 if [[ $(bash "$fixture" snapshot "$evil") != "$evil_before" ]]; then
     fail "completing changed the project:"$'\n'"$(diff <(echo "$evil_before") <(bash "$fixture" snapshot "$evil"))"
 fi
+
+# Every kind check knows (its message for one it does not names them all) is offered.
+known=$("$cli" check "$work/src" --only '?' 2>&1 | sed -n 's/.*the kinds are //p' | tr -d ' ' | tr ',' '\n' | sort)
+[[ -n $known ]] || fail "check names no kinds for --only ?"
+expect "every kind check knows" "$known" vellomar-cli check "$work/src" --only ""
 
 # Every option --help names is offered by some command.
 offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "undo x" "history x"; do

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "res/ui_resources.h"
@@ -84,7 +86,11 @@ afx::ModalAnswer ModalScript::Answer(const afx::ModalRequest& request)
     }
     case Kind::MessageBox:
         messages.push_back({request.text.str(), request.caption.str(), request.type});
+        if (box && request.box)
+            box(*request.box);
         return {button, std::nullopt};
+    case Kind::PopupMenu:
+        return {popup && request.menu ? popup(*request.menu) : 0, std::nullopt};
     case Kind::Dialog:
         break;
     }
@@ -149,6 +155,21 @@ void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     if (widget)
         QTest::keyClick(widget, key, modifiers);
+}
+
+void PostClick(QWidget* widget)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            widget, new QMouseEvent(type, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+}
+
+void PostKey(QWidget* widget, Qt::Key key, const QString& text)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(widget, new QKeyEvent(type, key, Qt::NoModifier, text));
 }
 
 }  // namespace ui_test

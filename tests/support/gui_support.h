@@ -2,6 +2,8 @@
 // and a script of answers for the modal hook that records what was asked.
 #pragma once
 
+#include <QMenu>
+#include <QMessageBox>
 #include <QWidget>
 #include <deque>
 #include <filesystem>
@@ -40,12 +42,16 @@ struct MessageRecord {
 // Answers the modal loops of one test: the first dialog (the one under test) runs `body`;
 // nested dialogs run `nested` (or are answered with OK); folder browsers run `browse` when it
 // is set (a browser it does not end is cancelled), else take the next answer of `folders`
-// (none left or nullopt: cancelled); message boxes are recorded and get `button`.
+// (none left or nullopt: cancelled); message boxes are recorded, run `box` when it is set and
+// get `button` unless it pressed one; popup menus run `popup`, which answers the command chosen
+// (none set: dismissed).
 class ModalScript {
 public:
     std::function<void(CDialog&)> body;
     std::function<int(CDialog&)> nested;
     std::function<void(afx::FolderBrowser&)> browse;
+    std::function<void(QMessageBox&)> box;
+    std::function<int(QMenu&)> popup;
     std::deque<std::optional<std::string>> folders;
     int button = IDOK;
 
@@ -83,5 +89,9 @@ QString ShownItem(QWidget* list, int row);
 void ClickItem(QWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void Click(QWidget* widget);
 void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The same, queued as the window system queues input made while the program is busy: it arrives
+// the next time events are taken in.
+void PostClick(QWidget* widget);
+void PostKey(QWidget* widget, Qt::Key key, const QString& text);
 
 }  // namespace ui_test

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -518,21 +520,32 @@ INSTANTIATE_TEST_SUITE_P(Changes, CopyDialogTargetChanged,
                          });
 
 // ">>" into a target whose lock another copy holds for the whole wait: one message saying so,
-// nothing written, and the target list and the selection as they were, so that ">>" pressed again
-// once the other copy is done copies that selection.
+// naming the "String Tables" folder as a person writes it, centred over the main dialog where it
+// stands after the window system moved it during the wait (the move is told to the program,
+// which takes no event in meanwhile); nothing written, and the target list and the selection as
+// they were, so that ">>" pressed again once the other copy is done copies that selection.
 TEST_F(CopyDialog, ABusyTargetIsSaidOnceAndItsListStays)
 {
     ws.source.Write(kSourceDefault, kSourceValue);
     const std::string def = DefaultShl({{"T0", "c0"}});
     const std::string val = ValueShl({{"T0", "zero"}});
     ws.target.Write(def, val);
-    const std::string tables = ws.target.DefaultPath().parent_path().string() + "/";
+    const std::string tables = ws.target.DefaultPath().parent_path().string();
     platform::fs::FolderLock otherCopy;
+    QPoint boxCentre;
+    QPoint dialogCentre;
+    script.box = [&](QMessageBox& box) {
+        boxCentre = box.frameGeometry().center();
+        // Where the window system has the main dialog, whatever the program has taken in.
+        dialogCentre = dialog.Window()->windowHandle()->frameGeometry().center();
+    };
     Run([&] {
         LoadBoth();
         ASSERT_EQ(otherCopy.Acquire(tables, platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0)),
                   platform::fs::LockResult::Locked);
         ClickItem(SourceList(), 0);
+        const QPoint before = dialog.Window()->pos();
+        dialog.Window()->windowHandle()->setPosition(before + QPoint(90, 60));
         Press(IDC_COPY);
         EXPECT_EQ(TargetItems(), std::vector<std::string>{"T0"});
         EXPECT_EQ(dialog.m_lbSourceStrings.GetSelCount(), 1);
@@ -549,6 +562,7 @@ TEST_F(CopyDialog, ABusyTargetIsSaidOnceAndItsListStays)
     EXPECT_EQ(script.messages[0].text,
               "The project \"" + tables + "\" is being changed by another copy; nothing was done. Please try again.");
     EXPECT_EQ(script.messages[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_LE((boxCentre - dialogCentre).manhattanLength(), 2) << "centred over the main dialog where it is now";
 }
 
 // Loading a side completes a copy that a crash interrupted before it lists anything: here one

@@ -200,6 +200,78 @@ TEST_F(CopyLanguagesDialog, UncheckedCopiesTheChosenLanguageOnly)
     EXPECT_NE(ReadBytes(duo / "0009-english" / "value.shl").find("IDS_NEW=New"), std::string::npos);
 }
 
+// What the dialog says after each kind of run: across languages, a run that wrote nothing says
+// so whatever the reason (skipped, kept by the answer, the same everywhere), and the language
+// left out (French) is named only after a run that wrote; in one language nothing is said.
+struct SaidCase {
+    const char* name;
+    bool allLanguages;
+    int overwriteClicks;  // 0 Skip, 1 Overwrite, 2 Prompt
+    std::vector<std::string> selected;
+    int answer;  // to each confirmation
+    std::vector<std::string> said;
+    bool written;
+    size_t questions = 0;
+};
+
+void PrintTo(const SaidCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const char* const kNothingCopied = "Nothing was copied: the target already has every selected identifier.";
+const char* const kFrenchLeftOut =
+    "The entries were copied in every language both projects have: 0007-German, 0009-english.\n\n"
+    "Only in the source project, not created in the target: 000C-French.";
+
+class CopyLanguagesDialogSays : public CopyLanguagesDialog, public ::testing::WithParamInterface<SaidCase> {};
+
+TEST_P(CopyLanguagesDialogSays, WhatTheRunDid)
+{
+    const SaidCase& c = GetParam();
+    const fs::path duo = dir.path() / "duo" / "String Tables";
+    const auto before = Files(duo);
+    script.nested = [&](CDialog&) { return c.answer; };
+    Run([&] {
+        LoadBoth();
+        // German on both sides, so that the one-language copy asks no languages question.
+        for (CComboBox* combo : {&dialog.m_cbSourceLanguage, &dialog.m_cbTargetLanguage}) {
+            combo->SetCurSel(combo->FindStringExact(-1, "0007-German"));
+            const int id = combo == &dialog.m_cbSourceLanguage ? IDC_SOURCE_LANGUAGE : IDC_TARGET_LANGUAGE;
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), CBN_SELCHANGE), 0);
+        }
+        for (int i = 0; i < c.overwriteClicks; ++i)
+            ui_test::Click(ControlOf<QCheckBox>(dialog, IDC_OVERWRITE));
+        if (c.allLanguages)
+            ui_test::Click(AllLanguages());
+        QWidget* list = dialog.GetDlgItem(IDC_SOURCE_STRINGS)->GetSafeHwnd();
+        for (const std::string& identifier : c.selected)
+            ClickItem(list, dialog.m_lbSourceStrings.FindStringExact(-1, identifier.c_str()), Qt::ControlModifier);
+        ASSERT_EQ(dialog.m_lbSourceStrings.GetSelCount(), static_cast<int>(c.selected.size()));
+        Press(IDC_COPY);
+    });
+    std::vector<std::string> said;
+    for (const auto& m : script.messages) {
+        said.push_back(m.text);
+        EXPECT_EQ(m.type, MB_OK | MB_ICONINFORMATION) << m.text;
+    }
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(Files(duo) != before, c.written);
+    EXPECT_EQ(script.nestedTemplates.size(), c.questions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CopyLanguagesDialogSays,
+    ::testing::Values(
+        SaidCase{"SkippedEverywhere", true, 0, {"IDS_SAME", "IDS_DIFF_ONE"}, IDOK, {kNothingCopied}, false},
+        SaidCase{"KeptByTheAnswer", true, 2, {"IDS_DIFF_ONE"}, IDCANCEL, {kNothingCopied}, false, 1},
+        SaidCase{"TheSameEverywhere", true, 2, {"IDS_SAME"}, IDOK, {kNothingCopied}, false},
+        SaidCase{"AddedNamesTheLanguageLeftOut", true, 0, {"IDS_NEW", "IDS_SAME"}, IDOK, {kFrenchLeftOut}, true},
+        SaidCase{"OverwrittenNamesTheLanguageLeftOut", true, 2, {"IDS_DIFF_ONE"}, IDOK, {kFrenchLeftOut}, true, 1},
+        SaidCase{"OneLanguageSkippedSaysNothing", false, 0, {"IDS_SAME"}, IDOK, {}, false},
+        SaidCase{"OneLanguageCopiedSaysNothing", false, 0, {"IDS_NEW"}, IDOK, {}, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 struct FailureCase {
     const char* name;
     std::string readOnly;  // under duo's "String Tables"
@@ -264,8 +336,8 @@ TEST_F(CopyLanguagesDialog, ABusyTargetIsSaidOnceAndItsListStays)
     });
     otherCopy.Release();
     ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].text,
-              "The project \"" + tables + "\" is being changed by another copy; nothing was done. Please try again.");
+    EXPECT_EQ(script.messages[0].text, "The project \"" + duo.string() +
+                                           "\" is being changed by another copy; nothing was done. Please try again.");
     EXPECT_EQ(Files(duo), before);
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
@@ -48,6 +49,8 @@ bool KindMatches(ControlKind kind, QWidget* widget)
     }
     case ControlKind::Icon:
         return dynamic_cast<afx::IconView*>(widget) != nullptr;
+    case ControlKind::ProgressBar:
+        return qobject_cast<QProgressBar*>(widget) != nullptr;
     }
     return false;
 }
@@ -154,7 +157,8 @@ TEST(Layout, AboutBoxStandsAsItsTemplateSaysCentredOverTheMainDialog)
     EXPECT_EQ(script.nestedTemplates, (std::vector<UINT>{IDD_ABOUTBOX}));
 }
 
-// Both forms of the confirmation: the one-language form and the form across languages.
+// Both forms of the confirmation (the one-language form and the form across languages), and the
+// progress window of a long copy.
 class ConfirmationLayout : public ::testing::TestWithParam<UINT> {};
 
 TEST_P(ConfirmationLayout, TemplateStandsAsItSays)
@@ -175,10 +179,12 @@ TEST_P(ConfirmationLayout, TemplateStandsAsItSays)
     EXPECT_EQ(script.nestedTemplates, (std::vector<UINT>{GetParam()}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ConfirmationLayout, ::testing::Values(IDD_OVERWRITE_CONFIRM, IDD_OVERWRITE_LANGUAGES),
+INSTANTIATE_TEST_SUITE_P(Forms, ConfirmationLayout,
+                         ::testing::Values(IDD_OVERWRITE_CONFIRM, IDD_OVERWRITE_LANGUAGES, IDD_COPY_PROGRESS),
                          [](const auto& param) {
-                             return std::string(param.param == IDD_OVERWRITE_CONFIRM ? "OneLanguage"
-                                                                                     : "AcrossLanguages");
+                             return std::string(param.param == IDD_OVERWRITE_CONFIRM     ? "OneLanguage"
+                                                : param.param == IDD_OVERWRITE_LANGUAGES ? "AcrossLanguages"
+                                                                                         : "CopyProgress");
                          });
 
 TEST(Layout, MinimisedMainDialogPaintsItsIconCentred)

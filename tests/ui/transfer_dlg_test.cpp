@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include "afx/controls.h"
+#include "afx/folder_tree_model.h"
 #include "res/resource.h"
 #include "tests/support/gui_support.h"
 #include "ui/transfer_app.h"
@@ -389,6 +391,51 @@ TEST_F(MainDialogTest, TheBrowserOpensAtTheSidesFolderElseHome)
     });
     EXPECT_EQ(script.chooserStarts, (std::vector<std::string>{afx::HomeFolder(), source.string(), afx::HomeFolder(),
                                                               afx::HomeFolder(), target.string()}));
+    EXPECT_TRUE(script.messages.empty());
+}
+
+// A relative path typed into the browser, read from the side's folder, makes the side's folder
+// the one it names, absolute and without "." or ".." (a ".." after a link going where the file
+// system goes: to the parent of the link's target); the field shows that folder and the
+// browser opens at it, selected in its tree, the next time.
+TEST_F(MainDialogTest, ATypedRelativePathIsStoredAsTheFolderItNames)
+{
+    const std::filesystem::path source = temp.path() / "source-project";
+    const std::filesystem::path target = temp.path() / "target-project";
+    const std::filesystem::path deep = temp.path() / "deep" / "inner";
+    MakeProject(source, {std::vector<std::string>{"S"}, {{"0009-English", Texts{}}}});
+    MakeProject(target, {std::vector<std::string>{"T0", "T1"}, {{"0009-English", Texts{}}}});
+    MakeProject(temp.path() / "deep", {std::vector<std::string>{"D"}, {{"0009-English", Texts{}}}});
+    std::filesystem::create_directories(deep);
+    std::filesystem::create_directory_symlink(deep, temp.path() / "link");
+    std::vector<std::string> selectedInTree;
+    const auto typeInto = [&](const std::string& typed) {
+        script.browse = [&, typed](afx::FolderBrowser& browser) {
+            selectedInTree.push_back(browser.Model().PathOf(browser.Tree()->currentIndex()));
+            QLineEdit* line = browser.FolderLine();
+            line->setFocus();
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, QString::fromStdString(typed));
+            QTest::keyClick(line, Qt::Key_Return);
+        };
+    };
+    Run([&] {
+        ChooseSource(source.string());
+        typeInto("../target-project");
+        Press(IDC_SET_SOURCE_DIR);
+        EXPECT_EQ(dialog.m_strSourceDir.str(), target.string());
+        EXPECT_EQ(Shown(IDC_SOURCE_DIR).toStdString(), target.string());
+        EXPECT_EQ(Items(IDC_SOURCE_STRINGS), (std::vector<std::string>{"T0", "T1"}));
+        typeInto("./../link/..");
+        Press(IDC_SET_SOURCE_DIR);
+        EXPECT_EQ(dialog.m_strSourceDir.str(), (temp.path() / "deep").string());
+        EXPECT_EQ(Items(IDC_SOURCE_STRINGS), (std::vector<std::string>{"D"}));
+        script.browse = nullptr;
+        ChooseSource(std::nullopt);
+    });
+    EXPECT_EQ(script.chooserStarts, (std::vector<std::string>{afx::HomeFolder(), source.string(), target.string(),
+                                                              (temp.path() / "deep").string()}));
+    EXPECT_EQ(selectedInTree, (std::vector<std::string>{source.string(), target.string()}));
     EXPECT_TRUE(script.messages.empty());
 }
 

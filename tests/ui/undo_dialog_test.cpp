@@ -1,11 +1,15 @@
 // "&Undo" driven through the real main dialog on the offscreen platform: disabled until the
 // target keeps a copy that can be undone, then it asks, undoes, reloads the target list and says
-// what it did; No keeps the copy; a file changed since is refused as a message, writing nothing.
+// what it did; No keeps the copy; a file changed since is refused as a message, writing nothing;
+// while it works, the wait cursor and no input taken.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 
+#include "platform/fs/folder_lock.h"
+#include "platform/fs/system_step.h"
 #include "res/resource.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/project_fixture.h"
@@ -18,6 +22,8 @@ namespace {
 using namespace transfer_test;
 using ui_test::ClickItem;
 using ui_test::ControlOf;
+using ui_test::PostClick;
+using ui_test::PostKey;
 
 int FocusedId()
 {
@@ -137,6 +143,66 @@ TEST_F(UndoDialog, AChangedFileIsRefusedAsAMessage)
                                            "\" is no longer as the copy left it: it was changed after that copy (by "
                                            "another copy, an editor or a checkout).\n\nEvery target file is as it "
                                            "was before.");
+}
+
+// While the undo puts the files back, the wait cursor shows; a click and a key aimed at the main
+// dialog's browse buttons meanwhile are dropped: no browser opens after the undo.
+TEST_F(UndoDialog, WorksUnderTheWaitCursorAndDropsInputMadeMeanwhile)
+{
+    std::vector<bool> waitCursor;
+    Run([&] {
+        LoadAndCopy();
+        script.button = IDYES;
+        platform::fs::SetWriteFault([&](platform::fs::WriteStep step) {
+            if (step != platform::fs::WriteStep::Rename)
+                return 0;
+            const QCursor* cursor = QApplication::overrideCursor();
+            waitCursor.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+            if (waitCursor.size() == 1) {
+                PostClick(ControlOf<QPushButton>(dialog, IDC_SET_SOURCE_DIR));
+                PostKey(ControlOf<QPushButton>(dialog, IDC_SET_TARGET_DIR), Qt::Key_Space, " ");
+            }
+            return 0;
+        });
+        Press(IDC_UNDO);
+        platform::fs::SetWriteFault({});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), 1) << "undone";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    });
+    ASSERT_FALSE(waitCursor.empty());
+    EXPECT_EQ(std::count(waitCursor.begin(), waitCursor.end(), false), 0);
+    EXPECT_EQ(script.chooserTitles.size(), 2u) << "only the two loads opened a browser";
+}
+
+// Another copy takes the target while the question waits for its answer: the undo waits for it,
+// then says the project is busy, naming "String Tables" as a person writes it; nothing is written
+// and the copy stays kept, to be undone once the other copy is done.
+TEST_F(UndoDialog, ABusyTargetIsSaidAndTheCopyStaysKept)
+{
+    const std::string tables = ws.target.DefaultPath().parent_path().string();
+    platform::fs::FolderLock otherCopy;
+    script.box = [&](QMessageBox&) {
+        if (script.messages.size() == 1)
+            otherCopy.Acquire(tables, platform::fs::LockMode::Exclusive, std::chrono::milliseconds(0));
+    };
+    std::string copied;
+    Run([&] {
+        LoadAndCopy();
+        copied = ws.target.DefaultBytes();
+        script.button = IDYES;
+        Press(IDC_UNDO);
+        EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), 2);
+        EXPECT_TRUE(Enabled(IDC_UNDO));
+        otherCopy.Release();
+        Press(IDC_UNDO);
+        EXPECT_EQ(dialog.m_lbTargetStrings.GetCount(), 1) << "undone once the other copy is done";
+    });
+    ASSERT_EQ(script.messages.size(), 4u);
+    EXPECT_EQ(script.messages[1].text,
+              "The project \"" + tables + "\" is being changed by another copy; nothing was done. Please try again.");
+    EXPECT_EQ(script.messages[1].type, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(WithoutTime(script.messages[2].text), Question());
 }
 
 }  // namespace
