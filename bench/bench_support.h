@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -119,6 +120,39 @@ void Compare(benchmark::State& state, Prepare prepare, Measured measured, Baseli
         baselineTotal += seconds(t3 - t2);
     }
     state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
+}
+
+// Times `measured` (a process run) and `baseline` in turn per iteration; sets x_baseline, the
+// per-entry cost and, when `bytes` is given, x_memory: the child's peak memory over those bytes.
+template <typename Prepare, typename Baseline>
+void CompareProcess(benchmark::State& state, Prepare prepare, const std::vector<std::string>& argv, Baseline baseline,
+                    std::uint64_t bytes = 0)
+{
+    using Clock = std::chrono::steady_clock;
+    double measuredTotal = 0;
+    double baselineTotal = 0;
+    std::uint64_t peak = 0;
+    for (auto _ : state) {
+        prepare();
+        const ProcessRun run = RunProcess(argv);
+        prepare();
+        const auto t0 = Clock::now();
+        const bool baselineOk = baseline();
+        const double baselineSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (run.status != 0 || !baselineOk) {
+            state.SkipWithError(run.status != 0 ? "the command failed" : "the baseline failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        measuredTotal += run.seconds;
+        baselineTotal += baselineSeconds;
+        peak = std::max(peak, run.peakBytes);
+    }
+    const auto entries = static_cast<double>(state.range(0));
+    state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
+    state.counters["ns_per_entry"] = measuredTotal / static_cast<double>(state.iterations()) / entries * 1e9;
+    if (bytes > 0)
+        state.counters["x_memory"] = static_cast<double>(peak) / static_cast<double>(bytes);
 }
 
 // Keeps each benchmark's mean time per iteration so that ratios can be printed at the end.

@@ -61,45 +61,12 @@ public:
     {}
 };
 
-// Times `measured` (a process run) and `baseline` in turn per iteration; sets x_baseline, the
-// per-entry cost and, when `bytes` is given, x_memory: the child's peak memory over those bytes.
-template <typename Prepare, typename Baseline>
-void CompareProcess(benchmark::State& state, Prepare prepare, const std::vector<std::string>& argv, Baseline baseline,
-                    std::uint64_t bytes = 0)
-{
-    using Clock = std::chrono::steady_clock;
-    double measuredTotal = 0;
-    double baselineTotal = 0;
-    std::uint64_t peak = 0;
-    for (auto _ : state) {
-        prepare();
-        const bench::ProcessRun run = bench::RunProcess(argv);
-        prepare();
-        const auto t0 = Clock::now();
-        const bool baselineOk = baseline();
-        const double baselineSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (run.status != 0 || !baselineOk) {
-            state.SkipWithError(run.status != 0 ? "the command failed" : "the baseline failed");
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        measuredTotal += run.seconds;
-        baselineTotal += baselineSeconds;
-        peak = std::max(peak, run.peakBytes);
-    }
-    const auto entries = static_cast<double>(state.range(0));
-    state.counters["x_baseline"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
-    state.counters["ns_per_entry"] = measuredTotal / static_cast<double>(state.iterations()) / entries * 1e9;
-    if (bytes > 0)
-        state.counters["x_memory"] = static_cast<double>(peak) / static_cast<double>(bytes);
-}
-
 void BM_List(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const WorkingTarget target(bench::CachedProject("target", kLanguage, n), "list");
     const std::string def = DefaultFile(target.dir()).string();
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { target.PutBack(); }, {kCli, "list", target.dir().string()},
         [&] {
             return bench::RunProcess({"/usr/bin/wc", "-l", def}).status == 0;
@@ -116,7 +83,7 @@ void Diff(benchmark::State& state, const std::vector<std::string>& languages)
     std::vector<std::string> argv{kCli, "diff", source.string(), target.dir().string()};
     if (languages.size() > 1)
         argv.emplace_back("--all-languages");
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { target.PutBack(); }, argv,
         [&] { return ReadProject(source, languages) && ReadProject(target.dir(), languages); },
         ProjectBytes(source, languages) + target.PristineBytes());
@@ -143,7 +110,7 @@ void Show(benchmark::State& state, const std::vector<std::string>& languages)
     std::snprintf(first, sizeof first, "IDS_STRING_%05d", 0);
     std::snprintf(middle, sizeof middle, "IDS_STRING_%05d", n / 2);
     std::snprintf(last, sizeof last, "IDS_STRING_%05d", n - 1);
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { project.PutBack(); }, {kCli, "show", project.dir().string(), first, middle, last},
         [&] { return ReadProject(project.dir()); }, ProjectBytes(project.dir()));
 }
@@ -162,7 +129,7 @@ void Check(benchmark::State& state, const std::vector<std::string>& languages)
 {
     const int n = static_cast<int>(state.range(0));
     const WorkingTarget project(bench::CachedProject("target", languages, n), "check", languages);
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { project.PutBack(); }, {kCli, "check", project.dir().string()},
         [&] { return ReadProject(project.dir(), languages); }, project.PristineBytes());
 }
@@ -195,7 +162,7 @@ void CopyNew1000(benchmark::State& state, const std::vector<std::string>& langua
     std::vector<std::string> argv{kCli, "copy", source.string(), target.dir().string(), "--ids-from", idsFile.string()};
     if (languages.size() > 1)
         argv.emplace_back("--all-languages");
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { target.PutBack(); }, argv,
         [&] {
             bool done = ReadProject(source, languages);
@@ -225,7 +192,7 @@ void CopyAll(benchmark::State& state, const std::vector<std::string>& languages)
     std::vector<std::string> results;
     for (const fs::path& file : target.files())
         results.emplace_back(bench::FileSize(file), 'x');
-    CompareProcess(
+    bench::CompareProcess(
         state, [&] { target.PutBack(); }, argv,
         [&] {
             bool done = ReadProject(source, languages);

@@ -7,6 +7,7 @@
 
 #include "cli/cli_error.h"
 #include "platform/display_text.h"
+#include "transfer/transfer.h"
 
 using namespace transfer;
 
@@ -148,6 +149,25 @@ bool AskProceed(Console& console, std::string_view question)
 {
     return AskUntilUnderstood<bool>(console, {std::string(question) + " [y]es, [n]o: ", "yes or no", {}}, ParseYesNo,
                                     false);
+}
+
+TransferResult RunAsking(const TransferRequest& request, Console& console, bool byLanguage)
+{
+    std::optional<CliError> answerError;
+    const AskOverwrite ask = [&](const OverwriteQuestion& question) {
+        try {
+            return AskOverwriteAnswer(console, question, byLanguage);
+        } catch (const CliError& error) {
+            answerError = error;
+            return OverwriteAnswer::Quit;
+        }
+    };
+    TransferResult result = RunTransfer(request, ask);
+    if (answerError)
+        throw *answerError;
+    if (result.quit)
+        throw CliError(ExitCode::Cancelled, "quit: nothing was written");
+    return result;
 }
 
 }  // namespace cli

@@ -24,6 +24,11 @@ std::optional<bool> ParseYesNo(std::string_view text);
 // language with its texts; else the texts of the one language.
 transfer::OverwriteAnswer AskOverwriteAnswer(Console& console, const transfer::OverwriteQuestion& question,
                                              bool byLanguage);
+// Runs `request` (see transfer::RunTransfer), each question asked on the console as
+// AskOverwriteAnswer asks it. Throws the CliError of an answer not understood, or Cancelled for a
+// quit (nothing written either way); a failed run is the caller's to report.
+transfer::TransferResult RunAsking(const transfer::TransferRequest& request, Console& console, bool byLanguage);
+
 // The same question after `whatDiffers` (whole lines, each ending in a line break).
 transfer::OverwriteAnswer AskOverwriteAbout(Console& console, const std::string& whatDiffers);
 // The languages question ("The Source and Target languages are different!  Proceed?"). The end

@@ -6,6 +6,8 @@
 
 #include "cli/cli_error.h"
 #include "cli/quoted.h"
+#include "exchange/exchange_unit.h"
+#include "exchange/project_export.h"
 
 namespace cli {
 
@@ -26,6 +28,8 @@ constexpr std::array kCommands{
     CommandDef{"copy", Command::Copy, 2, true},
     CommandDef{"check", Command::Check, 1, false},
     CommandDef{"journal", Command::Journal, 1, false},
+    CommandDef{"export", Command::Export, 1, true},
+    CommandDef{"import", Command::Import, 1, true},
     CommandDef{"undo", Command::Undo, 1, false},
     CommandDef{"history", Command::History, 1, false},
 };
@@ -38,7 +42,9 @@ constexpr unsigned Bit(Command command)
 constexpr unsigned kAnyCommand = Bit(Command::Languages) | Bit(Command::List) | Bit(Command::Show) |
                                  Bit(Command::Diff) | Bit(Command::Copy) | Bit(Command::Check);
 constexpr unsigned kUndoCommands = Bit(Command::Undo) | Bit(Command::History);
-constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal) | kUndoCommands;
+constexpr unsigned kEveryCommand = kAnyCommand | Bit(Command::Journal) | Bit(Command::Import) | kUndoCommands;
+// The commands that write a project's string tables.
+constexpr unsigned kWriting = Bit(Command::Copy) | Bit(Command::Import);
 constexpr unsigned kTwoSides = Bit(Command::Diff) | Bit(Command::Copy);
 
 // Exactly one of `flag` and `value` is set: the option is a switch or takes a value.
@@ -50,23 +56,29 @@ struct OptionDef {
 };
 
 const std::array kOptions{
-    OptionDef{"--language", kAnyCommand & ~Bit(Command::Languages), nullptr, &Arguments::language},
+    OptionDef{"--language", (kAnyCommand & ~Bit(Command::Languages)) | Bit(Command::Export) | Bit(Command::Import),
+              nullptr, &Arguments::language},
     OptionDef{"--source-language", kTwoSides, nullptr, &Arguments::sourceLanguage},
     OptionDef{"--target-language", kTwoSides, nullptr, &Arguments::targetLanguage},
-    OptionDef{"--mode", Bit(Command::Copy), nullptr, &Arguments::mode},
-    OptionDef{"--ids-from", Bit(Command::Copy), nullptr, &Arguments::idsFrom},
-    OptionDef{"--only", Bit(Command::Check), nullptr, &Arguments::only},
+    OptionDef{"--mode", kWriting, nullptr, &Arguments::mode},
+    OptionDef{"--ids-from", Bit(Command::Copy) | Bit(Command::Export), nullptr, &Arguments::idsFrom},
+    OptionDef{"--format", Bit(Command::Export), nullptr, &Arguments::format},
+    OptionDef{"--reference", Bit(Command::Check) | Bit(Command::Export) | Bit(Command::Import), nullptr,
+              &Arguments::reference},
+    OptionDef{"--only", Bit(Command::Check) | Bit(Command::Export), nullptr, &Arguments::only},
     OptionDef{"--ignore", Bit(Command::Check), nullptr, &Arguments::ignore},
     OptionDef{"--with", Bit(Command::Check), nullptr, &Arguments::with},
     OptionDef{"--ignore-from", Bit(Command::Check), nullptr, &Arguments::ignoreFrom},
-    OptionDef{"--reference", Bit(Command::Check), nullptr, &Arguments::reference},
-    OptionDef{"--dry-run", Bit(Command::Copy) | Bit(Command::Undo), &Arguments::dryRun, nullptr},
-    OptionDef{"--no-undo", Bit(Command::Copy), &Arguments::noUndo, nullptr},
+    OptionDef{"-o", Bit(Command::Export), nullptr, &Arguments::output},
+    OptionDef{"--output", Bit(Command::Export), nullptr, &Arguments::output},
+    OptionDef{"--bom", Bit(Command::Export), &Arguments::bom, nullptr},
+    OptionDef{"--dry-run", kWriting | Bit(Command::Undo), &Arguments::dryRun, nullptr},
+    OptionDef{"--no-undo", kWriting, &Arguments::noUndo, nullptr},
     OptionDef{"--yes", Bit(Command::Copy), &Arguments::yes, nullptr},
     OptionDef{"--all", Bit(Command::Copy), &Arguments::all, nullptr},
-    OptionDef{"--all-languages", kTwoSides, &Arguments::allLanguages, nullptr},
-    OptionDef{"--json", kAnyCommand | kUndoCommands, &Arguments::json, nullptr},
-    OptionDef{"--wait", kEveryCommand, nullptr, &Arguments::wait},
+    OptionDef{"--all-languages", kTwoSides | Bit(Command::Export), &Arguments::allLanguages, nullptr},
+    OptionDef{"--json", kAnyCommand | Bit(Command::Import) | kUndoCommands, &Arguments::json, nullptr},
+    OptionDef{"--wait", kEveryCommand | Bit(Command::Export), nullptr, &Arguments::wait},
     OptionDef{"--discard", Bit(Command::Journal), &Arguments::discard, nullptr},
     OptionDef{"--clear", Bit(Command::History), &Arguments::clear, nullptr},
     OptionDef{"--follow-links", kEveryCommand, &Arguments::followLinks, nullptr},
@@ -99,8 +111,10 @@ const CommandDef& FindCommand(const std::string& name)
     for (const auto& command : kCommands)
         if (command.name == name)
             return command;
-    UsageError("unknown command " + Quoted(name) +
-               "; the commands are languages, list, show, diff, copy, check, journal, undo and history" + kSeeHelp);
+    UsageError(
+        "unknown command " + Quoted(name) +
+        "; the commands are languages, list, show, diff, copy, check, journal, export, import, undo and history" +
+        kSeeHelp);
 }
 
 std::optional<Request> InformationRequest(const std::vector<std::string>& words)
@@ -162,7 +176,7 @@ void Apply(const CommandDef& command, const std::vector<GivenOption>& options, A
         if (!(def.commands & Bit(command.command)))
             UsageError("option " + Quoted(def.name) + " does not apply to " + Quoted(command.name) + kSeeHelp);
         for (std::size_t j = 0; j < i; ++j)
-            if (options[j].def == &def)
+            if ((def.flag && options[j].def->flag == def.flag) || (def.value && options[j].def->value == def.value))
                 UsageError("option " + Quoted(def.name) + " is given twice; give it once");
         if (def.flag)
             args.*def.flag = true;
@@ -183,6 +197,28 @@ void CheckOperands(const CommandDef& command, const Arguments& args)
                    " is one too many" + kSeeHelp);
     if (command.command == Command::Show && count == command.folders)
         UsageError("\"show\" needs at least one identifier after the folder" + kSeeHelp);
+    if (command.command == Command::Import && count == command.folders)
+        UsageError("\"import\" needs the translation files to import after the folder" + kSeeHelp);
+}
+
+void CheckExport(const Arguments& args)
+{
+    if (!args.format)
+        UsageError("\"export\" needs --format xliff, po or csv" + kSeeHelp);
+    if (!exchange::FormatNamed(*args.format))
+        UsageError("unknown format " + Quoted(*args.format) + "; use xliff, po or csv");
+    if (args.only && !exchange::ExportOnlyNamed(*args.only))
+        UsageError("unknown --only " + Quoted(*args.only) + "; use missing, changed or all");
+    if (args.bom && *args.format != "csv")
+        UsageError("--bom is for --format csv alone");
+    if (args.allLanguages && args.language)
+        UsageError("--all-languages exports every language but the reference; give it without --language");
+    if (!args.allLanguages && !args.language)
+        UsageError("\"export\" needs the language to export: --language L, or --all-languages -o DIR");
+    if (args.allLanguages && !args.output)
+        UsageError("--all-languages writes one file per language: give the folder for them with -o DIR");
+    if (args.idsFrom && args.operands.size() > FolderCount(Command::Export))
+        UsageError("name identifiers, or give --ids-from FILE: not both");
 }
 
 // The longest --wait: a day, far past any wait for a person, short of any overflow.
@@ -221,6 +257,10 @@ void CheckCombinations(Arguments& args)
             UsageError("--wait takes the seconds to wait for a project another copy is changing, from 0 to " +
                        std::to_string(kLongestWaitSeconds) + " (such as 5 or 0.5); " + Quoted(*args.wait) +
                        " is no such number");
+    }
+    if (args.command == Command::Export) {
+        CheckExport(args);
+        return;
     }
     if (args.language && (args.sourceLanguage || args.targetLanguage))
         UsageError("give --language, or --source-language and --target-language, not both");

@@ -10,6 +10,7 @@
 #include "cli/json_output.h"
 #include "cli/project_side.h"
 #include "cli/quoted.h"
+#include "cli/reference_language.h"
 #include "cli/report.h"
 #include "platform/display_text.h"
 #include "res/resource.h"
@@ -117,27 +118,20 @@ void PrintText(std::ostream& out, const std::vector<CString>& languages, const P
     out << Counted(check.findings.size(), "finding", "findings") << " (" << CountSummary(kinds) << ")" << scope << '\n';
 }
 
-// The reference language of `all`, the project's languages (see FindReferenceLanguage): empty when
-// no text is compared, with one language or no kind that compares. Throws CliError: Project for a
+// Check's: the language the others are compared with.
+constexpr ReferenceUse kComparingWith{"to compare the others with", "to compare the other languages with",
+                                      "name the one to compare with", ", or leave the comparisons out with --only"};
+
+// The reference language of `all`, the project's languages (see FindReference): empty when no
+// text is compared, with one language or no kind that compares. Throws CliError: Project for a
 // --reference the project does not have, Usage when it has no "0009-English" to stand in.
 CString ReferenceOf(const std::vector<CString>& all, const Arguments& args, KindSet kinds, const std::string& where)
 {
-    const ReferenceLanguage found = FindReferenceLanguage(all, args.reference);
-    switch (found.outcome) {
-    case ReferenceLanguage::Outcome::Found:
-        return kinds.ComparesTexts() ? all[found.index] : CString();
-    case ReferenceLanguage::Outcome::NotAmong:
-        throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*args.reference) +
-                                              " to compare the others with; its languages are " + JoinedNames(all));
-    case ReferenceLanguage::Outcome::NoDefault:
-        break;
-    }
+    if (const auto found = FindReference(all, args.reference, where, kComparingWith))
+        return kinds.ComparesTexts() ? all[*found] : CString();
     if (all.size() < 2 || !kinds.ComparesTexts())
         return {};
-    throw CliError(ExitCode::Usage, where + " has no \"" + std::string(kDefaultLanguage) +
-                                        "\" to compare the other languages with; name the one to compare with "
-                                        "--reference LANG (its languages are " +
-                                        JoinedNames(all) + "), or leave the comparisons out with --only");
+    throw NoReference(all, where, kComparingWith);
 }
 
 }  // namespace

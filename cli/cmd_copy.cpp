@@ -13,6 +13,7 @@
 #include "cli/output_stream.h"
 #include "cli/project_side.h"
 #include "cli/quoted.h"
+#include "cli/run_failure.h"
 #include "cli/selection.h"
 #include "cli/shared_languages.h"
 #include "res/resource.h"
@@ -52,31 +53,12 @@ void ConfirmLanguages(const SourceAndTarget& sides, Console& console)
         throw CliError(ExitCode::Cancelled, "not confirmed: nothing was written");
 }
 
-// The one mapping from a failed run to its message and exit status.
-[[noreturn]] void ThrowRunFailure(const TransferResult& result, const SourceAndTarget& sides, bool allLanguages)
+// A failed run's message and status, the target side telling whether a file changed meanwhile.
+[[noreturn]] void ThrowCopyFailure(const TransferResult& result, const SourceAndTarget& sides, bool allLanguages)
 {
-    const std::string file = Quoted(result.failedFile);
-    const std::string changed = file + " changed on disk while copy ran; nothing was written; run the copy again";
-    switch (result.failure) {
-    case TransferFailure::Busy:
-        ThrowBusy(TablesFolderOf(result.failedFile));
-    case TransferFailure::TargetChanged:
-        throw CliError(ExitCode::TargetChanged, changed);
-    case TransferFailure::Read:
-        throw CliError(ExitCode::ReadFailed, "cannot read " + file + ": " + result.reason + "; nothing was written");
-    case TransferFailure::OutOfMemory:
-        throw CliError(ExitCode::ReadFailed, OutOfMemoryMessage(result.failedFile) + "; nothing was written");
-    case TransferFailure::WriteNotUndone:
-        throw CliError(ExitCode::WriteNotUndone,
-                       "cannot write " + file + ": " + result.reason +
-                           (allLanguages ? "; check every target file" : "; check both target files"));
-    case TransferFailure::None:
-    case TransferFailure::Write:
-        break;
-    }
-    if (sides.target.ChangedOnDisk(result.failedFile))
-        throw CliError(ExitCode::TargetChanged, changed);
-    throw CliError(ExitCode::WriteFailed, "cannot write " + file + ": " + result.reason + "; nothing was written");
+    ThrowRunFailure(
+        result, "copy", [&](const CString& file) { return sides.target.ChangedOnDisk(file); },
+        allLanguages ? "every target file" : "both target files");
 }
 
 // For a report that could not be printed: whether the target files changed all the same.
@@ -157,10 +139,10 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     // get as far as being confirmed. Across languages the run refuses it, asking nothing.
     if (!args.allLanguages)
         if (const TransferResult missing = CheckSourceFiles(request); missing.failed)
-            ThrowRunFailure(missing, sides, false);
+            ThrowCopyFailure(missing, sides, false);
 
     const auto report = [&](const TransferResult& result) {
-        const CopyReport copyReport{sides.source, sides.target, request, args.allLanguages, args.dryRun, result};
+        const CopyReport copyReport{&sides.source, sides.target, request, args.allLanguages, args.dryRun, result};
         if (args.json)
             PrintCopyJson(console.out, copyReport);
         else
@@ -172,7 +154,7 @@ ExitCode RunCopy(const Arguments& args, Console& console)
         // A plan edits in memory too, so what the format cannot hold is refused here as well.
         const TransferResult plan = PlanTransfer(request);
         if (plan.failed)
-            ThrowRunFailure(plan, sides, args.allLanguages);
+            ThrowCopyFailure(plan, sides, args.allLanguages);
         return report(plan);
     }
 
@@ -182,22 +164,9 @@ ExitCode RunCopy(const Arguments& args, Console& console)
     if (!args.allLanguages && sides.source.language.Compare(sides.target.language) != 0 && !args.yes)
         ConfirmLanguages(sides, console);
 
-    std::optional<CliError> answerError;
-    const AskOverwrite ask = [&](const OverwriteQuestion& question) {
-        try {
-            return AskOverwriteAnswer(console, question, args.allLanguages);
-        } catch (const CliError& error) {
-            answerError = error;
-            return OverwriteAnswer::Quit;
-        }
-    };
-    const TransferResult result = RunTransfer(request, ask);
-    if (answerError)
-        throw *answerError;
-    if (result.quit)
-        throw CliError(ExitCode::Cancelled, "quit: nothing was written");
+    const TransferResult result = RunAsking(request, console, args.allLanguages);
     if (result.failed)
-        ThrowRunFailure(result, sides, args.allLanguages);
+        ThrowCopyFailure(result, sides, args.allLanguages);
     return report(result);
 }
 

@@ -15,6 +15,10 @@ ExitCode RunShow(const Arguments& args, Console& console);
 // projects have.
 ExitCode RunDiff(const Arguments& args, Console& console);
 ExitCode RunCopy(const Arguments& args, Console& console);
+// One language's texts (or every language's) as an XLIFF, PO or CSV file for translators.
+ExitCode RunExport(const Arguments& args, Console& console);
+// Translations from such files back into the project's value.shl files, as one transaction.
+ExitCode RunImport(const Arguments& args, Console& console);
 // Findings when it found something wrong, Ok when it found nothing.
 ExitCode RunCheck(const Arguments& args, Console& console);
 // The project's journal shown, or with --discard removed (see cmd_journal.cpp).

@@ -67,7 +67,7 @@ std::string EntryNumbers(const TransferResult& result)
 {
     std::vector<int> numbers;
     for (const auto& entry : result.entries)
-        if (entry.action == EntryAction::Added)
+        if (entry.action == EntryAction::Added && entry.entryNumber >= 0)
             numbers.push_back(entry.entryNumber);
     return NumberRanges(numbers);
 }
@@ -83,7 +83,8 @@ std::string Joined(const std::vector<CString>& names)
 // An entry's label: what was (or would be) done, and for an added one its number.
 void AppendLabel(std::string& out, bool dryRun, const EntryOutcome& entry)
 {
-    if (entry.action != EntryAction::Added) {
+    // An import's added text takes no entry of its own.
+    if (entry.action != EntryAction::Added || entry.entryNumber < 0) {
         const ActionWords& words = WordsFor(entry.action);
         out += dryRun ? words.name : words.done;
         return;
@@ -99,7 +100,7 @@ void AppendLabel(std::string& out, bool dryRun, const EntryOutcome& entry)
 // any is written.
 std::size_t LabelWidth(bool dryRun, const EntryOutcome& entry)
 {
-    if (entry.action != EntryAction::Added) {
+    if (entry.action != EntryAction::Added || entry.entryNumber < 0) {
         const ActionWords& words = WordsFor(entry.action);
         return std::char_traits<char>::length(dryRun ? words.name : words.done);
     }
@@ -150,7 +151,7 @@ Json EntryMember(const CopyReport& report, std::size_t i)
     const EntryOutcome& entry = report.result.entries[i];
     Json member = {{"identifier", JsonText(report.request.selectedIdentifiers[i].view())},
                    {"action", WordsFor(entry.action).name}};
-    if (entry.action == EntryAction::Added)
+    if (entry.action == EntryAction::Added && entry.entryNumber >= 0)
         member["entry"] = entry.entryNumber;
     if (!report.allLanguages) {
         if (ShowsTexts(entry.action) || entry.action == EntryAction::Overwritten || entry.action == EntryAction::Kept) {
@@ -231,8 +232,9 @@ void PrintCopyText(std::ostream& out, const CopyReport& report)
             continue;
         const std::size_t count = CountOf(report.result, words.action);
         std::string word = report.dryRun ? words.planned : words.done;
-        if (words.action == EntryAction::Added && count > 0)
-            word += (count == 1 ? " (entry " : " (entries ") + EntryNumbers(report.result) + ")";
+        const std::string numbers = words.action == EntryAction::Added && count > 0 ? EntryNumbers(report.result) : "";
+        if (!numbers.empty())
+            word += (count == 1 ? " (entry " : " (entries ") + numbers + ")";
         counts.emplace_back(count, std::move(word));
     }
     out << (report.dryRun ? "Dry run, nothing written: " : "") << CountSummary(counts) << '\n';
@@ -249,14 +251,18 @@ void PrintCopyJson(std::ostream& out, const CopyReport& report)
 {
     Json document = {{"dryRun", report.dryRun}, {"mode", ModeName(report.request.mode)}};
     if (report.allLanguages) {
-        document["allLanguages"] = true;
-        document["source"] = {{"folder", JsonText(report.source.directory.view())}};
+        if (report.source) {
+            document["allLanguages"] = true;
+            document["source"] = {{"folder", JsonText(report.source->directory.view())}};
+        } else if (report.importedFiles) {
+            document["files"] = *report.importedFiles;
+        }
         document["target"] = {{"folder", JsonText(report.target.directory.view())}};
         AddLanguageMembers(document, report.request);
     } else {
-        AddSideMembers(document["source"], report.source);
+        AddSideMembers(document["source"], *report.source);
         AddSideMembers(document["target"], report.target);
-        document["languagesDiffer"] = report.source.language.Compare(report.target.language) != 0;
+        document["languagesDiffer"] = report.source->language.Compare(report.target.language) != 0;
     }
     Json& entries = document["entries"] = Json::array();
     for (std::size_t i = 0; i < report.result.entries.size(); ++i)

@@ -12,12 +12,15 @@
 namespace cli {
 
 struct CopyReport {
-    const ProjectSide& source;
+    // Null for an import, whose source is translation files: `importedFiles` stands for it.
+    const ProjectSide* source;
     const ProjectSide& target;
     const transfer::TransferRequest& request;  // its selection is what the result is about, entry by entry
     bool allLanguages;                         // the copy across every language: a line for each language
     bool dryRun;
     const transfer::TransferResult& result;
+    // An import's files, as the JSON document's "files" in place of "source".
+    const Json* importedFiles = nullptr;
 };
 
 void PrintCopyText(std::ostream& out, const CopyReport& report);

@@ -53,13 +53,40 @@ Commands:
                                  anything of it: its direction, each record, and whether it is
                                  ours and can be completed; --discard removes one that is not
                                  ours, damaged, or cannot be completed
-  undo DIR [--dry-run]           puts back the files of the last copy into DIR that is kept for
-                                 undo (the one before it on the next call), as one transaction
-                                 that a kill leaves done or not done; refused when a file of that
-                                 copy has changed since; then says what each identifier had
-  history DIR [--clear]          the copies into DIR kept for undo, newest first: when, by what
-                                 and from what each was made, its languages and counts, and
-                                 whether it can still be undone; --clear removes them all
+  export DIR (--language L | --all-languages -o DIR2) --format xliff|po|csv
+       [--reference LANG] [--only missing|changed|all] [-o FILE] [--bom] [ID... | --ids-from FILE]
+                                 the texts of L for translators, one unit per identifier in
+                                 entry order: the identifier, its comment, the reference
+                                 language's text and L's text where it has one; --only missing
+                                 (the default) takes the identifiers with no text in L, changed
+                                 also those whose reference text changed since L's last import,
+                                 all every one; written to FILE (atomically), else to standard
+                                 output; --all-languages writes one file per language but the
+                                 reference into DIR2, named after the language folder
+  import DIR FILE... [--language L] [--reference LANG] [--mode skip|overwrite|ask] [--dry-run]
+       [--no-undo]
+                                 the translations in each FILE (XLIFF, PO or CSV, told by its
+                                 content) into DIR's value.shl of its language (--language, else
+                                 the folder the file names, else its language tag), all files in
+                                 one transaction, through the same engine and modes as copy: a
+                                 missing text is written, a differing one kept (skip), replaced
+                                 (overwrite) or asked about (ask); never an identifier, a comment
+                                 or Default.shl; left out and listed: identifiers DIR does not
+                                 list, empty translations, fuzzy PO entries and XLIFF targets in
+                                 state new or needs-translation, and translations whose reference
+                                 text has changed since the export ("reference changed since
+                                 export"); records what the texts were made from in
+                                 "String Tables/.vellomar-imports" for export --only changed;
+                                 kept for undo like a copy
+  undo DIR [--dry-run]           puts back the files of the last copy (or import) into DIR that
+                                 is kept for undo (the one before it on the next call), as one
+                                 transaction that a kill leaves done or not done; refused when a
+                                 file of that copy has changed since; then says what each
+                                 identifier had
+  history DIR [--clear]          the copies (and imports) into DIR kept for undo, newest first:
+                                 when, by what and from what each was made, its languages and
+                                 counts, and whether it can still be undone; --clear removes
+                                 them all
 
 Options:
   --language L                   the language folder on both sides
@@ -80,23 +107,29 @@ Options:
                                  nothing); ? lists them; the questions go to standard error, the
                                  answers come from the terminal, or one a line from standard
                                  input when it is not a terminal (its end means quit)
-  --dry-run                      print what copy or undo would do; ask nothing, write nothing
+  --dry-run                      print what copy, import or undo would do; ask nothing, write
+                                 nothing
   --yes                          copy between different languages without asking
-  --no-undo                      copy: keep nothing for undo
+  --no-undo                      copy, import: keep nothing for undo
   --all                          every source identifier
   --ids-from FILE                the identifiers in FILE, one a line ("-": standard input);
                                  blank lines are skipped; blanks around a name, a CR before
                                  the line break and a UTF-8 byte-order mark are dropped; a
                                  line holding a NUL byte or longer than 64 KiB is refused
-  --reference L                  check: the language the others are judged against; without
-                                 it "0009-English" (in any letter case), which a project of
-                                 more than one language must then have
+  --format xliff|po|csv          export: XLIFF 1.2, GNU gettext PO, or CSV (RFC 4180, UTF-8)
+  --reference LANG               the language the others are judged against (check) or
+                                 translated from (export, import); without it "0009-English"
+                                 (in any letter case), which export and import then need, and
+                                 check too in a project of more than one language
   --only KIND[,KIND...]          check: look for these kinds only
   --ignore KIND[,KIND...]        check: leave these kinds out
   --with KIND[,KIND...]          check: look for these as well as the default ones
   --ignore-from FILE             check: leave out the findings FILE names as intended, one a
                                  line: "IDENTIFIER KIND", or "IDENTIFIER *" for every kind
                                  ("-": standard input; "#" begins a comment line)
+  --bom                          export --format csv: begin with a UTF-8 byte-order mark, which
+                                 spreadsheets need to read the file as UTF-8
+  -o FILE, --output FILE         export: the file to write (a folder with --all-languages)
   --clear                        history: remove every copy kept for undo
   --json                         one JSON document on standard output instead of text
   --wait SECONDS                 how long to wait for a project another copy is changing
@@ -122,15 +155,18 @@ standard output then stays empty.
 Exit status:
   0   done
   1   an internal error
-  2   bad command line, nothing selected, an answer that was not understood, or journal
-      --discard of a journal that is ours and can be completed
+  2   bad command line, nothing selected, an answer that was not understood, journal
+      --discard of a journal that is ours and can be completed, or export from a project
+      without "0009-English" and no --reference
   3   no such folder, no "String Tables" folder, no such language, neither file present, or
       (with --all-languages) no language folder the two projects share
   4   an identifier the source does not list
-  5   a file could not be read (or did not fit in memory, or copy's source has no
-      "value.shl"), an interrupted copy into the project could not be completed (a
-      read-only medium, a damaged journal), copy's target holds a journal that is not ours
-      (see journal), or an identifier file holds a NUL byte or a line over 64 KiB
+  5   a file could not be read (or did not fit in memory, or copy's source or the reference
+      language of export or import has no "value.shl"), an interrupted copy into the project
+      could not be completed (a read-only medium, a damaged journal), copy's target holds a
+      journal that is not ours (see journal), an identifier file holds a NUL byte or a line
+      over 64 KiB, or a translation file to import is not well-formed, not UTF-8, or gives an
+      identifier twice (the message names the line)
   6   a file could not be written; nothing was written
   7   the target changed on disk while copy ran; nothing was written
   8   quit, or no to the languages question; nothing was written

@@ -64,6 +64,23 @@ void ThrowUnlessPresent(const ProjectSide& side, const std::string& role)
 
 }  // namespace
 
+std::optional<std::size_t> FindLanguage(const std::vector<CString>& languages, std::string_view name)
+{
+    std::optional<std::size_t> match;
+    int otherCase = 0;
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (languages[i].view() == name)
+            return i;
+        if (NamesIdentifier(languages[i], name)) {
+            match = match ? match : i;
+            ++otherCase;
+        }
+    }
+    if (otherCase == 1)
+        return match;
+    return std::nullopt;
+}
+
 CString ChooseLanguage(const std::vector<CString>& languages, const std::optional<std::string>& given,
                        const std::string& where)
 {
@@ -72,18 +89,8 @@ CString ChooseLanguage(const std::vector<CString>& languages, const std::optiona
                                                   "folder whose \"String Tables\" has one");
     if (!given)
         return languages[static_cast<std::size_t>(DefaultLanguageIndex(languages))];
-    const CString* match = nullptr;
-    int otherCase = 0;
-    for (const auto& language : languages) {
-        if (language.view() == *given)
-            return language;
-        if (NamesIdentifier(language, *given)) {
-            match = match ? match : &language;
-            ++otherCase;
-        }
-    }
-    if (otherCase == 1)
-        return *match;
+    if (const auto found = FindLanguage(languages, *given))
+        return languages[*found];
     throw CliError(ExitCode::Project, where + " has no language folder " + Quoted(*given) + "; its languages are " +
                                           JoinedNames(languages));
 }

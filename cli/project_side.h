@@ -43,6 +43,10 @@ void RequireTablesFolder(const std::string& directory, const std::string& role =
 // here. `role` ("source", "target" or empty) starts the messages.
 std::vector<CString> ProjectLanguages(const std::string& directory, LockWait wait, const std::string& role = {});
 
+// The language folder `name` names among `languages`: exactly, else the one folder it names in
+// other letter case (or as the folder's name shows as UTF-8); nullopt when none or several do.
+std::optional<std::size_t> FindLanguage(const std::vector<CString>& languages, std::string_view name);
+
 // The language folder that `given` names among `languages` (exactly, or else in other letter case
 // when only one folder matches so), or with no `given` the default language. Throws CliError
 // (Project) when there is none; `where` names the "String Tables" folder in the message.

@@ -33,6 +33,10 @@ ExitCode Dispatch(const Arguments& args, Console& console)
         return RunCheck(args, console);
     case Command::Journal:
         return RunJournal(args, console);
+    case Command::Export:
+        return RunExport(args, console);
+    case Command::Import:
+        return RunImport(args, console);
     case Command::Undo:
         return RunUndo(args, console);
     case Command::History:

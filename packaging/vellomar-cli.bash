@@ -206,7 +206,7 @@ _vellomar_cli()
             case $word in
             --) ended=1; continue ;;
             --language | -l | --source-language | --target-language | --mode | --ids-from | --reference | \
-                --only | --ignore | --with | --ignore-from | --wait)
+                --only | --ignore | --with | --ignore-from | --wait | --format | -o | --output)
                 # The option's value is the next word, or the one under the cursor.
                 if ((i == last)); then prev=$word; else ((i++)); fi
                 continue ;;
@@ -235,10 +235,17 @@ _vellomar_cli()
     --mode)
         _vellomar_cli_offer_fixed "$before"{skip,overwrite,ask}
         return ;;
-    --ids-from | --ignore-from)
+    --format)
+        _vellomar_cli_offer_fixed "$before"{xliff,po,csv}
+        return ;;
+    --ids-from | --ignore-from | -o | --output)
         [[ -z $before ]] && _vellomar_cli_offer_paths -f
         return ;;
     --only | --ignore | --with)
+        if [[ $option == --only && $command == export ]]; then
+            _vellomar_cli_offer_fixed "$before"{missing,changed,all}
+            return
+        fi
         # A list of kinds: the last one after the kinds typed before it and their commas.
         local typed="" kind
         [[ $value == *,* ]] && typed=${value%,*},
@@ -259,7 +266,7 @@ _vellomar_cli()
     esac
 
     if [[ -z $command ]]; then
-        _vellomar_cli_offer_fixed languages list show diff copy check journal undo history --help --version
+        _vellomar_cli_offer_fixed languages list show diff copy check journal export import undo history --help --version
         return
     fi
 
@@ -271,6 +278,9 @@ _vellomar_cli()
     history) options=(--clear --json --follow-links --wait) ;;
     list | show) options=(--language --json --wait) ;;
     check) options=(--language --reference --only --ignore --with --ignore-from --json --wait) ;;
+    export) options=(--language --all-languages --format --reference --only -o --output --bom --ids-from
+        --wait) ;;
+    import) options=(--language --reference --mode --dry-run --no-undo --json --follow-links --wait) ;;
     diff) options=(--language --source-language --target-language --all-languages --json --wait) ;;
     copy) options=(--language --source-language --target-language --all-languages --mode --dry-run --no-undo --yes --all
         --ids-from --follow-links --json --wait) ;;
@@ -285,9 +295,11 @@ _vellomar_cli()
     [[ $command == diff || $command == copy ]] && needed=2
     if ((${#folders[@]} < needed)); then
         _vellomar_cli_offer_paths -d
-    elif [[ $command == show || $command == diff || $command == copy ]]; then
+    elif [[ $command == show || $command == diff || $command == copy || $command == export ]]; then
         # The identifiers the (source) project lists.
         _vellomar_cli_offer_project identifiers "${folders[0]}" "$cur" ""
+    elif [[ $command == import ]]; then
+        _vellomar_cli_offer_paths -f  # the translation files
     fi
 }
 complete -F _vellomar_cli vellomar-cli

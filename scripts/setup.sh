@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
+  libpugixml-dev libgettextpo-dev
+  gettext translate-toolkit
   help2man appstream dpkg-dev file lintian
   zsh
   fonts-dejavu-core fontconfig

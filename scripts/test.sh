@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test (GUI tests on Qt's offscreen platform),
 # then builds the whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/ and runs it there: any sanitizer report fails its test (tests/CMakeLists.txt sets
-# the options; tests/sanitizers/lsan.supp holds the one library leak let through). The first
+# the options; tests/sanitizers/lsan.supp holds the two library leaks let through). The first
 # build is build.sh's, the one run.sh makes too.
 set -euo pipefail
 cd "$(dirname "$0")/.."

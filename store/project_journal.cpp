@@ -145,8 +145,9 @@ std::string RecordProblem(const JournalEntry& entry, bool outsideAllowed, const 
     std::string rest;
     if (!Beneath(entry.table(), projectFolder, rest))
         return "it names " + Quoted(entry.table()) + ", which is outside the project folder";
-    if (!Beneath(entry.table(), tablesFolder, rest) || !project_names::IsTableName(rest))
-        return "it names " + Quoted(entry.table()) + ", which is not a string table of the project";
+    if (!Beneath(entry.table(), tablesFolder, rest) || !project_names::IsCommittedName(rest))
+        return "it names " + Quoted(entry.table()) +
+               ", which is neither a string table nor an import record of the project";
     if (!Beneath(entry.target, projectFolder, rest) && !(outsideAllowed && IsAbsolutePlain(entry.target)))
         return "it names " + Quoted(entry.target) + ", which is outside the project folder";
     const std::string targetName = platform::fs::NameOf(entry.target);

@@ -20,6 +20,19 @@ bool IsTableName(std::string_view relative)
            relative.substr(slash + 1) == kValueFile;
 }
 
+bool IsImportRecordName(std::string_view relative)
+{
+    return relative.size() > kImportsFolder.size() + 1 && relative.starts_with(kImportsFolder) &&
+           relative[kImportsFolder.size()] == '/' && IsLanguageFolderName(relative.substr(kImportsFolder.size() + 1));
+}
+
+bool IsCommittedName(std::string_view relative)
+{
+    return IsTableName(relative) || IsImportRecordName(relative) ||
+           (relative.size() == kImportsFolder.size() + 1 + kIgnoreFile.size() && relative.starts_with(kImportsFolder) &&
+            relative[kImportsFolder.size()] == '/' && relative.ends_with(kIgnoreFile));
+}
+
 bool IsOursBeside(std::string_view name)
 {
     return name.find('/') == std::string_view::npos && platform::fs::IsTempName(name);
@@ -46,7 +59,7 @@ bool ParseUndoNumber(std::string_view name, std::uint64_t& n)
 
 UndoName UndoNameKind(std::string_view name, std::uint64_t& n)
 {
-    if (name == kUndoIgnore)
+    if (name == kIgnoreFile)
         return UndoName::Ignore;
     if (ParseUndoNumber(name, n))
         return UndoName::Kept;

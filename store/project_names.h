@@ -8,6 +8,9 @@
 //   - our temporary files and kept originals, ".<name>.vellomar-<digits>", beside the file they
 //     stand for (platform::fs::TempNameFor);
 //   - the journal, ".vellomar-journal";
+//   - the import records, ".vellomar-imports/<language folder>" (the reference text each imported
+//     translation was made for, read by an export of the changed texts), and the folder's own
+//     ".vellomar-imports/.gitignore" ("*"), which keeps version control from seeing them;
 //   - the undo folder ".vellomar-undo" (store/undo_folder.h), holding only: ".gitignore" (of "*",
 //     so that version control leaves the folder alone); one folder "<n>" per copy kept for undo
 //     (n decimal, from 1, no leading zero), holding the copy's record "record", the list of its
@@ -15,9 +18,11 @@
 //     ("0", "1", ...); "<n>.pending", such a
 //     folder while its copy is being committed (named by the copy's journal); and our temporary
 //     files beside those names. A "<n>" without its record, or a "<n>.pending" that no journal
-//     names, is half written or half removed, and goes in the sweep. The undo folder is never a
-//     language folder (its name starts with '.'), and nothing in it is read as a string table;
-//   - records that later work adds here (import) are to be added to this list.
+//     names, is half written or half removed, and goes in the sweep.
+//
+// The imports folder and the undo folder are ours, never language folders (their names start
+// with '.'): they are not listed as languages, not checked, and nothing in them is read as a
+// string table. The imports folder is swept of our temporary files like any folder here.
 //
 // The sweep. Our temporary files and kept originals that no journal names are removed (under the
 // project's exclusive lock) from "String Tables" and from each folder in it that is no link: the
@@ -50,14 +55,23 @@ inline constexpr std::string_view kTablesFolder = "String Tables";
 inline constexpr std::string_view kDefaultFile = "Default.shl";
 inline constexpr std::string_view kValueFile = "value.shl";
 inline constexpr std::string_view kJournal = ".vellomar-journal";
+inline constexpr std::string_view kImportsFolder = ".vellomar-imports";
+// The version-control ignore file of the imports folder and of the undo folder.
+inline constexpr std::string_view kIgnoreFile = ".gitignore";
 inline constexpr std::string_view kUndoFolder = ".vellomar-undo";
-inline constexpr std::string_view kUndoIgnore = ".gitignore";
 inline constexpr std::string_view kUndoRecord = "record";
 inline constexpr std::string_view kUndoEntries = "entries";
 inline constexpr std::string_view kPendingSuffix = ".pending";
 
 // True for "Default.shl" and "<language folder>/value.shl" (relative to "String Tables").
 bool IsTableName(std::string_view relative);
+
+// True for ".vellomar-imports/<language folder>" (relative to "String Tables").
+bool IsImportRecordName(std::string_view relative);
+
+// True for a file a commit may write (relative to "String Tables"): a string table, an import
+// record or the imports folder's ".gitignore".
+bool IsCommittedName(std::string_view relative);
 
 // True for a name the folder of `target` may hold as one of ours beside it: a temporary file or
 // kept original (".<any name>.vellomar-<digits>"; the one of an earlier version may be named after

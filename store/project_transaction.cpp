@@ -253,8 +253,9 @@ bool ProjectTransaction::CheckStaged()
     std::set<std::string> targets;
     for (auto& staged : m_staged) {
         const std::string name = staged.path.starts_with(tables) ? staged.path.substr(tables.size()) : std::string();
-        if (!project_names::IsTableName(name))
-            return Fail(staged, "it is not one of the project's string tables (Default.shl, <language>/value.shl)");
+        if (!project_names::IsCommittedName(name))
+            return Fail(staged, "it is not one of the project's string tables (Default.shl, <language>/value.shl) "
+                                "nor an import record (.vellomar-imports/<language>)");
         if (!m_place.Resolve(name, staged.target, &why))
             return Fail(staged, why);
         if (staged.target.NeedsLeave())

@@ -30,6 +30,17 @@ bool TableFile::OpenEntryList(const CString& path, TableFile& file, std::string*
     return !file.m_unreadable;
 }
 
+TableFile TableFile::InMemory(const CString& name, std::string bytes)
+{
+    TableFile file;
+    file.m_path = name;
+    file.m_inMemory = true;
+    file.m_loaded.path = name.str();
+    file.m_loaded.document = profile::Document::FromBytes(std::move(bytes));
+    file.m_loaded.stamp.exists = true;
+    return file;
+}
+
 CString TableFile::Read(const CString& section, const CString& key) const
 {
     return CString(m_loaded.document.Get(section.view(), key.view()).value_or(std::string()));
@@ -51,20 +62,26 @@ bool Refused(std::string* error, const char* why)
 
 constexpr const char* kUnreadable = "the file could not be read, so it is not written";
 constexpr const char* kPartial = "only its entry list was read, so it is not written";
+constexpr const char* kInMemory = "it is held in memory, not read from a file, so it is not written";
+
+const char* WhyNotEdited(bool unreadable, bool partial)
+{
+    return unreadable ? kUnreadable : partial ? kPartial : kInMemory;
+}
 
 }  // namespace
 
 bool TableFile::Write(const CString& section, const CString& key, const CString& value, std::string* error)
 {
-    if (m_unreadable || m_partial)
-        return Refused(error, m_unreadable ? kUnreadable : kPartial);
+    if (m_unreadable || m_partial || m_inMemory)
+        return Refused(error, WhyNotEdited(m_unreadable, m_partial));
     return m_loaded.document.Set(section.view(), key.view(), value.view(), error);
 }
 
 std::string TableFile::WhyNotWritable(std::string_view section, std::string_view key, std::string_view value) const
 {
-    if (m_unreadable || m_partial)
-        return m_unreadable ? kUnreadable : kPartial;
+    if (m_unreadable || m_partial || m_inMemory)
+        return WhyNotEdited(m_unreadable, m_partial);
     return m_loaded.document.WhyNotWritable(section, key, value);
 }
 
@@ -86,13 +103,14 @@ bool TableFile::IsNewSection(std::string_view section) const
 bool TableFile::WriteWith(const profile::AppendedLines& appended,
                           const std::function<bool(std::string_view)>& write) const
 {
-    return !m_unreadable && !m_partial && m_loaded.document.WriteWith(appended, write);
+    return !m_unreadable && !m_partial && !m_inMemory && m_loaded.document.WriteWith(appended, write);
 }
 
 bool TableFile::Commit(std::string* error)
 {
-    if (m_unreadable || m_partial)
-        return Refused(error, m_unreadable ? kUnreadable : kPartial);  // writing would replace content we never saw
+    // Writing would replace content we never saw, or write a file that was never read.
+    if (m_unreadable || m_partial || m_inMemory)
+        return Refused(error, WhyNotEdited(m_unreadable, m_partial));
     if (!Modified())
         return true;
     std::string bytes = Bytes();

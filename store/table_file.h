@@ -23,8 +23,12 @@ public:
     // section: what the entry list is read from, by both its rules, and nothing more. Such a file
     // answers only reads of that section and refuses every edit and commit.
     static bool OpenEntryList(const CString& path, TableFile& file, std::string* error = nullptr);
+    // A table of `bytes` held in memory, not read from disk: it reads like a file of those bytes
+    // (`name` in messages) that exists, and refuses every edit and commit, having no file to write.
+    static TableFile InMemory(const CString& name, std::string bytes);
 
     bool readable() const { return !m_unreadable; }
+    bool inMemory() const { return m_inMemory; }
     // Open failed because the file does not fit in memory.
     bool outOfMemory() const { return m_loaded.outOfMemory; }
     const CString& path() const { return m_path; }
@@ -91,6 +95,7 @@ private:
     profile::LoadedFile m_loaded;  // as read at Open, then as last committed
     bool m_unreadable = false;     // Open found the file but could not read it
     bool m_partial = false;        // OpenEntryList read only its first "Data" section
+    bool m_inMemory = false;       // made by InMemory: no file behind it
 };
 
 // The store's operations over a file read once.

@@ -126,7 +126,7 @@ bool UndoFolder::OpenWith(ProjectPlace& place, bool create, std::string* error)
     if (missing)
         platform::fs::SetFolderAccess(m_fd.get(), m_gid, m_addMode);  // as far as the system allows
     NameLook ignore;
-    const std::string ignoreName(project_names::kUndoIgnore);
+    const std::string ignoreName(project_names::kIgnoreFile);
     if (create && platform::fs::LookIn(m_fd.get(), ignoreName, ignore) && ignore.kind == NameKind::Missing &&
         !WriteWhole(m_fd.get(), ignoreName, kIgnoreEverything, &why)) {
         m_fd = UniqueFd();
@@ -492,9 +492,9 @@ bool ClearUndoFolder(ProjectPlace& place, std::size_t& removed, std::string* err
     if (!platform::fs::ListFolderFd(folder.fd(), entries, &why))
         return Failed(error, Quoted(folder.path()) + ": " + why);
     for (const auto& entry : entries)
-        if (entry.name != project_names::kUndoIgnore)
+        if (entry.name != project_names::kIgnoreFile)
             return true;  // not ours alone: it stays, and so does what it holds
-    platform::fs::RemoveIn(folder.fd(), std::string(project_names::kUndoIgnore));
+    platform::fs::RemoveIn(folder.fd(), std::string(project_names::kIgnoreFile));
     folder = UndoFolder();
     return platform::fs::RemoveFolderIn(place.tablesFd(), std::string(project_names::kUndoFolder), &why) ||
            Failed(error, Quoted(place.tablesPath() + std::string(project_names::kUndoFolder)) + ": " + why);

@@ -43,8 +43,15 @@ void PutHeader(std::string& out, const UndoRecord& record)
     PutNumber(out, record.folderInode);
     PutNumber(out, record.when);
     PutField(out, record.program);
-    out += record.source.kind == UndoSource::Kind::Project ? "project\n" : "file\n";
-    PutField(out, record.source.path);
+    const UndoSource& source = record.source;
+    const bool several = source.kind == UndoSource::Kind::File && !source.alsoImported.empty();
+    out += source.kind == UndoSource::Kind::Project ? "project\n" : several ? "files\n" : "file\n";
+    PutField(out, source.path);
+    if (several) {
+        PutNumber(out, source.alsoImported.size());
+        for (const auto& path : source.alsoImported)
+            PutField(out, path);
+    }
     PutNumber(out, record.languages.size());
     for (const auto& language : record.languages)
         PutField(out, language);
@@ -213,11 +220,20 @@ bool DecodeUndoRecord(std::string_view bytes, UndoRecord& record)
     if (!in.Literal(kMagic) || !in.Read(record.number) || !in.Read(record.folderInode) || !in.Read(record.when) ||
         !in.Field(record.program))
         return false;
-    if (in.Literal("file\n"))
+    std::size_t alsoImported = 0;
+    const bool several = in.Literal("files\n");
+    if (several || in.Literal("file\n"))
         record.source.kind = UndoSource::Kind::File;
     else if (!in.Literal("project\n"))
         return false;
-    if (!in.Field(record.source.path) || !in.Read(languages) || languages > in.left())
+    if (!in.Field(record.source.path) ||
+        (several && (!in.Read(alsoImported) || alsoImported == 0 || alsoImported > in.left())))
+        return false;
+    record.source.alsoImported.resize(alsoImported);
+    for (auto& path : record.source.alsoImported)
+        if (!in.Field(path))
+            return false;
+    if (!in.Read(languages) || languages > in.left())
         return false;
     record.languages.resize(languages);
     for (auto& language : record.languages)
@@ -251,8 +267,8 @@ std::string UndoRecordProblem(const UndoRecord& record)
     std::set<std::string> targets;
     for (const auto& file : record.files) {
         const std::string quoted = "\"" + file.table + "\"";
-        if (!project_names::IsTableName(file.table))
-            return "it names " + quoted + ", which is not a string table of the project";
+        if (!project_names::IsCommittedName(file.table))
+            return "it names " + quoted + ", which is not a string table of the project nor an import record";
         if (!platform::fs::IsPlainRelative(file.target))
             return "it names " + quoted + " as written at \"" + file.target +
                    "\", which is not beneath the project folder";

@@ -22,6 +22,7 @@ struct UndoSource {
     enum class Kind { Project, File };
     Kind kind = Kind::Project;
     std::string path;  // the source project folder, or the file imported
+    std::vector<std::string> alsoImported;  // File: the other files of the same import, in order
 };
 
 enum class UndoChange { Appended, Overwritten };
@@ -53,7 +54,7 @@ enum class UndoKept {
 };
 
 struct UndoFile {
-    std::string table;   // the string table, relative to "String Tables" (project_names)
+    std::string table;   // the string table or import record, relative to "String Tables" (project_names)
     std::string target;  // where it led when written: beneath the project folder, plain names
     UndoKept kept = UndoKept::Link;
     platform::fs::FileStamp after;      // the file as the copy left it
@@ -100,8 +101,9 @@ bool EncodeUndoEntries(UndoRecord& record, const UndoEntries& entries,
 bool DecodeUndoRecord(std::string_view bytes, UndoRecord& record);
 bool DecodeUndoEntries(std::string_view bytes, UndoRecord& record);
 
-// "" when the record names only files of ours: string tables of the project, each once, with
-// targets beneath the project folder; else what is wrong.
+// "" when the record names only files of ours: string tables of the project and import records
+// (project_names::IsCommittedName), each once, with targets beneath the project folder; else what
+// is wrong.
 std::string UndoRecordProblem(const UndoRecord& record);
 
 // The name of the kept file of the record's file `index` in its folder: "0", "1", ...

@@ -22,10 +22,32 @@ std::string MadeAt(std::int64_t when, bool dateToo)
     return text.str();
 }
 
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    return text;
+}
+
+std::string Shown(const std::string& path)
+{
+    return "\"" + platform::EscapeControls(path) + "\"";
+}
+
+}  // namespace
+
 std::string SourceWords(const UndoSource& source)
 {
-    const std::string quoted = "\"" + platform::EscapeControls(source.path) + "\"";
-    return source.kind == UndoSource::Kind::Project ? quoted : "the file " + quoted;
+    if (source.kind == UndoSource::Kind::Project)
+        return Shown(source.path);
+    std::vector<std::string> files{Shown(source.path)};
+    for (const auto& path : source.alsoImported)
+        files.push_back(Shown(path));
+    return (files.size() == 1 ? "the file " : "the files ") + Listed(files);
 }
 
 std::string EntriesWords(std::uint64_t count)
@@ -45,10 +67,7 @@ std::string TablesWords(const UndoRecord& record, bool created)
                    ? a == project_names::kDefaultFile
                    : a < b;
     });
-    std::string words;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        words += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return words;
+    return Listed(names);
 }
 
 }  // namespace store

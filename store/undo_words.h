@@ -13,8 +13,8 @@ namespace store {
 // false, "14:03".
 std::string MadeAt(std::int64_t when, bool dateToo = true);
 
-// "\"<folder>\"" for a project, "the file \"<file>\"" for a file imported (control characters
-// shown escaped).
+// "\"<folder>\"" for a project, "the file \"<file>\"" for a file imported, "the files \"<a>\" and
+// \"<b>\"" for several imported at once (control characters shown escaped).
 std::string SourceWords(const UndoSource& source);
 
 // "1 entry", "3 entries".

@@ -45,6 +45,12 @@ private:
     bool Add(size_t i);
     bool Overwrite(size_t i);
     bool Ask(size_t i);
+    // The import's decision (Carried::TextsOfListed): texts only, language by language.
+    bool Texts(size_t i, bool listed);
+    // Asks about the languages marked Ask and marks each Overwritten or Kept as answered (Kept
+    // after a quit, which also marks the run quit). Unanswered in a plan, which asks nothing.
+    enum class Asked { Overwrite, Keep, Quit, Unanswered };
+    Asked AskDiffering(size_t i);
     // Both texts of each language into m_texts; false when a target cannot hold a source text.
     bool ReadTexts(size_t i);
     // The texts read kept with the outcome.
@@ -69,6 +75,8 @@ bool EntryRun::Decide(size_t i, bool listed)
 {
     m_result.entries.emplace_back();
     m_result.languageActions.resize(m_result.languageActions.size() + m_languages, LanguageAction::Skipped);
+    if (m_request.carried == Carried::TextsOfListed)
+        return Texts(i, listed);
     switch (StepFor(listed, m_request.mode)) {
     case TransferStep::AddNewEntry:
         return Add(i);
@@ -165,24 +173,81 @@ bool EntryRun::Ask(size_t i)
         return true;
     }
     KeepTexts(outcome);
-    const std::optional<OverwriteAnswer> answer = m_answers.For(QuestionFor(i));
-    if (!answer) {
+    const Asked asked = AskDiffering(i);
+    if (asked == Asked::Unanswered) {
         outcome.action = EntryAction::Ask;
         return true;
     }
-    const bool overwrite = *answer == OverwriteAnswer::Overwrite || *answer == OverwriteAnswer::OverwriteAll;
+    outcome.action = asked == Asked::Overwrite ? EntryAction::Overwritten : EntryAction::Kept;
+    if (asked == Asked::Quit)
+        return false;
     // Only the differing languages are written: the others already hold the source's text.
-    for (size_t l = 0; l < m_languages; ++l) {
-        m_written[l] = overwrite && Action(i, l) == LanguageAction::Ask;
+    for (size_t l = 0; l < m_languages; ++l)
+        m_written[l] = Action(i, l) == LanguageAction::Overwritten;
+    return asked != Asked::Overwrite || m_files.OverwriteEntry(Identifier(i), m_written);
+}
+
+EntryRun::Asked EntryRun::AskDiffering(size_t i)
+{
+    const std::optional<OverwriteAnswer> answer = m_answers.For(QuestionFor(i));
+    if (!answer)
+        return Asked::Unanswered;
+    const bool overwrite = *answer == OverwriteAnswer::Overwrite || *answer == OverwriteAnswer::OverwriteAll;
+    for (size_t l = 0; l < m_languages; ++l)
         if (Action(i, l) == LanguageAction::Ask)
             Action(i, l) = overwrite ? LanguageAction::Overwritten : LanguageAction::Kept;
-    }
-    outcome.action = overwrite ? EntryAction::Overwritten : EntryAction::Kept;
     if (*answer == OverwriteAnswer::Quit) {
         m_result.quit = true;
-        return false;
+        return Asked::Quit;
     }
-    return !overwrite || m_files.OverwriteEntry(Identifier(i), m_written);
+    return overwrite ? Asked::Overwrite : Asked::Keep;
+}
+
+bool EntryRun::Texts(size_t i, bool listed)
+{
+    EntryOutcome& outcome = m_result.entries.back();
+    // Never an entry of its own: an identifier the target does not list is left alone.
+    if (!listed) {
+        outcome.action = EntryAction::Skipped;
+        return true;
+    }
+    if (!ReadTexts(i))
+        return false;
+    bool differs = false;
+    for (size_t l = 0; l < m_languages; ++l) {
+        const ComparedTexts& texts = m_texts[l];
+        LanguageAction& action = Action(i, l);
+        action = !Writes(texts.source)          ? LanguageAction::NoText
+                 : texts.target.IsEmpty()       ? LanguageAction::Added
+                 : texts.source == texts.target ? LanguageAction::Same
+                                                : LanguageAction::Ask;
+        if (action == LanguageAction::Ask && m_request.mode != OverwriteMode::Prompt)
+            action = m_request.mode == OverwriteMode::Overwrite ? LanguageAction::Overwritten : LanguageAction::Kept;
+        differs = differs || action == LanguageAction::Ask;
+    }
+    KeepTexts(outcome);
+    const Asked asked = differs ? AskDiffering(i) : Asked::Keep;
+    bool added = false;
+    bool overwritten = false;
+    bool kept = false;
+    for (size_t l = 0; l < m_languages; ++l) {
+        const LanguageAction action = Action(i, l);
+        added = added || action == LanguageAction::Added;
+        overwritten = overwritten || action == LanguageAction::Overwritten;
+        kept = kept || action == LanguageAction::Kept;
+        m_written[l] = action == LanguageAction::Added || action == LanguageAction::Overwritten;
+    }
+    if (asked == Asked::Unanswered)
+        outcome.action = EntryAction::Ask;
+    else if (overwritten || added)
+        outcome.action = overwritten ? EntryAction::Overwritten : EntryAction::Added;
+    else if (kept)
+        outcome.action = m_request.mode == OverwriteMode::Skip ? EntryAction::Skipped : EntryAction::Kept;
+    else
+        outcome.action = EntryAction::Unchanged;
+    if (asked == Asked::Quit)
+        return false;
+    return !(overwritten || added) || m_files.OverwriteTexts(Identifier(i), m_written);
 }
 
 // The request's observer, or one that watches nothing and always goes on.
@@ -246,7 +311,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         watch.PhaseStarts(TransferPhase::Writing);
         if (request.keepForUndo)
             files.KeepForUndo(UndoKeepingFor(request, result, files.TargetTables()));
-        if (!files.Commit())
+        if (!files.Commit(request.alsoWrites ? request.alsoWrites(result) : std::vector<AlsoWritten>()))
             return MarkFailed(result, files, request.nextEntry);
     }
     result.nextEntry = run.next();

@@ -18,6 +18,15 @@ TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWritin
     // An unreadable source would copy empty texts over real ones, and an unreadable target
     // cannot be rewritten without losing what it holds: either ends the run before it starts.
     auto readSource = [&] {
+        if (!request.sourceTables.empty()) {
+            // Texts held in memory: no comments, and nothing on disk to lock or to find missing.
+            files.m_sourceDefault = TableFile::InMemory(request.sourceDefaultFile, {});
+            for (size_t i = 0; i < request.languages.size(); ++i)
+                files.m_languages[i].source =
+                    TableFile::InMemory(request.languages[i].sourceValueFile,
+                                        i < request.sourceTables.size() ? request.sourceTables[i] : std::string());
+            return true;
+        }
         if (!files.OpenTable(request.sourceDefaultFile, files.m_sourceDefault))
             return false;
         for (size_t i = 0; i < request.languages.size(); ++i)
@@ -28,9 +37,13 @@ TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWritin
             sources.push_back(&language.source);
         return files.SourcesExist(sources);
     };
-    if (!files.OpenProjects(request.sourceDefaultFile, request.targetDefaultFile, forWriting, request.lockWait,
-                            readSource) ||
-        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault))
+    const bool opened = request.sourceTables.empty()
+                            ? files.OpenProjects(request.sourceDefaultFile, request.targetDefaultFile, forWriting,
+                                                 request.lockWait, readSource)
+                            : readSource() && files.OpenTarget(request.targetDefaultFile, forWriting, request.lockWait);
+    if (!opened ||
+        // An import reads only which identifiers the target lists: it writes no entry and no comment.
+        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault, request.carried == Carried::TextsOfListed))
         return files;
     for (size_t i = 0; i < request.languages.size(); ++i)
         if (!files.OpenTable(request.languages[i].targetValueFile, files.m_languages[i].target))
@@ -263,10 +276,11 @@ bool TransferFiles::EditAppended()
     return written && ok();
 }
 
-bool TransferFiles::CarryAll(const CString& identifier, SourceReads::Read comment,
+bool TransferFiles::CarryAll(const CString& identifier, const SourceReads::Read* comment,
                              const std::vector<SourceReads::Read>& texts, const std::vector<bool>& written)
 {
-    if (!Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(comment.value), &m_comment))
+    if (comment &&
+        !Carried(m_commentRoute, m_targetDefault, "comment", identifier, CString(comment->value), &m_comment))
         return false;
     m_texts.resize(m_languages.size());
     for (size_t l = 0; l < m_languages.size(); ++l)
@@ -276,11 +290,11 @@ bool TransferFiles::CarryAll(const CString& identifier, SourceReads::Read commen
     return true;
 }
 
-bool TransferFiles::EditEntry(const CString& identifier, int entry, const std::vector<bool>& written)
+bool TransferFiles::EditEntry(const CString& identifier, int entry, const std::vector<bool>& written, bool withComment)
 {
     std::string why;
-    if ((entry >= 0 && !WriteEntryName(m_targetDefault, entry, identifier, &why)) ||
-        !WriteComment(m_targetDefault, identifier, m_comment, &why))
+    if (withComment && ((entry >= 0 && !WriteEntryName(m_targetDefault, entry, identifier, &why)) ||
+                        !WriteComment(m_targetDefault, identifier, m_comment, &why)))
         return Refused(m_targetDefault, identifier, why);
     for (size_t l = 0; l < m_languages.size(); ++l)
         if (written[l] && !WriteValue(m_languages[l].target, identifier, m_texts[l], &why))
@@ -304,15 +318,20 @@ int TransferFiles::AddNewEntry(const CString& identifier, int firstCandidate, co
     // Every view stays valid through what follows: each points into a source or into its pass's
     // own member, and turning appended entries into edits reads none of them.
     const SourceReads::Read comment = SourceComment(identifier);
+    ReadSourceTexts(identifier, written);
+    if (number.isNew && AppendedAsNew(identifier, n, comment, m_reads, written))
+        return ok() ? n : -1;
+    if (!EditAppended() || !CarryAll(identifier, &comment, m_reads, written) || !EditEntry(identifier, n, written))
+        return -1;
+    return n;
+}
+
+void TransferFiles::ReadSourceTexts(const CString& identifier, const std::vector<bool>& written)
+{
     m_reads.assign(m_languages.size(), {});
     for (size_t l = 0; l < m_languages.size(); ++l)
         if (written[l])
             m_reads[l] = SourceValue(l, identifier);
-    if (number.isNew && AppendedAsNew(identifier, n, comment, m_reads, written))
-        return ok() ? n : -1;
-    if (!EditAppended() || !CarryAll(identifier, comment, m_reads, written) || !EditEntry(identifier, n, written))
-        return -1;
-    return n;
 }
 
 bool TransferFiles::OverwriteEntry(const CString& identifier, const std::vector<bool>& written)
@@ -320,11 +339,16 @@ bool TransferFiles::OverwriteEntry(const CString& identifier, const std::vector<
     if (!ok() || !EditAppended())
         return false;
     const SourceReads::Read comment = SourceComment(identifier);
-    m_reads.assign(m_languages.size(), {});
-    for (size_t l = 0; l < m_languages.size(); ++l)
-        if (written[l])
-            m_reads[l] = SourceValue(l, identifier);
-    return CarryAll(identifier, comment, m_reads, written) && EditEntry(identifier, -1, written);
+    ReadSourceTexts(identifier, written);
+    return CarryAll(identifier, &comment, m_reads, written) && EditEntry(identifier, -1, written);
+}
+
+bool TransferFiles::OverwriteTexts(const CString& identifier, const std::vector<bool>& written)
+{
+    if (!ok() || !EditAppended())
+        return false;
+    ReadSourceTexts(identifier, written);
+    return CarryAll(identifier, nullptr, m_reads, written) && EditEntry(identifier, -1, written, false);
 }
 
 std::vector<std::string> TransferFiles::TargetTables() const
@@ -335,7 +359,7 @@ std::vector<std::string> TransferFiles::TargetTables() const
     return tables;
 }
 
-bool TransferFiles::Commit()
+bool TransferFiles::Commit(const std::vector<AlsoWritten>& also)
 {
     if (!ok())
         return false;
@@ -354,7 +378,7 @@ bool TransferFiles::Commit()
             edited.push_back(&language.target);
         }
         edited.push_back(&m_targetDefault);
-        return CommitTables(edited);
+        return CommitTables(edited, also);
     }
     // The appended entries' comments and texts are taken from the sources where the passes found
     // them as the files are written, each file streamed into its place: the sources stay, their
@@ -381,7 +405,7 @@ bool TransferFiles::Commit()
                             };
                             return WriteDefaultWith(m_targetDefault, entries, write);
                         }});
-    return CommitContents(contents);
+    return CommitContents(contents, also);
 }
 
 }  // namespace transfer

@@ -68,12 +68,14 @@ public:
     // Rewrites the target's comment of `identifier` with the source's, and its text in each
     // language `written` says; no entry key.
     bool OverwriteEntry(const CString& identifier, const std::vector<bool>& written);
+    // Rewrites only the target's text of `identifier` in each language `written` says.
+    bool OverwriteTexts(const CString& identifier, const std::vector<bool>& written);
 
     // Writes the edits of every target file in one project transaction and lets go of the
     // target's lock: either each file holds every edit afterwards, or each is byte for byte as
     // it was read (failure WriteNotUndone says when putting one back failed). A file the run did
-    // not change is not written. The object is spent afterwards.
-    bool Commit();
+    // not change is not written; `also` is written with them. The object is spent afterwards.
+    bool Commit(const std::vector<AlsoWritten>& also = {});
 
     // Where a value an appended entry takes lies in its source's text.
     struct Kept {
@@ -130,12 +132,15 @@ private:
     // the sources hold them; for a language, only those that take a text line there.
     void VisitAppended(std::optional<size_t> language,
                        const std::function<void(const store::AppendedEntry&)>& visit) const;
-    // The carried comment and texts of `identifier` (of the languages `written` says), into
-    // m_comment and m_texts; false with the run failed when a target cannot hold one.
-    bool CarryAll(const CString& identifier, SourceReads::Read comment, const std::vector<SourceReads::Read>& texts,
-                  const std::vector<bool>& written);
-    // Writes m_comment (and with `entry` >= 0 the entry key first) and m_texts as edits.
-    bool EditEntry(const CString& identifier, int entry, const std::vector<bool>& written);
+    // The carried comment (when given) and texts of `identifier` (of the languages `written`
+    // says), into m_comment and m_texts; false with the run failed when a target cannot hold one.
+    bool CarryAll(const CString& identifier, const SourceReads::Read* comment,
+                  const std::vector<SourceReads::Read>& texts, const std::vector<bool>& written);
+    // Writes m_comment (and with `entry` >= 0 the entry key first; neither without `withComment`)
+    // and m_texts as edits.
+    bool EditEntry(const CString& identifier, int entry, const std::vector<bool>& written, bool withComment = true);
+    // The source's texts of `identifier` in the languages `written` says, into m_reads.
+    void ReadSourceTexts(const CString& identifier, const std::vector<bool>& written);
 
     store::TableFile m_sourceDefault;
     store::TableFile m_targetDefault;

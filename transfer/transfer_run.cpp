@@ -50,7 +50,6 @@ bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& 
 {
     const std::string sourceTables = TablesFolderOf(sourceDefaultFile);
     const std::string targetTables = TablesFolderOf(targetDefaultFile);
-    m_targetTables = targetTables;
     const bool oneProject = SameProject(sourceTables, targetTables);
     std::string why;
     if (!oneProject) {
@@ -60,9 +59,17 @@ bool TransferRun::OpenProjects(const CString& sourceDefaultFile, const CString& 
             !readSource())
             return false;
     }
+    return OpenTarget(targetDefaultFile, forWriting, wait) && (!oneProject || readSource());
+}
+
+bool TransferRun::OpenTarget(const CString& targetDefaultFile, bool forWriting, std::chrono::milliseconds wait)
+{
+    const std::string targetTables = TablesFolderOf(targetDefaultFile);
+    m_targetTables = targetTables;
+    std::string why;
     const ProjectAccess access = forWriting ? m_transaction.Begin(targetTables, &why, wait)
                                             : m_readLock.Open(targetTables, platform::fs::LockMode::Shared, &why, wait);
-    return Opened(access, targetDefaultFile, why) && (!oneProject || readSource());
+    return Opened(access, targetDefaultFile, why);
 }
 
 bool TransferRun::Opened(ProjectAccess access, const CString& file, const std::string& why)
@@ -72,10 +79,10 @@ bool TransferRun::Opened(ProjectAccess access, const CString& file, const std::s
            Fail(failure, file, failure == TransferFailure::Busy ? std::string(kProjectBusy) : why);
 }
 
-bool TransferRun::OpenTable(const CString& path, TableFile& table)
+bool TransferRun::OpenTable(const CString& path, TableFile& table, bool entryListOnly)
 {
     std::string why;
-    return TableFile::Open(path, table, &why) ||
+    return (entryListOnly ? TableFile::OpenEntryList(path, table, &why) : TableFile::Open(path, table, &why)) ||
            Fail(table.outOfMemory() ? TransferFailure::OutOfMemory : TransferFailure::Read, path, why);
 }
 
@@ -119,16 +126,16 @@ std::string TransferRun::TargetTableName(const TableFile& file) const
     return path.starts_with(m_targetTables) ? path.substr(m_targetTables.size()) : path;
 }
 
-bool TransferRun::CommitTables(const std::vector<TableFile*>& edited)
+bool TransferRun::CommitTables(const std::vector<TableFile*>& edited, const std::vector<AlsoWritten>& also)
 {
     std::vector<TableContent> tables;
     tables.reserve(edited.size());
     for (TableFile* file : edited)
         tables.push_back({file, {}});
-    return CommitContents(tables);
+    return CommitContents(tables, also);
 }
 
-bool TransferRun::CommitContents(const std::vector<TableContent>& edited)
+bool TransferRun::CommitContents(const std::vector<TableContent>& edited, const std::vector<AlsoWritten>& also)
 {
     if (!ok())
         return false;
@@ -143,6 +150,8 @@ bool TransferRun::CommitContents(const std::vector<TableContent>& edited)
         else if (table.file->Modified())
             m_transaction.Stage(table.file->resolvedPath(), table.file->Bytes(), table.file->stamp());
     }
+    for (const AlsoWritten& file : also)
+        m_transaction.Stage(file.path, file.bytes, file.expected);
     ProjectTransaction::Failure failure;
     if (m_transaction.Commit(&failure))
         return true;
@@ -150,6 +159,9 @@ bool TransferRun::CommitContents(const std::vector<TableContent>& edited)
     for (const TableContent& table : edited)
         if (table.file->resolvedPath() == failure.path)
             failed = table.file->path();
+    for (const AlsoWritten& file : also)
+        if (file.path == failure.path)
+            failed = CString(file.path);
     return Fail(failure.undone ? TransferFailure::Write : TransferFailure::WriteNotUndone, failed,
                 std::move(failure.reason));
 }

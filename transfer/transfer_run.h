@@ -36,8 +36,12 @@ protected:
     bool OpenProjects(const CString& sourceDefaultFile, const CString& targetDefaultFile, bool forWriting,
                       std::chrono::milliseconds wait, const std::function<bool()>& readSource);
 
-    // Reads `path` into `table`; false, with the run failed (Read), when it cannot be read.
-    bool OpenTable(const CString& path, store::TableFile& table);
+    // The second half of OpenProjects alone, for a source that is no project (held in memory).
+    bool OpenTarget(const CString& targetDefaultFile, bool forWriting, std::chrono::milliseconds wait);
+
+    // Reads `path` into `table` (with `entryListOnly` only as far as its entry list, see
+    // store::TableFile::OpenEntryList); false, with the run failed (Read), when it cannot be read.
+    bool OpenTable(const CString& path, store::TableFile& table, bool entryListOnly = false);
     // Fails the run (Read) when one of `sources` does not exist: a missing source reads as empty,
     // and its texts would overwrite the target's with nothing.
     bool SourcesExist(const std::vector<const store::TableFile*>& sources);
@@ -56,14 +60,15 @@ protected:
     // is the one named when the run only read for a plan. Their lookups are let go first, so
     // that the new bytes are not made beside them. false, with the run failed, when the commit
     // failed (WriteNotUndone when putting back failed too).
-    bool CommitTables(const std::vector<store::TableFile*>& edited);
+    bool CommitTables(const std::vector<store::TableFile*>& edited, const std::vector<AlsoWritten>& also = {});
     // The same, with the new content of each file that has a source made by it as the file is
-    // written (in place of its Bytes), even when the table holds no edit.
+    // written (in place of its Bytes), even when the table holds no edit, and with `also` (files
+    // that are no tables: see TransferRequest::alsoWrites) staged after them.
     struct TableContent {
         store::TableFile* file;
         platform::fs::ContentSource content;
     };
-    bool CommitContents(const std::vector<TableContent>& edited);
+    bool CommitContents(const std::vector<TableContent>& edited, const std::vector<AlsoWritten>& also = {});
     // `file`, one of the target's tables, as the target's transaction names it: relative to its
     // "String Tables" folder.
     std::string TargetTableName(const store::TableFile& file) const;

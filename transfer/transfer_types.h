@@ -32,6 +32,27 @@ enum class EmptySourceText {
               // translation the source merely lacks is kept
 };
 
+// What a run writes of each selected identifier.
+enum class Carried {
+    Entries,        // a copy: an identifier the target lacks is appended with its comment and its
+                    // texts; one it lists is skipped, overwritten (comment and texts) or asked about,
+                    // as the mode says
+    TextsOfListed,  // an import: only texts, of identifiers the target lists; never an entry, a
+                    // comment or "Default.shl". A language where the target has no text gets the
+                    // source's whatever the mode; where both have texts that differ the mode decides
+                    // (Skip keeps the target's, Overwrite writes the source's, Prompt asks once for
+                    // all such languages). An identifier the target does not list is skipped.
+};
+
+// A file of the target project a run writes in its transaction beside the string tables.
+struct AlsoWritten {
+    std::string path;  // inside the project's "String Tables" (see store::project_names)
+    std::string bytes;
+    platform::fs::FileStamp expected;  // the version read (exists false: to be created)
+};
+
+struct TransferResult;
+
 // One language of a run: the folder on each side and its "value.shl" there.
 struct LanguageFiles {
     LanguagePair language;
@@ -75,15 +96,26 @@ struct TransferRequest {
     bool keepsEveryText = false;
     // Told the run's progress and asked whether to go on (see TransferObserver); may be null.
     TransferObserver* observer = nullptr;
+    Carried carried = Carried::Entries;
+    // The source's texts held in memory instead of read from a project (an import's translation
+    // file): one "value.shl" per language, in the order of `languages`. With them no source project
+    // is opened or locked; sourceDefaultFile and each sourceValueFile only name the source in
+    // messages, and the source has no comments.
+    std::vector<std::string> sourceTables;
+    // Other files the run writes in its transaction (an import's records), made from the result
+    // once every entry is decided, under the target's lock, right before the commit; never for a
+    // plan, nor after a quit, a stop or a failure. May be empty.
+    std::function<std::vector<AlsoWritten>(const TransferResult&)> alsoWrites;
     // With a value, the commit keeps what it replaces for undo (store/undo_folder.h), with a
     // record naming the program, the source, the languages written and each entry written
     // (appended as entry n, or overwritten, and in which files); a run that writes nothing keeps
-    // nothing. Without one (vellomar-cli copy --no-undo), nothing is kept.
+    // nothing. Without one (vellomar-cli copy --no-undo, import --no-undo), nothing is kept.
     std::optional<UndoOrigin> keepForUndo;
 };
 
 enum class EntryAction {
-    Added,        // appended as entry `entryNumber`
+    Added,        // appended as entry `entryNumber`; of an import (Carried::TextsOfListed), a text
+                  // given where the target had none, in no entry of its own (entryNumber -1)
     Overwritten,  // comment and texts rewritten
     Skipped,      // listed in the target, mode Skip
     Kept,         // listed, texts differ, the answer kept the target's

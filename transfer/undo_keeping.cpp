@@ -36,7 +36,7 @@ store::UndoKeeping UndoKeepingFor(const TransferRequest& request, const Transfer
     keeping.program = request.keepForUndo->program;
     keeping.source = request.keepForUndo->source;
     if (keeping.source.path.empty())
-        keeping.source = {store::UndoSource::Kind::Project, ProjectFolderOfFile(request.sourceDefaultFile)};
+        keeping.source = {store::UndoSource::Kind::Project, ProjectFolderOfFile(request.sourceDefaultFile), {}};
     const size_t languages = result.languageCount;
     std::vector<bool> written(languages, false);
     for (size_t i = 0; i < result.entries.size(); ++i)
@@ -46,14 +46,19 @@ store::UndoKeeping UndoKeepingFor(const TransferRequest& request, const Transfer
         if (written[l])
             keeping.languages.push_back(request.languages[l].language.target.str());
     keeping.entries = [&request, &result, tables = std::move(tables)](const auto& put) {
+        // Only texts carried (an import): the entry was listed already, and "Default.shl" is not
+        // written. An entry added then is a text filled in, its entry number -1.
+        const bool textsOnly = request.carried == Carried::TextsOfListed;
         std::vector<std::string_view> files;
         for (size_t i = 0; i < result.entries.size(); ++i) {
             const EntryOutcome& outcome = result.entries[i];
-            const bool added = outcome.action == EntryAction::Added;
-            if (!added && outcome.action != EntryAction::Overwritten)
+            const bool added = outcome.action == EntryAction::Added && !textsOnly;
+            if (outcome.action != EntryAction::Added && outcome.action != EntryAction::Overwritten)
                 continue;
             // The entry and its comment are in "Default.shl"; its texts where they were written.
-            files.assign(1, tables.front());
+            files.clear();
+            if (!textsOnly)
+                files.push_back(tables.front());
             for (size_t l = 0; l < result.languageCount; ++l)
                 if (Wrote(result.LanguageOf(i, l)))
                     files.push_back(tables[l + 1]);

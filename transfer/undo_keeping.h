@@ -1,6 +1,7 @@
 // What a run's commit keeps for undo: the record of the copy from its request (the program, the
 // source) and its outcomes (the languages written in, each entry appended or overwritten and the
-// files it was written in).
+// files it was written in; for an import, which writes only texts, each entry overwritten in the
+// language files alone).
 #pragma once
 
 #include <string>

@@ -121,10 +121,11 @@ if [[ $shell == zsh ]]; then
     'IDS_$(touch MARK)' 'IDS_`touch MARK`' 'IDS_{a,b}' '~x' '~+'
   expect_offered "languages" "vellomar-cli check $work/src --language " 0007-German 0009-English
   expect_offered "kinds after a comma" "vellomar-cli check $work/src --only blanks,p" placeholders punctuation
+  expect_offered "export's selections" "vellomar-cli export $work/src --only " all changed missing
 
   # Every option --help names is offered by some command.
   offered=()
-  for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "undo x" "history x"; do
+  for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "export x" "import x" "undo x" "history x"; do
     complete_line "vellomar-cli $line --" && [[ -e $matches_file ]] && offered+=(${(0)"$(<$matches_file)"})
   done
   for option in ${(u)${(f)"$($cli --help | grep -oE -- '--[a-z][a-z-]+')"}}; do

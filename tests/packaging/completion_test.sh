@@ -96,6 +96,9 @@ expect "kinds after =" $'unlisted-text\nunreadable\nunstorable\nuntranslated' ve
 expect_read "kinds after a comma, quoted" "'" "'" 'Blanks,placeholders' 'Blanks,punctuation' -- \
     vellomar-cli check "$work/src" --only "'Blanks,p"
 expect "reference languages" $'0009-English' vellomar-cli check "$work/src" --reference 0009
+# export's --only chooses identifiers, not kinds.
+expect "export's selections" $'all\nchanged\nmissing' vellomar-cli export "$work/src" --only ""
+expect "export's selections after =" $'changed' vellomar-cli export "$work/src" --only=c
 expect "undo's options" $'--dry-run\n--follow-links\n--help\n--json\n--wait' vellomar-cli undo "$work/src" -
 expect "history's options" $'--clear' vellomar-cli history "$work/src" --c
 expect "copy's d-options" $'--dry-run' vellomar-cli copy "$work/src" "$work/dst" --d
@@ -151,7 +154,7 @@ known=$("$cli" check "$work/src" --only '?' 2>&1 | sed -n 's/.*the kinds are //p
 expect "every kind check knows" "$known" vellomar-cli check "$work/src" --only ""
 
 # Every option --help names is offered by some command.
-offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "undo x" "history x"; do
+offered=$(for line in "languages x" "list x" "check x" "show x" "diff x y" "copy x y" "journal x" "export x" "import x" "undo x" "history x"; do
     # shellcheck disable=SC2086
     candidates vellomar-cli $line --
 done | sort -u)

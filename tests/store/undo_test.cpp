@@ -22,6 +22,7 @@
 #include "store/string_tables.h"
 #include "store/undo_folder.h"
 #include "store/undo_record.h"
+#include "store/undo_words.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/kept_copy.h"
@@ -666,7 +667,7 @@ TEST(UndoRecordFormat, ReadsBackAndRefusesATornOne)
     record.folderInode = 99;
     record.when = 1798293780;
     record.program = "vellomar-cli 1.1.0.0";
-    record.source = {UndoSource::Kind::File, "/a\nb.csv"};
+    record.source = {UndoSource::Kind::File, "/a\nb.csv", {}};
     record.languages = {"0009-English", "0007-German"};
     UndoFile file;
     file.table = "Default.shl";
@@ -722,6 +723,37 @@ TEST(UndoRecordFormat, ReadsBackAndRefusesATornOne)
             return put({"IDS_C", UndoChange::Overwritten, -1, unknown});
         },
         [](std::string_view) { return true; }));
+}
+
+// An import of several files names each; its records are files of ours like its string tables,
+// and what is neither is not.
+TEST(UndoRecordFormat, AnImportOfSeveralFilesReadsBack)
+{
+    UndoRecord record;
+    record.number = 2;
+    record.source = {UndoSource::Kind::File, "/de.po", {"/fr.csv", "/it.xlf"}};
+    UndoFile file;
+    file.kept = UndoKept::Created;
+    file.afterSha = platform::Sha256Hex("after");
+    for (const std::string table :
+         {"0007-German/value.shl", ".vellomar-imports/0007-German", ".vellomar-imports/.gitignore"}) {
+        file.table = table;
+        file.target = "String Tables/" + table;
+        record.files.push_back(file);
+    }
+    std::string bytes;
+    ASSERT_TRUE(EncodeUndoRecord(record, [&](std::string_view piece) { return bytes += piece, true; }));
+    UndoRecord back;
+    ASSERT_TRUE(DecodeUndoRecord(bytes, back));
+    EXPECT_EQ(back.source.kind, UndoSource::Kind::File);
+    EXPECT_EQ(back.source.path, "/de.po");
+    EXPECT_EQ(back.source.alsoImported, record.source.alsoImported);
+    EXPECT_EQ(SourceWords(back.source), "the files \"/de.po\", \"/fr.csv\" and \"/it.xlf\"");
+    EXPECT_EQ(UndoRecordProblem(back), "");
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_FALSE(DecodeUndoRecord(bytes.substr(0, cut), back)) << cut;
+    back.files[1].table = ".vellomar-imports/.vellomar-journal";
+    EXPECT_NE(UndoRecordProblem(back).find("nor an import record"), std::string::npos);
 }
 
 // The journal's step in the undo folder reads back; undoing a kept copy going forward is no

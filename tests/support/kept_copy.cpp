@@ -17,7 +17,7 @@ bool CommitKeepingUndo(const std::string& tables, const std::map<std::string, st
         transaction.Stage(tables + file, bytes, platform::fs::StampOf(tables + file));
     UndoKeeping keeping;
     keeping.program = "tests";
-    keeping.source = {UndoSource::Kind::Project, source};
+    keeping.source = {UndoSource::Kind::Project, source, {}};
     keeping.languages = {"0009-English"};
     keeping.entries = [&entries](const std::function<bool(const UndoEntryView&)>& put) {
         for (const auto& entry : entries) {
