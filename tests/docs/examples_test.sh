@@ -19,6 +19,13 @@ set -uo pipefail
 repository=$1 cli_folder=$2
 shown_folder=/home/me/vellomar
 
+# In the sanitizer build a run that used a suppression (a library's leak let through) says so on
+# standard error at exit; that is no output of the program's, so it is not printed here. Any real
+# report still is, and fails the comparison.
+if [[ -n ${LSAN_OPTIONS:-} ]]; then
+    export LSAN_OPTIONS=$LSAN_OPTIONS:print_suppressions=0
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellomar-docs.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 session=$work/vellomar
