@@ -103,17 +103,17 @@ CopyPlan PrepareCopy(const Arguments& args, Console& console)
     // is read, each file once in all.
     CopyPlan plan{OpenSourceAndTarget(args.operands.at(0), args.operands.at(1), args.language, args.sourceLanguage,
                                       args.targetLanguage, LockWaitOf(args), SideRead::IdentifiersOnly,
-                                      SideRead::CountOnly, named),
+                                      SideRead::StampsOnly, named),
                   {}};
     TransferRequest& request = plan.request;
     request = RequestFor(plan.sides, args.allLanguages);
     // No target list and no version: the run decides from the target as it reads it under the
     // target's exclusive lock, so that a change made meanwhile (by another copy, or while the
     // languages question waited) is decided on, never lost, and concurrent copies both land.
-    // Entry numbers are probed from here on, past any taken since.
+    // New entries are numbered from the length of the list as the run reads it.
     request.selectedIdentifiers = SelectedIdentifiers(names, plan.sides.source);
     request.mode = ModeFrom(args.mode);
-    request.nextEntry = static_cast<int>(plan.sides.target.listedCount);
+    request.nextEntryFromTarget = true;
     request.lockWait = LockWaitOf(args);
     // Across languages the report shows every text read, in JSON.
     request.keepsEveryText = args.json && args.allLanguages;

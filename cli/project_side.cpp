@@ -62,6 +62,13 @@ void ThrowUnlessPresent(const ProjectSide& side, const std::string& role)
                                           " exists)");
 }
 
+// Throws the CliError (ReadFailed) for a "Default.shl" that could not be read.
+[[noreturn]] void ThrowUnreadable(const ProjectSide& side, const std::string& why, bool outOfMemory)
+{
+    throw CliError(ExitCode::ReadFailed, outOfMemory ? OutOfMemoryMessage(side.defaultFile)
+                                                     : "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
+}
+
 }  // namespace
 
 std::optional<std::size_t> FindLanguage(const std::vector<CString>& languages, std::string_view name)
@@ -186,23 +193,33 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
         ThrowUnlessPresent(side, role);
         return side;
     }
-    if (read == SideRead::IdentifiersOnly || read == SideRead::CountOnly) {
+    if (read == SideRead::StampsOnly) {
+        ThrowUnlessPresent(side, role);
+        // Its first piece fails as the whole file would fail to open or read, and its stamp is
+        // that of the version read; the rest is left to the run.
+        platform::fs::FileContent content;
+        std::string why;
+        if (!platform::fs::ReadFileUntil(
+                platform::fs::ResolvePathCase(side.defaultFile.str()), [](std::string_view) { return true; }, content,
+                &why))
+            ThrowUnreadable(side, why, content.outOfMemory);
+        side.defaultStamp = content.stamp;
+        side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
+        return side;
+    }
+    if (read == SideRead::IdentifiersOnly) {
         ThrowUnlessPresent(side, role);
         std::string why;
         bool outOfMemory = false;
-        const bool keepAny = read == SideRead::IdentifiersOnly;
         const bool listed = ForEachListedEntry(
             side.defaultFile,
             [&](std::string_view identifier) {
-                if (keepAny && (!keep || keep(identifier)))
+                if (!keep || keep(identifier))
                     side.identifiers.emplace_back(identifier);
-                ++side.listedCount;
             },
             &why, &side.defaultStamp, &outOfMemory);
         if (!listed)
-            throw CliError(ExitCode::ReadFailed, outOfMemory
-                                                     ? OutOfMemoryMessage(side.defaultFile)
-                                                     : "cannot read " + Quoted(side.defaultFile.view()) + ": " + why);
+            ThrowUnreadable(side, why, outOfMemory);
         side.valueStamp = platform::fs::StampOf(platform::fs::ResolvePathCase(side.valueFile.str()));
         return side;
     }
@@ -215,7 +232,6 @@ ProjectSide OpenProjectSide(const std::string& directory, const std::optional<st
     ForEachListedEntry(side.defaultTable, [&](std::string_view identifier) {
         if (!keep || keep(identifier))
             side.identifiers.emplace_back(identifier);
-        ++side.listedCount;
     });
     return side;
 }

@@ -63,7 +63,6 @@ struct ProjectSide {
     platform::fs::FileStamp defaultStamp;  // the versions read, under the project's shared lock
     platform::fs::FileStamp valueStamp;
     std::vector<CString> identifiers;  // the entry list of "Default.shl"
-    std::size_t listedCount = 0;       // its length, also where only the count is read
 
     // True when either file on disk is no longer the one that was read.
     bool ChangedOnDisk() const;
@@ -77,9 +76,10 @@ struct ProjectSide {
 // same defaultTable, the value table left unopened); only the identifiers (that
 // first [Data] section, the tables left unopened, the stamps those of the versions on disk), for a
 // command whose run reads the files itself; or nothing beyond the checks (the stamps and
-// identifiers unset either), for a command that reads what it needs itself; or, as
-// IdentifiersOnly, the number of identifiers listed without the identifiers.
-enum class SideRead { Everything, ListAndTexts, ListOnly, IdentifiersOnly, CountOnly, ChecksOnly };
+// identifiers unset either), for a command that reads what it needs itself; or the checks, the
+// stamps and only as much of "Default.shl" as shows that it can be read, for a run that reads
+// and counts the list itself (no identifiers, no count).
+enum class SideRead { Everything, ListAndTexts, ListOnly, IdentifiersOnly, StampsOnly, ChecksOnly };
 
 // Whether a listed identifier is kept in `identifiers` (all are counted).
 using IdentifierFilter = std::function<bool(std::string_view identifier)>;

@@ -353,21 +353,29 @@ void Document::ForEachNumberedValue(std::string_view section, std::string_view p
             visit(hit.number, hit.value);
 }
 
-void Document::ForEachNumberedValueInFileOrder(std::string_view section, std::string_view prefix,
-                                               const std::function<void(EntryNumber, std::string_view)>& visit) const
+size_t Document::ForEachNumberedValueInFileOrder(std::string_view section, std::string_view prefix,
+                                                 const std::function<void(EntryNumber, std::string_view)>& visit) const
 {
     const Impl& d = *m_impl;
     for (const Patch& patch : d.edits.patches) {
-        // An edit of the section stands where its number's line is, or anywhere: by number then.
+        // An edit of the section stands where its number's line is, or anywhere: by number then,
+        // and the list counted by its own reader.
         if (EqualsNoCase(d.edits.SectionOf(d.text, patch), section)) {
             ForEachNumberedValue(section, prefix, visit);
-            return;
+            size_t listed = 0;
+            ForEachListedValue(section, prefix, [&listed](std::string_view) { ++listed; });
+            return listed;
         }
     }
     // The first key line of a number decides it, as for ForEachNumberedValue: a number is handed
     // on (when it reads non-empty) where its first line stands, and later lines of it are passed.
     NumberMarks met;
     std::unordered_set<std::string_view> farMet;  // the digits of numbers past a size_t
+    // The list runs from 0 to the first number that reads empty or has no line: `listed` is how
+    // far it runs so far, `ahead` marks the non-empty numbers met past it, which lines out of
+    // order leave (lines in order never do).
+    size_t listed = 0;
+    NumberMarks ahead;
     size_t lines = 0;
     size_t next = 0;
     ScanEntries(
@@ -378,10 +386,19 @@ void Document::ForEachNumberedValueInFileOrder(std::string_view section, std::st
                 return true;
             const bool first = n ? met.Mark(*n, lines) : farMet.insert(number->digits()).second;
             next = n ? *n + 1 : 0;
-            if (first && !value.empty())
+            if (first && !value.empty()) {
+                if (n && *n == listed) {
+                    ++listed;
+                    while (ahead.Marked(listed))
+                        ++listed;
+                } else if (n && *n > listed) {
+                    ahead.Mark(*n, lines);
+                }
                 visit(*number, value);
+            }
             return true;
         });
+    return listed;
 }
 
 }  // namespace profile

@@ -89,8 +89,10 @@ public:
     // The values ForEachNumberedValue hands on, by its rule, each where the first line of its
     // number stands in the file instead of by number (by number while edits of the section are
     // held): for a reader of the set of them, which then costs no list of them and no sort.
-    void ForEachNumberedValueInFileOrder(std::string_view section, std::string_view prefix,
-                                         const std::function<void(EntryNumber, std::string_view)>& visit) const;
+    // Returns how many values ForEachListedValue would hand on, learnt from the same pass, so that
+    // a reader of both rules reads the section once.
+    size_t ForEachNumberedValueInFileOrder(std::string_view section, std::string_view prefix,
+                                           const std::function<void(EntryNumber, std::string_view)>& visit) const;
 
     // Whether the first `key` of the first `section` holds a value: bytes after its '=' other
     // than blanks, even when they read empty (a NUL first, a pair of quotes). A pending edit

@@ -169,12 +169,36 @@ bool TextIndex::ScanNextSection()
 
 void TextIndex::ResolveSections()
 {
+    // Each announced name is found by where its section's lines begin. The sections not yet
+    // read are passed header by header and not recorded: a file of a million sections read for
+    // a thousand names that it lacks makes no list of a million, and one it holds is recorded
+    // when it is asked for (SectionWithBody).
     Expected& expected = *m_expectedSections;
-    for (size_t i = 0; i < m_sections.size(); ++i)
-        expected.Saw(m_sections[i].name, i);
-    while (ScanNextSection())
-        expected.Saw(m_sections.back().name, m_sections.size() - 1);
+    if (m_sections.empty())
+        ScanNextSection();  // the lines before the first header, which have no header to pass
+    for (const Section& section : m_sections)
+        expected.Saw(section.name, section.bodyStart);
+    if (!m_scanDone) {
+        size_t from = m_scanPos;
+        while (const std::optional<HeaderLine> header = FindHeaderLine(m_text, from)) {
+            expected.Saw(header->name, header->line.next);
+            from = header->line.next;
+        }
+    }
     expected.resolved = true;
+}
+
+size_t TextIndex::SectionWithBody(size_t bodyStart)
+{
+    // Sections are recorded in file order, so by where their lines begin.
+    const auto recorded = std::lower_bound(m_sections.begin(), m_sections.end(), bodyStart,
+                                           [](const Section& s, size_t start) { return s.bodyStart < start; });
+    if (recorded != m_sections.end())
+        return recorded->bodyStart == bodyStart ? static_cast<size_t>(recorded - m_sections.begin()) : npos;
+    while (ScanNextSection())
+        if (m_sections.back().bodyStart >= bodyStart)
+            return m_sections.back().bodyStart == bodyStart ? m_sections.size() - 1 : npos;
+    return npos;
 }
 
 size_t TextIndex::FindSection(std::string_view name)
@@ -195,7 +219,8 @@ size_t TextIndex::FindSectionUncached(std::string_view name)
         if (const size_t slot = m_expectedSections->Slot(name); slot != npos) {
             if (!m_expectedSections->resolved)
                 ResolveSections();
-            return m_expectedSections->found[slot];
+            const size_t bodyStart = m_expectedSections->found[slot];
+            return bodyStart == npos ? npos : SectionWithBody(bodyStart);
         }
     }
     const bool indexed = ++m_sectionLookups >= 2;

@@ -102,7 +102,7 @@ private:
         size_t seen = 0;           // the position after the last name Saw met in list order
         NoCaseIndex index;         // name -> position in `found`
         NameFilter filter;
-        std::vector<size_t> found;
+        std::vector<size_t> found;  // by position: a key's line start, a section's body start
         bool resolved = false;
     };
     struct ExpectedKeys {
@@ -148,7 +148,11 @@ private:
     // a probe that misses and an insertion after it. nullptr otherwise, nothing changed.
     const KeyLine* TakeNextLineIf(std::string_view key, SectionKeys& keys);
     Expected* ExpectedKeysOf(size_t section);
+    // Resolves the announced sections, each found as where its lines begin.
     void ResolveSections();
+    // The section whose lines begin at `bodyStart` (one a resolve found), recorded now if it was
+    // not yet; npos when no section begins there.
+    size_t SectionWithBody(size_t bodyStart);
 
     std::string_view m_text;
     std::vector<Section> m_sections;
@@ -164,8 +168,8 @@ private:
     // Insert points an earlier index of this text knew, by the body start of their section, in
     // that order: a section is known by where its lines begin.
     std::vector<std::pair<size_t, InsertPoint>> m_knownInserts;
-    KeyLine m_found;               // the result of the last FindKey
-    size_t m_lastFound = npos;     // the last section FindSection found
+    KeyLine m_found;            // the result of the last FindKey
+    size_t m_lastFound = npos;  // the last section FindSection found
 };
 
 }  // namespace profile

@@ -142,11 +142,11 @@ void TableFile::ForEachNumberedValue(const CString& section, const CString& pref
     m_loaded.document.ForEachNumberedValue(section.view(), prefix.view(), visit);
 }
 
-void TableFile::ForEachNumberedValueInFileOrder(
+size_t TableFile::ForEachNumberedValueInFileOrder(
     const CString& section, const CString& prefix,
     const std::function<void(profile::EntryNumber, std::string_view)>& visit) const
 {
-    m_loaded.document.ForEachNumberedValueInFileOrder(section.view(), prefix.view(), visit);
+    return m_loaded.document.ForEachNumberedValueInFileOrder(section.view(), prefix.view(), visit);
 }
 
 namespace {
@@ -203,9 +203,9 @@ void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void
                                      [&visit](profile::EntryNumber, std::string_view value) { visit(value); });
 }
 
-void ForEachNumberedEntryInFileOrder(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
+size_t ForEachNumberedEntryInFileOrder(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit)
 {
-    defaultFile.ForEachNumberedValueInFileOrder(
+    return defaultFile.ForEachNumberedValueInFileOrder(
         kDataSection, kEntryPrefix, [&visit](profile::EntryNumber, std::string_view value) { visit(value); });
 }
 

@@ -74,9 +74,9 @@ public:
                             const std::function<void(std::string_view)>& visit) const;
     void ForEachNumberedValue(const CString& section, const CString& prefix,
                               const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
-    // The same values each where the file holds it (see
-    // profile::Document::ForEachNumberedValueInFileOrder).
-    void
+    // The same values each where the file holds it; returns the length of the list by the first
+    // rule (see profile::Document::ForEachNumberedValueInFileOrder).
+    size_t
     ForEachNumberedValueInFileOrder(const CString& section, const CString& prefix,
                                     const std::function<void(profile::EntryNumber, std::string_view)>& visit) const;
 
@@ -109,8 +109,10 @@ CString ReadComment(const TableFile& defaultFile, const CString& identifier);
 // numbers (the list of ListEntries ends at the first gap); the view is valid during the call only.
 void ForEachNumberedEntry(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
 // The same identifiers in the order the file holds them, for a reader of the set of them: no list
-// of a million entries is made and sorted first.
-void ForEachNumberedEntryInFileOrder(const TableFile& defaultFile, const std::function<void(std::string_view)>& visit);
+// of a million entries is made and sorted first. Returns how many entries the list holds (what
+// ForEachListedEntry hands on), from the same pass.
+size_t ForEachNumberedEntryInFileOrder(const TableFile& defaultFile,
+                                       const std::function<void(std::string_view)>& visit);
 // "Entry%d" holds a value: one that reads empty but holds bytes (a NUL first) is in use too, so
 // that a new entry never overwrites it.
 bool EntryNumberUsed(const TableFile& defaultFile, int n);

@@ -9,8 +9,13 @@ using namespace store;
 namespace transfer {
 
 std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std::vector<CString>& targetList,
-                                const TableFile& targetDefault, std::vector<bool>* repeated)
+                                const TableFile& targetDefault, std::vector<bool>* repeated, size_t* listedCount)
 {
+    // Each pass over the file below counts the list on the way; without a pass, its own reader.
+    const auto count = [&](size_t n) {
+        if (listedCount)
+            *listedCount = n;
+    };
     std::vector<bool> listed = WhichListed(selected, targetList, repeated);
     if (std::find(listed.begin(), listed.end(), true) == listed.end()) {
         // None listed (a target read for the first time, or every identifier new). A target too
@@ -19,8 +24,8 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
         // copy of it.
         if (targetDefault.textAsRead().size() / 16 < selected.size()) {
             std::vector<std::string_view> entries;
-            ForEachNumberedEntryInFileOrder(targetDefault,
-                                            [&entries](std::string_view identifier) { entries.push_back(identifier); });
+            count(ForEachNumberedEntryInFileOrder(
+                targetDefault, [&entries](std::string_view identifier) { entries.push_back(identifier); }));
             profile::NoCaseIndex index;
             index.Reserve(entries.size());
             for (size_t i = 0; i < entries.size(); ++i)
@@ -34,8 +39,8 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
             return held;
         }
         SelectionMatcher matcher(selected);
-        ForEachNumberedEntryInFileOrder(targetDefault,
-                                        [&matcher](std::string_view identifier) { matcher.See(identifier); });
+        count(ForEachNumberedEntryInFileOrder(targetDefault,
+                                              [&matcher](std::string_view identifier) { matcher.See(identifier); }));
         if (repeated)
             *repeated = matcher.Repeated();
         return matcher.Seen();
@@ -49,11 +54,16 @@ std::vector<bool> WhichInTarget(const std::vector<CString>& selected, const std:
             restAt.push_back(i);
         }
     }
-    if (rest.empty())
+    if (rest.empty()) {
+        if (listedCount) {
+            *listedCount = 0;
+            ForEachListedEntry(targetDefault, [listedCount](std::string_view) { ++*listedCount; });
+        }
         return listed;
+    }
     SelectionMatcher matcher(rest);
-    ForEachNumberedEntryInFileOrder(targetDefault,
-                                    [&matcher](std::string_view identifier) { matcher.See(identifier); });
+    count(ForEachNumberedEntryInFileOrder(targetDefault,
+                                          [&matcher](std::string_view identifier) { matcher.See(identifier); }));
     const std::vector<bool> pastGap = matcher.Seen();
     for (size_t j = 0; j < rest.size(); ++j)
         listed[restAt[j]] = pastGap[j];

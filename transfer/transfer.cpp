@@ -24,9 +24,10 @@ namespace {
 // in memory (so that refusals show) but never asks or writes.
 class EntryRun {
 public:
-    EntryRun(const TransferRequest& request, TransferFiles& files, TransferResult& result, const AskOverwrite* ask)
+    EntryRun(const TransferRequest& request, int nextEntry, TransferFiles& files, TransferResult& result,
+             const AskOverwrite* ask)
         : m_request(request), m_files(files), m_result(result), m_answers(ask), m_languages(request.languages.size()),
-          m_written(m_languages), m_next(request.nextEntry)
+          m_written(m_languages), m_next(nextEntry)
     {}
 
     // Decides request.selectedIdentifiers[i]; false when the run stops there (a quit or a failure).
@@ -283,10 +284,13 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     // Without the caller's list the file's every entry decides, so no list of them is made.
     const std::vector<CString>& selected = request.selectedIdentifiers;
     std::vector<bool> repeated;
+    size_t targetListed = 0;
     const std::vector<bool> listed =
         WhichInTarget(selected, request.targetDefaultVersion ? request.targetIdentifiers : std::vector<CString>(),
-                      files.TargetDefault(), &repeated);
-    files.Expect(selected, std::move(repeated), request.nextEntry);
+                      files.TargetDefault(), &repeated, request.nextEntryFromTarget ? &targetListed : nullptr);
+    const int nextEntry = request.nextEntryFromTarget ? static_cast<int>(targetListed) : request.nextEntry;
+    result.nextEntry = nextEntry;
+    files.Expect(selected, std::move(repeated), nextEntry);
     result.entries.reserve(selected.size());
     result.languageActions.reserve(selected.size() * request.languages.size());
 
@@ -295,13 +299,13 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         result.stopped = true;
         return result;
     };
-    EntryRun run(request, files, result, ask);
+    EntryRun run(request, nextEntry, files, result, ask);
     watch.PhaseStarts(TransferPhase::Deciding);
     for (size_t i = 0; i < selected.size(); ++i) {
         if (!watch.GoOn())
             return stopped();
         if (!run.Decide(i, listed[i]))
-            return result.quit ? result : MarkFailed(result, files, request.nextEntry);
+            return result.quit ? result : MarkFailed(result, files, nextEntry);
         watch.EntriesDone(i + 1, selected.size());
     }
     // A plan writes nothing; a run is asked once more before its commit starts.
@@ -312,7 +316,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
         if (request.keepForUndo)
             files.KeepForUndo(UndoKeepingFor(request, result, files.TargetTables()));
         if (!files.Commit(request.alsoWrites ? request.alsoWrites(result) : std::vector<AlsoWritten>()))
-            return MarkFailed(result, files, request.nextEntry);
+            return MarkFailed(result, files, nextEntry);
     }
     result.nextEntry = run.next();
     return result;

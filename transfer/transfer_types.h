@@ -88,6 +88,10 @@ struct TransferRequest {
     std::vector<CString> selectedIdentifiers;  // the selected source items, ascending list order
     OverwriteMode mode = OverwriteMode::Skip;
     int nextEntry = 0;  // g_nNextEntry
+    // With it, nextEntry is not used: the run takes the number of entries the target's list holds
+    // as it reads the target under its lock, which is what a caller that had read the list would
+    // give, without a read of it before the run.
+    bool nextEntryFromTarget = false;
     // How long the run waits for a project another run is changing before it gives up (Busy).
     std::chrono::milliseconds lockWait = store::kProjectLockTimeout;
     // Keep every text read, for a report that shows them all: the source's texts of an added

@@ -1,6 +1,7 @@
 // check and copy read a target's entry list by one rule: an identifier check reports past the gap
-// is one copy skips as listed; one whose line is no entry (check: its text is unlisted) copy adds.
-// One table of "[Data]" sections, each identifier with what both must make of it.
+// is one copy skips as listed; one whose line is no entry (check: its text is unlisted) copy adds,
+// numbering new entries from the length of the list. One table of "[Data]" sections, each
+// identifier with what both must make of it, and the entry number copy goes on from.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,6 +21,7 @@ struct EntryListCase {
     const char* name;
     std::vector<std::string> dataLines;  // the target's [Data] section
     std::map<std::string, Read> identifiers;
+    int nextEntry;  // after the entries copy adds
 };
 
 void PrintTo(const EntryListCase& c, std::ostream* os)
@@ -79,6 +81,7 @@ TEST_P(CheckAndCopy, AgreeOnWhatTheTargetLists)
     const nlohmann::json copied = nlohmann::json::parse(copy.out);
     for (const auto& entry : copied.at("entries"))
         actions[entry.at("identifier").get<std::string>()] = entry.at("action").get<std::string>();
+    EXPECT_EQ(copied.at("nextEntry"), c.nextEntry);
 
     for (const auto& [identifier, read] : c.identifiers) {
         SCOPED_TRACE(identifier);
@@ -105,16 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EntryListCase{"NumberOfSixtyFourBits",
                       {"Entry0=A", "Entry2=C", "Entry18446744073709551615=B"},
-                      {{"A", Read::Listed}, {"B", Read::AfterGap}, {"C", Read::AfterGap}}},
+                      {{"A", Read::Listed}, {"B", Read::AfterGap}, {"C", Read::AfterGap}},
+                      1},
         EntryListCase{"NumberPastSixtyFourBits",
                       {"Entry0=A", "Entry99999999999999999999999999999999=B"},
-                      {{"A", Read::Listed}, {"B", Read::AfterGap}}},
+                      {{"A", Read::Listed}, {"B", Read::AfterGap}},
+                      1},
         EntryListCase{"LeadingZeros",
                       {"Entry0=A", "Entry01=B", "Entry00=C", "Entry1=D"},
-                      {{"A", Read::Listed}, {"B", Read::NoEntry}, {"C", Read::NoEntry}, {"D", Read::Listed}}},
+                      {{"A", Read::Listed}, {"B", Read::NoEntry}, {"C", Read::NoEntry}, {"D", Read::Listed}},
+                      4},
         EntryListCase{"PrefixInOtherCase",
                       {"entry0=A", "ENTRY1=B", "Entry3=C"},
-                      {{"A", Read::Listed}, {"B", Read::Listed}, {"C", Read::AfterGap}}},
+                      {{"A", Read::Listed}, {"B", Read::Listed}, {"C", Read::AfterGap}},
+                      2},
         EntryListCase{"SignsBlanksAndLetters",
                       {"Entry0=A", "Entry+1=B", "Entry-1=C", "Entry 1=D", "Entry1x=E", "Entry=F"},
                       {{"A", Read::Listed},
@@ -122,16 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
                        {"C", Read::NoEntry},
                        {"D", Read::NoEntry},
                        {"E", Read::NoEntry},
-                       {"F", Read::NoEntry}}},
+                       {"F", Read::NoEntry}},
+                      6},
         EntryListCase{
-            "GapOfAnEmptyValue", {"Entry0=A", "Entry1=", "Entry2=C"}, {{"A", Read::Listed}, {"C", Read::AfterGap}}},
+            "GapOfAnEmptyValue", {"Entry0=A", "Entry1=", "Entry2=C"}, {{"A", Read::Listed}, {"C", Read::AfterGap}}, 1},
         // The first line of a number decides it: one without '=' reads empty and hides the next.
         EntryListCase{"FirstLineOfANumberCounts",
                       {"Entry0=A", "Entry1", "Entry1=B", "Entry2=C", "Entry0=D"},
-                      {{"A", Read::Listed}, {"B", Read::NoEntry}, {"C", Read::AfterGap}, {"D", Read::NoEntry}}},
+                      {{"A", Read::Listed}, {"B", Read::NoEntry}, {"C", Read::AfterGap}, {"D", Read::NoEntry}},
+                      4},
         EntryListCase{"OutOfOrder",
                       {"Entry2=C", "Entry0=A", "Entry1=B", "Entry9=D"},
-                      {{"A", Read::Listed}, {"B", Read::Listed}, {"C", Read::Listed}, {"D", Read::AfterGap}}}),
+                      {{"A", Read::Listed}, {"B", Read::Listed}, {"C", Read::Listed}, {"D", Read::AfterGap}},
+                      3}),
     [](const testing::TestParamInfo<EntryListCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

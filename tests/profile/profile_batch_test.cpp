@@ -240,6 +240,7 @@ TEST(ProfileBatch, NumberedValuesOfAnyLengthComeByValue)
 // The pass in file order hands on what the pass by number does, each number once where its first
 // line stands: a repeated number, a line without '=' that hides later ones, numbers far past the
 // lines read and past a size_t. With an edit of the section held, it hands them on by number.
+// Either way it says how long the list is.
 TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
 {
     Document doc = Document::FromBytes("[Data]\nEntry3=C\nEntry0=A\nEntry3=X\nEntry7\nEntry7=Y\n"
@@ -247,9 +248,10 @@ TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
                                        "Entry18446744073709551615=X\nEntry100000000000000000000=X\nEntry5000000=F\n"
                                        "Entry1=B\nEntry5000000=X\n");
     using Seen = std::vector<std::pair<std::string, std::string>>;
-    const auto inFileOrder = [&doc] {
+    size_t listed = 0;
+    const auto inFileOrder = [&doc, &listed] {
         Seen seen;
-        doc.ForEachNumberedValueInFileOrder(
+        listed = doc.ForEachNumberedValueInFileOrder(
             "data", "Entry", [&seen](profile::EntryNumber n, std::string_view v) { seen.emplace_back(n.digits(), v); });
         return seen;
     };
@@ -259,6 +261,7 @@ TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
                                    {"100000000000000000000", "N"},
                                    {"5000000", "F"},
                                    {"1", "B"}}));
+    EXPECT_EQ(listed, 2u);
     ASSERT_TRUE(doc.Set("Data", "Entry3", "E"));
     ASSERT_TRUE(doc.Set("Data", "Entry2", "G"));
     EXPECT_EQ(inFileOrder(), (Seen{{"0", "A"},
@@ -268,6 +271,31 @@ TEST(ProfileBatch, NumberedValuesInFileOrderAreThoseByNumber)
                                    {"5000000", "F"},
                                    {"18446744073709551615", "M"},
                                    {"100000000000000000000", "N"}}));
+    EXPECT_EQ(listed, 4u);
+}
+
+// The length of the list the pass in file order gives is that of the listed values: up to the
+// first number that reads empty or has no line, its first line deciding, however the lines run.
+TEST(ProfileBatch, NumberedValuesInFileOrderCountTheList)
+{
+    const std::pair<std::string_view, size_t> cases[] = {
+        {"[Data]\nEntry0=A\nEntry1=B\nEntry2=C\n", 3},
+        {"[Data]\nEntry2=C\nEntry1=B\nEntry0=A\n", 3},
+        {"[Data]\nEntry1=B\nEntry3=D\nEntry0=A\n", 2},
+        {"[Data]\nEntry0=A\nEntry1=\nEntry1=B\nEntry2=C\n", 1},
+        {"[Data]\nEntry0=A\nEntry1\nEntry1=B\n", 1},
+        {"[Data]\nEntry1=B\nEntry0=A\nEntry1=\nEntry2=C\n", 3},
+        {"[Data]\nEntry00=A\nEntry0=A\n[Data]\nEntry1=B\n", 1},
+        {"[Data]\nEntry1=B\nEntry18446744073709551615=Z\n", 0},
+        {"[Other]\nEntry0=A\n", 0},
+    };
+    for (const auto& [text, expected] : cases) {
+        const Document doc = Document::FromBytes(std::string(text));
+        EXPECT_EQ(doc.ForEachNumberedValueInFileOrder("Data", "Entry", [](profile::EntryNumber, std::string_view) {}),
+                  expected)
+            << testing::PrintToString(std::string(text));
+        EXPECT_EQ(doc.ListedValues("Data", "Entry").size(), expected) << testing::PrintToString(std::string(text));
+    }
 }
 
 }  // namespace

@@ -287,6 +287,10 @@ TEST(ProfileReference, ReadsAndListsAgreeOnRandomFiles)
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
             ASSERT_EQ(NumberedValuesInFileOrder(doc, section), RefNumbered(bytes, section))
                 << "file " << testing::PrintToString(bytes) << " [" << section << "]";
+            ASSERT_EQ(
+                doc.ForEachNumberedValueInFileOrder(section, "Entry", [](profile::EntryNumber, std::string_view) {}),
+                RefList(bytes, {}, section, "Entry").size())
+                << "file " << testing::PrintToString(bytes) << " [" << section << "]";
         }
     }
 }
