@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build, the tests and the benchmarks need and the machine lacks.
-# Safe to run again: packages already present are left alone.
+# Safe to run again: packages already present are left alone. Runs as root (no sudo needed) or
+# as a user who may use sudo (scripts/apt-install.sh).
 set -euo pipefail
 
 packages=(
@@ -23,9 +24,5 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  bash "$(dirname "$0")/apt-install.sh" "${missing[@]}"
 fi

@@ -2,8 +2,9 @@
 // driving the real dialogs through the framework's modal hook:
 //   vellomar-render OUTDIR SOURCE_PROJECT TARGET_PROJECT
 // writes OUTDIR/main-dialog.png (both sides loaded, one source identifier selected, "Copy all
-// &languages" checked), OUTDIR/context-menu.png (the same with the source list's context menu
-// open), OUTDIR/progress-dialog.png (the progress of a long copy), OUTDIR/about-box.png,
+// &languages" unchecked as at start), OUTDIR/main-dialog-all-languages.png (the same with it
+// checked), OUTDIR/context-menu.png (that with the source list's context menu open),
+// OUTDIR/progress-dialog.png (the progress of a long copy), OUTDIR/about-box.png,
 // OUTDIR/overwrite-dialog.png and OUTDIR/overwrite-languages-dialog.png (the confirmation across
 // languages, for an identifier of the two projects whose texts differ in their shared languages).
 #include <QApplication>
@@ -124,7 +125,9 @@ int main(int argc, char** argv)
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::printf("%s"
                     "Renders the dialogs, driven over the two projects, to PNG files in OUTDIR:\n"
-                    "main-dialog.png, about-box.png, overwrite-dialog.png and\n"
+                    "main-dialog.png (\"Copy all languages\" unchecked, as at start),\n"
+                    "main-dialog-all-languages.png (checked), context-menu.png,\n"
+                    "progress-dialog.png, about-box.png, overwrite-dialog.png and\n"
                     "overwrite-languages-dialog.png. Runs on Qt's offscreen platform unless\n"
                     "QT_QPA_PLATFORM says otherwise.\n",
                     kUsage);
@@ -180,9 +183,10 @@ int main(int argc, char** argv)
                 if (list->Items().Count() > 3)
                     list->setCurrentIndex(list->Items().index(3));
             }
-            ControlOf<QCheckBox>(dialog, IDC_ALL_LANGUAGES)->click();
             dialog.Window()->activateWindow();
             ok = Save(dialog.Window(), out + "/main-dialog.png") && ok;
+            ControlOf<QCheckBox>(dialog, IDC_ALL_LANGUAGES)->click();
+            ok = Save(dialog.Window(), out + "/main-dialog-all-languages.png") && ok;
             // The source list's context menu, asked for with the right button on an item.
             if (auto* list = dynamic_cast<afx::ListBoxWidget*>(dialog.Window()->Control(IDC_SOURCE_STRINGS))) {
                 const QPoint at = list->visualRect(list->Items().index(5)).center();
