@@ -323,8 +323,9 @@ TEST(ProfileBatch, QuickHashKeepsLetterCaseTogetherAndEveryByteApart)
             other[at] = other[at] == '#' ? '$' : '#';
             EXPECT_NE(profile::NoCaseQuickHash(other), hash) << name << " at " << at;
         }
-        if (size > 0)
+        if (size > 0) {
             EXPECT_NE(profile::NoCaseQuickHash(name + '#'), hash) << name;
+        }
     }
 }
 
