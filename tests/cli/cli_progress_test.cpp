@@ -181,8 +181,9 @@ TEST_F(CliProgress, NoneWithJsonOrQuiet)
             RunWithErrorOnTerminal({"copy", fresh.Fixture("alpha"), fresh.Fixture("beta"), "--all", option});
         EXPECT_EQ(run.status, 0) << option << ": " << run.terminal;
         EXPECT_EQ(run.terminal, "") << option;
-        if (std::string(option) != "--json")
+        if (std::string(option) != "--json") {
             EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        }
     }
 }
 
