@@ -20,6 +20,7 @@
 #include "platform/fs/system_step.h"
 #include "res/resource.h"
 #include "store/project_journal.h"
+#include "tests/support/dialog_fixture.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/project_fixture.h"
@@ -60,23 +61,8 @@ struct Asked {
     std::string shownIdentifier, shownSource, shownTarget;
 };
 
-class CopyDialog : public ::testing::Test {
+class CopyDialog : public ui_test::DialogFixture<TestTransferDlg> {
 protected:
-    void SetUp() override { ui_test::EnsureApplication(); }
-
-    void Run(std::function<void()> body)
-    {
-        script.body = [body = std::move(body)](CDialog&) { body(); };
-        script.Run(dialog);
-    }
-    void Press(int id) { ui_test::Click(ControlOf<QPushButton>(dialog, id)); }
-    void LoadBoth()
-    {
-        script.folders.push_back(ws.source.dir().string());
-        Press(IDC_SET_SOURCE_DIR);
-        script.folders.push_back(ws.target.dir().string());
-        Press(IDC_SET_TARGET_DIR);
-    }
     QWidget* SourceList() { return dialog.GetDlgItem(IDC_SOURCE_STRINGS)->GetSafeHwnd(); }
     // Clicks the check box until it stands at `mode` (unchecked, checked, grayed).
     void SetMode(OverwriteMode mode)
@@ -112,10 +98,6 @@ protected:
         };
     }
 
-    Workspace ws;
-    CWinApp app;
-    TestTransferDlg dialog;
-    ui_test::ModalScript script;
     std::vector<Asked> asked;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/fs/folder_lock.h"
 #include "platform/fs/system_step.h"
 #include "res/resource.h"
+#include "tests/support/dialog_fixture.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/project_fixture.h"
 #include "ui/transfer_dlg.h"
@@ -58,9 +59,8 @@ std::string TextOf(afx::DialogWindow& window, int id)
     return dynamic_cast<afx::StaticText*>(window.Control(id))->Text().toStdString();
 }
 
-class CopyProgressTest : public ::testing::Test {
+class CopyProgressTest : public ui_test::DialogFixture<CTransferDlg> {
 protected:
-    void SetUp() override { ui_test::EnsureApplication(); }
     void TearDown() override { platform::fs::SetWriteFault({}); }
 
     // A source of `count` new identifiers and a target of one entry.
@@ -74,19 +74,6 @@ protected:
         }
         ws.source.Write(DefaultShl(comments), ValueShl(texts));
         ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
-    }
-    void Run(std::function<void()> body)
-    {
-        script.body = [body = std::move(body)](CDialog&) { body(); };
-        script.Run(dialog);
-    }
-    void Press(int id) { ui_test::Click(ControlOf<QPushButton>(dialog, id)); }
-    void LoadBoth()
-    {
-        script.folders.push_back(ws.source.dir().string());
-        Press(IDC_SET_SOURCE_DIR);
-        script.folders.push_back(ws.target.dir().string());
-        Press(IDC_SET_TARGET_DIR);
     }
     // ">>" over every source identifier, `atStep` told of each step of the file layer meanwhile
     // (after what it showed is recorded).
@@ -129,10 +116,6 @@ protected:
         return texts;
     }
 
-    Workspace ws;
-    CWinApp app;
-    CTransferDlg dialog;
-    ui_test::ModalScript script;
     std::vector<Seen> steps;
 };
 

@@ -8,6 +8,7 @@
 
 #include "res/resource.h"
 #include "store/project_journal.h"
+#include "tests/support/dialog_fixture.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/project_fixture.h"
 #include "ui/transfer_dlg.h"
@@ -23,37 +24,19 @@ using ui_test::ClickItem;
 using ui_test::ControlOf;
 namespace fs = std::filesystem;
 
-class UntrustedDialog : public ::testing::Test {
+class UntrustedDialog : public ui_test::DialogFixture<CTransferDlg> {
 protected:
     void SetUp() override
     {
-        ui_test::EnsureApplication();
+        DialogFixture::SetUp();
         ws.source.Write(DefaultShl({{"IDS_NEW1", "first new"}}), ValueShl({{"IDS_NEW1", "New one"}}));
         ws.target.Write(DefaultShl({{"T0", "c0"}}), ValueShl({{"T0", "zero"}}));
-    }
-    void Run(std::function<void()> body)
-    {
-        script.body = [body = std::move(body)](CDialog&) { body(); };
-        script.Run(dialog);
-    }
-    void Press(int id) { ui_test::Click(ControlOf<QPushButton>(dialog, id)); }
-    void LoadBoth()
-    {
-        script.folders.push_back(ws.source.dir().string());
-        Press(IDC_SET_SOURCE_DIR);
-        script.folders.push_back(ws.target.dir().string());
-        Press(IDC_SET_TARGET_DIR);
     }
     void CopyTheFirst()
     {
         ClickItem(dialog.GetDlgItem(IDC_SOURCE_STRINGS)->GetSafeHwnd(), 0);
         Press(IDC_COPY);
     }
-
-    Workspace ws;
-    CWinApp app;
-    CTransferDlg dialog;
-    ui_test::ModalScript script;
 };
 
 // No writes nothing and says why, naming the link; Yes writes through the link, which stays.
