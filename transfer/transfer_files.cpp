@@ -27,11 +27,11 @@ TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWritin
                                         i < request.sourceTables.size() ? request.sourceTables[i] : std::string());
             return true;
         }
-        if (!files.OpenTable(request.sourceDefaultFile, files.m_sourceDefault))
-            return false;
+        std::vector<TableToOpen> sourceTables{{request.sourceDefaultFile, files.m_sourceDefault}};
         for (size_t i = 0; i < request.languages.size(); ++i)
-            if (!files.OpenTable(request.languages[i].sourceValueFile, files.m_languages[i].source))
-                return false;
+            sourceTables.push_back({request.languages[i].sourceValueFile, files.m_languages[i].source});
+        if (!files.OpenTables(sourceTables))
+            return false;
         std::vector<const TableFile*> sources{&files.m_sourceDefault};
         for (const Language& language : files.m_languages)
             sources.push_back(&language.source);
@@ -41,13 +41,15 @@ TransferFiles TransferFiles::Open(const TransferRequest& request, bool forWritin
                             ? files.OpenProjects(request.sourceDefaultFile, request.targetDefaultFile, forWriting,
                                                  request.lockWait, readSource)
                             : readSource() && files.OpenTarget(request.targetDefaultFile, forWriting, request.lockWait);
-    if (!opened ||
-        // An import reads only which identifiers the target lists: it writes no entry and no comment.
-        !files.OpenTable(request.targetDefaultFile, files.m_targetDefault, request.carried == Carried::TextsOfListed))
+    if (!opened)
         return files;
+    // An import reads only which identifiers the target lists: it writes no entry and no comment.
+    std::vector<TableToOpen> targetTables{
+        {request.targetDefaultFile, files.m_targetDefault, request.carried == Carried::TextsOfListed}};
     for (size_t i = 0; i < request.languages.size(); ++i)
-        if (!files.OpenTable(request.languages[i].targetValueFile, files.m_languages[i].target))
-            return files;
+        targetTables.push_back({request.languages[i].targetValueFile, files.m_languages[i].target});
+    if (!files.OpenTables(targetTables))
+        return files;
     const char* const changed = "it changed on disk since it was listed";
     if (request.targetDefaultVersion && !(files.m_targetDefault.stamp() == *request.targetDefaultVersion))
         files.Fail(TransferFailure::TargetChanged, request.targetDefaultFile, changed);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/fs/file_stamp.h"
+#include "platform/fs/reads_together.h"
 #include "transfer/source_files.h"
 
 using namespace store;
@@ -79,11 +80,35 @@ bool TransferRun::Opened(ProjectAccess access, const CString& file, const std::s
            Fail(failure, file, failure == TransferFailure::Busy ? std::string(kProjectBusy) : why);
 }
 
-bool TransferRun::OpenTable(const CString& path, TableFile& table, bool entryListOnly)
+namespace {
+
+bool Read(const CString& path, TableFile& table, bool entryListOnly, std::string& why)
 {
-    std::string why;
-    return (entryListOnly ? TableFile::OpenEntryList(path, table, &why) : TableFile::Open(path, table, &why)) ||
-           Fail(table.outOfMemory() ? TransferFailure::OutOfMemory : TransferFailure::Read, path, why);
+    return entryListOnly ? TableFile::OpenEntryList(path, table, &why) : TableFile::Open(path, table, &why);
+}
+
+}  // namespace
+
+bool TransferRun::OpenTables(const std::vector<TableToOpen>& tables)
+{
+    std::vector<std::string> why(tables.size());
+    std::vector<char> read(tables.size(), 0);
+    std::vector<std::function<void()>> reads;
+    reads.reserve(tables.size());
+    for (size_t i = 0; i < tables.size(); ++i)
+        reads.emplace_back(
+            [&, i] { read[i] = Read(tables[i].path, tables[i].table, tables[i].entryListOnly, why[i]); });
+    platform::fs::RunReadsTogether(reads);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (read[i])
+            continue;
+        for (size_t j = i + 1; j < tables.size(); ++j)
+            tables[j].table = TableFile();
+        const TableFile& failed = tables[i].table;
+        return Fail(failed.outOfMemory() ? TransferFailure::OutOfMemory : TransferFailure::Read, tables[i].path,
+                    std::move(why[i]));
+    }
+    return true;
 }
 
 bool TransferRun::SourcesExist(const std::vector<const TableFile*>& sources)

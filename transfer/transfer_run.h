@@ -39,9 +39,17 @@ protected:
     // The second half of OpenProjects alone, for a source that is no project (held in memory).
     bool OpenTarget(const CString& targetDefaultFile, bool forWriting, std::chrono::milliseconds wait);
 
-    // Reads `path` into `table` (with `entryListOnly` only as far as its entry list, see
-    // store::TableFile::OpenEntryList); false, with the run failed (Read), when it cannot be read.
-    bool OpenTable(const CString& path, store::TableFile& table, bool entryListOnly = false);
+    // A table to read: `path` into `table`, with `entryListOnly` only as far as its entry list
+    // (see store::TableFile::OpenEntryList).
+    struct TableToOpen {
+        const CString& path;
+        store::TableFile& table;
+        bool entryListOnly = false;
+    };
+    // Reads each of `tables`, all at once (platform::fs::RunReadsTogether). false, with the run
+    // failed (Read, or OutOfMemory) for the first of them in order that cannot be read; the tables
+    // after that one are left empty, as reading them one by one would have left them.
+    bool OpenTables(const std::vector<TableToOpen>& tables);
     // Fails the run (Read) when one of `sources` does not exist: a missing source reads as empty,
     // and its texts would overwrite the target's with nothing.
     bool SourcesExist(const std::vector<const store::TableFile*>& sources);

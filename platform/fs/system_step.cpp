@@ -23,4 +23,9 @@ int FaultAt(WriteStep step)
     return hook ? hook(step) : 0;
 }
 
+bool FaultSeamSet()
+{
+    return static_cast<bool>(FaultHook());
+}
+
 }  // namespace platform::fs

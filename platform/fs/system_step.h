@@ -36,6 +36,8 @@ void SetWriteFault(std::function<int(WriteStep)> fault);
 
 // What the seam says about `step`: 0 to go on, else the errno the step fails with.
 int FaultAt(WriteStep step);
+// Whether a test has set the seam (its steps are then to be taken in one order).
+bool FaultSeamSet();
 
 // Runs `call` (a system call returning -1 with errno on failure) as `step`: the seam first, and
 // the call again for as long as it is interrupted.

@@ -385,6 +385,54 @@ INSTANTIATE_TEST_SUITE_P(Files, OneFileFails,
                              return name;
                          });
 
+// Several files that cannot be read (each a folder in a file's place), though all of a side are
+// read at once: the run names the first of them as it reads them, the source before the target,
+// "Default.shl" before the languages; nothing is written.
+struct UnreadableCase {
+    const char* name;
+    std::vector<std::string> unreadable;  // under the projects' folder
+    const char* named;
+};
+
+class SeveralUnreadable : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(SeveralUnreadable, TheFirstInOrderIsNamed)
+{
+    Projects projects;
+    const fs::path root = fs::path(projects.Path("trio")).parent_path();
+    for (const std::string& file : GetParam().unreadable) {
+        const fs::path path = root / file;
+        fs::remove(path);
+        fs::create_directory(path);
+    }
+    const auto before = Files(projects.Tables("duo"));
+    const TransferResult result = RunTransfer(projects.Request("trio", "duo", OverwriteMode::Overwrite), {});
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.failure, TransferFailure::Read);
+    EXPECT_EQ(fs::path(result.failedFile.str()), root / GetParam().named);
+    EXPECT_EQ(Files(projects.Tables("duo")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SeveralUnreadable,
+    ::testing::Values(
+        UnreadableCase{"SourceDefaultAndText",
+                       {"trio/String Tables/0009-English/value.shl", "trio/String Tables/Default.shl"},
+                       "trio/String Tables/Default.shl"},
+        UnreadableCase{"TwoSourceTexts",
+                       {"trio/String Tables/0009-English/value.shl", "trio/String Tables/0007-German/value.shl"},
+                       "trio/String Tables/0007-German/value.shl"},
+        UnreadableCase{"TargetDefaultAndText",
+                       {"duo/String Tables/0009-english/value.shl", "duo/String Tables/Default.shl"},
+                       "duo/String Tables/Default.shl"},
+        UnreadableCase{"TwoTargetTexts",
+                       {"duo/String Tables/0009-english/value.shl", "duo/String Tables/0007-German/value.shl"},
+                       "duo/String Tables/0007-German/value.shl"},
+        UnreadableCase{"TargetAndSource",
+                       {"duo/String Tables/Default.shl", "trio/String Tables/0009-English/value.shl"},
+                       "trio/String Tables/0009-English/value.shl"}),
+    CaseName{});
+
 TEST(AcrossLanguagesNone, NoSharedLanguageDoesNothing)
 {
     Projects projects;
