@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/byte_scan.h"
+#include "platform/checked.h"
 #include "platform/cstring.h"
 
 namespace profile {
@@ -115,7 +116,7 @@ void NoCaseIndex::Rehash(size_t slotCount)
 
 void NoCaseIndex::MakeRoomFor(size_t count)
 {
-    const size_t needed = m_entries.size() + count;
+    const size_t needed = size() + count;
     if (needed * 2 <= m_slots.size())
         return;
     size_t slots = m_slots.empty() ? kMinSlots : m_slots.size();
@@ -126,9 +127,12 @@ void NoCaseIndex::MakeRoomFor(size_t count)
 
 void NoCaseIndex::Reserve(size_t count)
 {
-    m_entries.reserve(count);
-    if (count > m_entries.size())
-        MakeRoomFor(count - m_entries.size());
+    if (m_names)
+        m_values.reserve(count);
+    else
+        m_entries.reserve(count);
+    if (count > size())
+        MakeRoomFor(count - size());
 }
 
 bool NoCaseIndex::InsertTagged(std::uint32_t tag, std::string_view name, size_t value)
@@ -136,12 +140,19 @@ bool NoCaseIndex::InsertTagged(std::uint32_t tag, std::string_view name, size_t 
     const size_t mask = m_slots.size() - 1;
     size_t at = tag & mask;
     while (m_slots[at].tag != 0) {
-        if (m_slots[at].tag == tag && EqualsNoCase(m_entries[m_slots[at].entry].name, name))
+        if (m_slots[at].tag == tag && EqualsNoCase(NameOf(m_slots[at].entry), name))
             return false;
         at = (at + 1) & mask;
     }
-    m_slots[at] = {tag, static_cast<std::uint32_t>(m_entries.size())};
-    m_entries.push_back({name, value});
+    m_slots[at] = {tag, static_cast<std::uint32_t>(size())};
+    if (m_names) {
+        platform::Require(value < m_names->size() && (*m_names)[value].data() == name.data() &&
+                              (*m_names)[value].size() == name.size(),
+                          "a name of an index over a list is the list's own");
+        m_values.push_back(value);
+    } else {
+        m_entries.push_back({name, value});
+    }
     return true;
 }
 
@@ -182,11 +193,9 @@ const size_t* NoCaseIndex::Find(std::string_view name, std::uint64_t hash) const
         return nullptr;
     const std::uint32_t tag = TagOf(hash);
     const size_t mask = m_slots.size() - 1;
-    for (size_t at = tag & mask; m_slots[at].tag != 0; at = (at + 1) & mask) {
-        const Entry& entry = m_entries[m_slots[at].entry];
-        if (m_slots[at].tag == tag && EqualsNoCase(entry.name, name))
-            return &entry.value;
-    }
+    for (size_t at = tag & mask; m_slots[at].tag != 0; at = (at + 1) & mask)
+        if (m_slots[at].tag == tag && EqualsNoCase(NameOf(m_slots[at].entry), name))
+            return ValueOf(m_slots[at].entry);
     return nullptr;
 }
 
@@ -203,7 +212,7 @@ void NoCaseIndex::FindAll(const std::string_view* names, size_t count, const siz
     constexpr size_t kAhead = 16;
     const size_t mask = m_slots.size() - 1;
     std::uint64_t ahead[kAhead];
-    const Entry* entries[kAhead];
+    std::int64_t entries[kAhead];  // -1: none
     for (size_t base = 0; base < count; base += kAhead) {
         const size_t n = count - base < kAhead ? count - base : kAhead;
         for (size_t i = 0; i < n; ++i) {
@@ -212,13 +221,13 @@ void NoCaseIndex::FindAll(const std::string_view* names, size_t count, const siz
         }
         for (size_t i = 0; i < n; ++i) {
             const Slot& home = m_slots[TagOf(ahead[i]) & mask];
-            entries[i] = home.tag == TagOf(ahead[i]) ? &m_entries[home.entry] : nullptr;
-            if (entries[i])
-                __builtin_prefetch(entries[i]);
+            entries[i] = home.tag == TagOf(ahead[i]) ? std::int64_t{home.entry} : -1;
+            if (entries[i] >= 0)
+                __builtin_prefetch(ValueOf(home.entry));
         }
         for (size_t i = 0; i < n; ++i)
-            if (entries[i])
-                __builtin_prefetch(entries[i]->name.data());
+            if (entries[i] >= 0)
+                __builtin_prefetch(NameOf(static_cast<std::uint32_t>(entries[i])).data());
         for (size_t i = 0; i < n; ++i)
             found[base + i] = Find(names[base + i], ahead[i]);
     }

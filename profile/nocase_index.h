@@ -26,6 +26,12 @@ struct NamedValue {
 
 class NoCaseIndex {
 public:
+    NoCaseIndex() = default;
+    // An index of names the caller already holds in `names`, which must outlive it: each name
+    // inserted is names[value], so that the index keeps only the value of each (8 bytes a name
+    // instead of 24). Checked builds stop at an insert that breaks this.
+    explicit NoCaseIndex(const std::vector<std::string_view>* names) : m_names(names) {}
+
     // Adds `name` -> `value` unless the name (in any letter case) is already there.
     // Returns false when it was there; the first value stays.
     bool Insert(std::string_view name, size_t value);
@@ -43,7 +49,7 @@ public:
                  const std::uint64_t* hashes = nullptr) const;
     // Room for `count` names without growing.
     void Reserve(size_t count);
-    size_t size() const { return m_entries.size(); }
+    size_t size() const { return m_names ? m_values.size() : m_entries.size(); }
 
 private:
     struct Entry {
@@ -59,8 +65,15 @@ private:
     void Rehash(size_t slotCount);
     void MakeRoomFor(size_t count);
     bool InsertTagged(std::uint32_t tag, std::string_view name, size_t value);
+    std::string_view NameOf(std::uint32_t entry) const
+    {
+        return m_names ? (*m_names)[m_values[entry]] : m_entries[entry].name;
+    }
+    const size_t* ValueOf(std::uint32_t entry) const { return m_names ? &m_values[entry] : &m_entries[entry].value; }
 
-    std::vector<Entry> m_entries;
+    const std::vector<std::string_view>* m_names = nullptr;
+    std::vector<Entry> m_entries;  // without m_names
+    std::vector<size_t> m_values;  // with m_names
     std::vector<Slot> m_slots;
 };
 

@@ -108,12 +108,16 @@ std::string Entry(std::size_t n)
 
 // What "Default.shl" gives every language's check.
 struct EntryList {
+    EntryList() = default;
+    EntryList(const EntryList&) = delete;  // the index holds the address of the list
+    EntryList& operator=(const EntryList&) = delete;
+
     profile::Document document;            // "Default.shl" as read; the views point into it
     std::vector<std::string_view> listed;  // the entry list, as the store lists it
     // Per entry: look for its text (not unstorable, not a repeat). Bytes rather than bits: it is
     // asked for every line of every language.
     std::vector<std::uint8_t> checkText;
-    profile::NoCaseIndex listedIndex;  // of the entries whose text is looked for
+    profile::NoCaseIndex listedIndex{&listed};  // of the entries whose text is looked for, by position
     std::vector<std::string_view> afterGap;
     profile::NoCaseIndex afterGapIndex;
     bool known = true;  // false: "Default.shl" could not be read, so no text can be called unlisted
@@ -206,12 +210,33 @@ void Checker::CheckDefault()
         std::string_view value;
     };
     std::vector<Late> late;
-    e.document.ForEachNumberedValue(kDataSection, kEntryPrefix, [&](profile::EntryNumber n, std::string_view value) {
+    const auto take = [&](profile::EntryNumber n, std::string_view value) {
         if (late.empty() && n.Value() == e.listed.size())
             e.listed.push_back(value);
         else
             late.push_back({std::string(n.digits()), value});
-    });
+    };
+    // Read in file order, which in a file whose numbers ascend is their order too and holds no
+    // list of every entry to sort (32 MB at a million); numbers out of order are read again by
+    // number.
+    bool ascending = true;
+    std::string last;
+    e.document.ForEachNumberedValueInFileOrder(kDataSection, kEntryPrefix,
+                                               [&](profile::EntryNumber n, std::string_view value) {
+                                                   if (!ascending)
+                                                       return;
+                                                   if (!last.empty() && !(profile::EntryNumber(last) < n)) {
+                                                       ascending = false;
+                                                       return;
+                                                   }
+                                                   last.assign(n.digits());
+                                                   take(n, value);
+                                               });
+    if (!ascending) {
+        e.listed.clear();
+        late.clear();
+        e.document.ForEachNumberedValue(kDataSection, kEntryPrefix, take);
+    }
     const std::string count = std::to_string(e.listed.size());
     m_result.identifiers = e.listed.size();
 

@@ -304,6 +304,49 @@ TEST(ProfileBatch, NumberedValuesInFileOrderCountTheList)
 // The quick hash decides which names a pass may skip: a name in another letter case must never
 // be told apart from the one asked for, and a name that differs in any byte (other than in its
 // 0x20 bit) should be, wherever that byte stands.
+// An index over the caller's list answers as an index holding its own names: the first of a
+// name in any letter case kept, every name found through growing and through FindAll's batches.
+TEST(ProfileBatch, AnIndexOverAListAnswersAsOneOfItsOwn)
+{
+    std::vector<std::string> spelled;
+    for (int i = 0; i < 3000; ++i)
+        spelled.push_back("IDS_NAME_" + std::to_string(i % 1000) + (i % 3 == 0 ? "" : "_x"));
+    spelled.push_back("ids_name_7");  // the same as the eighth, in other letter case
+    std::vector<std::string_view> list(spelled.begin(), spelled.end());
+    profile::NoCaseIndex own;
+    profile::NoCaseIndex over(&list);
+    {
+        profile::BatchedInserts batched(&over);
+        for (size_t i = 0; i < list.size(); ++i) {
+            own.Insert(list[i], i);
+            if (i < list.size() / 2) {
+                batched.Add(list[i], i);
+                continue;
+            }
+            batched.Flush();  // the batch's last names go in before the ones inserted singly
+            over.Insert(list[i], i);
+        }
+    }
+    ASSERT_EQ(over.size(), own.size());
+    EXPECT_LT(own.size(), list.size());
+    std::vector<std::string> asked{"IDS_NAME_7", "Ids_Name_999_X", "IDS_NAME_1000", "", "IDS_NAME_"};
+    for (const std::string& name : spelled)
+        asked.push_back(name);
+    std::vector<std::string_view> names(asked.begin(), asked.end());
+    std::vector<const size_t*> found(names.size());
+    over.FindAll(names.data(), names.size(), found.data());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const size_t* expected = own.Find(names[i]);
+        const size_t* got = over.Find(names[i]);
+        ASSERT_EQ(got != nullptr, expected != nullptr) << names[i];
+        ASSERT_EQ(found[i] != nullptr, expected != nullptr) << names[i];
+        if (expected) {
+            EXPECT_EQ(*got, *expected) << names[i];
+            EXPECT_EQ(*found[i], *expected) << names[i];
+        }
+    }
+}
+
 TEST(ProfileBatch, QuickHashKeepsLetterCaseTogetherAndEveryByteApart)
 {
     const std::string base = "Ids_String_0123456789_Abcdefghijklmnopqrstuvwxyz";

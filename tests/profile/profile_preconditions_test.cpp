@@ -4,9 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/checked.h"
 #include "profile/in_order_reader.h"
+#include "profile/nocase_index.h"
 #include "profile/profile.h"
 
 namespace {
@@ -68,6 +70,24 @@ TEST_F(Preconditions, AppendedLinesAreNewOnceAndWritable)
     EXPECT_DEATH(write({"", {}, sections({"IDS_C", "IDS_C"})}), "an appended section is given once");
     // What the promises allow goes through.
     write({"Data", keys({{"IDS_C", "x"}}), sections({"IDS_C"})});
+}
+
+TEST_F(Preconditions, AnIndexOverAListIsGivenTheListsOwnNames)
+{
+    const std::vector<std::string_view> list{"IDS_A", "IDS_B"};
+    const std::string copy = "IDS_B";
+    EXPECT_DEATH(
+        {
+            profile::NoCaseIndex index(&list);
+            index.Insert(copy, 1);
+        },
+        "a name of an index over a list is the list's own");
+    EXPECT_DEATH(
+        {
+            profile::NoCaseIndex index(&list);
+            index.Insert(list[0], 2);
+        },
+        "a name of an index over a list is the list's own");
 }
 
 }  // namespace
