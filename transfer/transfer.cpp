@@ -251,6 +251,40 @@ bool EntryRun::Texts(size_t i, bool listed)
     return !(overwritten || added) || m_files.OverwriteTexts(Identifier(i), m_written);
 }
 
+// The positions EntryRun::Decide reads from the sources, as far as they are known before it
+// runs: an entry added or overwritten reads the comment and every text; one asked about reads
+// every text, and the comment only when the answer is to overwrite, which a plan never gives; the
+// import's texts of a listed entry read every text.
+TransferFiles::SourceAsks SourceAsksOf(const TransferRequest& request, const std::vector<bool>& listed, bool plan)
+{
+    TransferFiles::SourceAsks asks;
+    asks.comments.resize(listed.size());
+    asks.texts.resize(listed.size());
+    bool commentsKnown = true;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (request.carried == Carried::TextsOfListed) {
+            asks.texts[i] = listed[i];
+            continue;
+        }
+        switch (StepFor(listed[i], request.mode)) {
+        case TransferStep::AddNewEntry:
+        case TransferStep::OverwriteEntry:
+            asks.comments[i] = true;
+            asks.texts[i] = true;
+            break;
+        case TransferStep::Ask:
+            asks.texts[i] = true;
+            commentsKnown = commentsKnown && plan;
+            break;
+        case TransferStep::Skip:
+            break;
+        }
+    }
+    if (!commentsKnown)
+        asks.comments.clear();
+    return asks;
+}
+
 // The request's observer, or one that watches nothing and always goes on.
 class Watch {
 public:
@@ -291,6 +325,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     const int nextEntry = request.nextEntryFromTarget ? static_cast<int>(targetListed) : request.nextEntry;
     result.nextEntry = nextEntry;
     files.Expect(selected, std::move(repeated), nextEntry);
+    files.RunPassesAhead(SourceAsksOf(request, listed, ask == nullptr), request.readsAheadFrom);
     result.entries.reserve(selected.size());
     result.languageActions.reserve(selected.size() * request.languages.size());
 

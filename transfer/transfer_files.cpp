@@ -114,21 +114,41 @@ SourceReads::Read TransferFiles::SourceValue(size_t language, const CString& ide
     return SourceFrom(files.source, SourceReads::Part::Text, files.texts, identifier);
 }
 
+const profile::NameFilter& TransferFiles::SelectionFilter::Get()
+{
+    std::call_once(m_made, [this] {
+        m_filter.emplace(m_names.size());
+        for (const CString& name : m_names)
+            m_filter->Add(profile::NoCaseQuickHash(name.view()));
+    });
+    return *m_filter;
+}
+
 profile::MayBeAsked TransferFiles::MayBeAsked()
 {
-    return [this](std::string_view name) {
+    if (!m_askable)
+        m_askable = std::make_shared<SelectionFilter>(*m_selection);
+    return [filter = m_askable, passed = size_t{0}](std::string_view name) mutable {
         // A selection read in the file's order goes by few names unasked, and keeps each; one that
         // picks a few from many goes by a great many, and keeps only those the selection may name.
         constexpr size_t kKeptUnfiltered = 64;
-        if (!m_askable) {
-            if (++m_passedUnfiltered <= kKeptUnfiltered)
-                return true;
-            m_askable.emplace(m_selection->size());
-            for (const CString& identifier : *m_selection)
-                m_askable->Add(profile::NoCaseQuickHash(identifier.view()));
+        if (passed < kKeptUnfiltered) {
+            ++passed;
+            return true;
         }
-        return m_askable->MayHold(profile::NoCaseQuickHash(name));
+        return filter->Get().MayHold(profile::NoCaseQuickHash(name));
     };
+}
+
+void TransferFiles::RunPassesAhead(const SourceAsks& asks, size_t fromBytes)
+{
+    const auto ahead = [fromBytes](SourcePass& pass, const TableFile& file, const std::vector<bool>& planned) {
+        if (pass.reads && !planned.empty() && file.textAsRead().size() >= fromBytes)
+            pass.reads->RunAhead(planned);
+    };
+    ahead(m_comments, m_sourceDefault, asks.comments);
+    for (Language& language : m_languages)
+        ahead(language.texts, language.source, asks.texts);
 }
 
 bool TransferFiles::SourceHasText(size_t language, const CString& identifier)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,9 +34,9 @@ public:
     static TransferFiles Open(const TransferRequest& request, bool forWriting = true);
 
     // false once a file could not be read, an edit was refused or the commit failed.
-    using TransferRun::KeepForUndo;
     using TransferRun::failedFile;
     using TransferRun::failure;
+    using TransferRun::KeepForUndo;
     using TransferRun::ok;
     using TransferRun::reason;
 
@@ -44,6 +46,17 @@ public:
     // and each read of an identifier is of one of them. `repeated` tells for each whether one
     // before it is the same, letter case aside (see WhichInTarget).
     void Expect(const std::vector<CString>& identifiers, std::vector<bool> repeated, int firstEntry);
+    // The positions of the announced selection the run will read from the sources, when known
+    // before it starts (empty: not known): a position is marked when the run reads the source's
+    // comment (`comments`) or its texts in every language (`texts`) for it.
+    struct SourceAsks {
+        std::vector<bool> comments;
+        std::vector<bool> texts;
+    };
+    // After Expect: each source pass whose positions `asks` knows and whose file holds at least
+    // `fromBytes` runs ahead in a worker thread (see SourceReads::RunAhead); the answers, and so
+    // everything written, are those of the passes made as the run asks.
+    void RunPassesAhead(const SourceAsks& asks, size_t fromBytes);
 
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
     const store::TableFile& TargetDefault() const { return m_targetDefault; }
@@ -114,9 +127,20 @@ private:
     SourceReads::Read SourceFrom(const store::TableFile& file, SourceReads::Part part, SourcePass& pass,
                                  const CString& identifier);
     // For the passes: whether a name may be one of the selection's (a filter made of it, once the
-    // passes have gone by more than a few names unasked). The selection's names are the only ones
-    // a pass is asked for.
+    // pass has gone by more than a few names unasked). The selection's names are the only ones a
+    // pass is asked for. Each pass gets its own; they may be called from several threads.
     profile::MayBeAsked MayBeAsked();
+    // The selection's names as a filter, made by the first pass that needs it.
+    class SelectionFilter {
+    public:
+        explicit SelectionFilter(const std::vector<CString>& names) : m_names(names) {}
+        const profile::NameFilter& Get();
+
+    private:
+        const std::vector<CString>& m_names;
+        std::once_flag m_made;
+        std::optional<profile::NameFilter> m_filter;
+    };
     // The position of `identifier` in the announced selection, when it is one of its items.
     std::optional<std::uint32_t> SelectionPosition(const CString& identifier) const;
     // Takes `identifier` as entry `n` (a new key) among the appended entries when it can be
@@ -148,9 +172,8 @@ private:
     SourcePass m_comments;
     std::vector<Language> m_languages;
 
-    std::vector<bool> m_repeated;                  // by selection position: a name given before, in any case
-    std::optional<profile::NameFilter> m_askable;  // the selection's names (see MayBeAsked)
-    size_t m_passedUnfiltered = 0;
+    std::vector<bool> m_repeated;                // by selection position: a name given before, in any case
+    std::shared_ptr<SelectionFilter> m_askable;  // the selection's names (see MayBeAsked)
     // Scratch of one entry, kept so that a million entries make no vectors each.
     std::vector<SourceReads::Read> m_reads;
     CString m_comment;

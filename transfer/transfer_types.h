@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/checked.h"
 #include "platform/cstring.h"
 #include "platform/fs/file_stamp.h"
 #include "store/project_transaction.h"
@@ -69,6 +70,12 @@ struct UndoOrigin {
     store::UndoSource source;  // its path "" for the source project's folder
 };
 
+// Below this, the thread a source file's pass would run in costs more than the scan it takes
+// off the run (measured with bench/cli_bench's copies). Debug and sanitizer builds run every pass
+// they can ahead, so that each test there checks the positions a run announces against those it
+// asks (see SourceReads::RunAhead).
+inline constexpr size_t kReadsAheadFrom = platform::kChecked ? 0 : size_t{1} << 20;
+
 struct TransferRequest {
     CString sourceDefaultFile;
     CString targetDefaultFile;
@@ -94,6 +101,9 @@ struct TransferRequest {
     bool nextEntryFromTarget = false;
     // How long the run waits for a project another run is changing before it gives up (Busy).
     std::chrono::milliseconds lockWait = store::kProjectLockTimeout;
+    // Source files of at least this many bytes are read in worker threads ahead of the run's
+    // decisions (see transfer/pass_ahead.h); what is read and written is the same either way.
+    size_t readsAheadFrom = kReadsAheadFrom;
     // Keep every text read, for a report that shows them all: the source's texts of an added
     // entry and both texts of an unchanged one too (otherwise only those an overwrite or a
     // question compared).
