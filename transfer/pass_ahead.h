@@ -48,10 +48,13 @@ public:
 
 private:
     void Work(const MakePass& makePass);
-    // Worker: waits until the window has room for answer `made`; false when stopped.
-    bool WaitForRoom(size_t made);
+    // Worker: waits until the window has room for answer `made` once the run has taken up to
+    // *takenSeen (updated); false when stopped.
+    bool WaitForRoom(size_t made, size_t* takenSeen);
     // Worker: makes `made` answers visible and wakes the run when it waits for them.
     void Publish(size_t made, bool last);
+    // Run: makes its takes visible and wakes the worker when it waits for room.
+    void PublishTaken();
     // Run: waits until answer `taken` is made (or the worker has ended).
     void WaitForAnswer(size_t taken);
     // Wakes whichever side waits on m_changed.
@@ -61,25 +64,34 @@ private:
     const std::vector<bool> m_planned;
     const size_t m_total;                        // planned positions
     std::vector<profile::InOrderAnswer> m_ring;  // answer k at k % size
+    const size_t m_batch;                        // answers published, and waited for, at once
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::atomic<size_t> m_made{0};    // answers in the ring so far, counted from the first
-    std::atomic<size_t> m_taken{0};   // answers the run has taken
-    std::atomic<size_t> m_wanted{0};  // the run waits until this many are made
-    std::atomic<size_t> m_roomAt{0};  // the worker waits until this many are taken
-    std::atomic<bool> m_runWaits{false};
-    std::atomic<bool> m_workerWaits{false};
-    std::atomic<bool> m_workerDone{false};
-    std::atomic<bool> m_stop{false};
-    std::exception_ptr m_failure;  // thrown by the read of answer m_failedAt (set before it is made)
-    std::atomic<size_t> m_failedAt{SIZE_MAX};
+    // What each side writes lies apart from what the other writes, so that neither's writes
+    // move the other's cache line. Each side publishes its count every batch, and before it
+    // waits for the other.
+    struct alignas(64) WorkerSide {
+        std::atomic<size_t> made{0};    // answers in the ring so far, counted from the first
+        std::atomic<size_t> roomAt{0};  // while waiting: until this many are taken
+        std::atomic<bool> waits{false};
+        std::atomic<bool> done{false};
+        std::atomic<size_t> failedAt{SIZE_MAX};  // the answer whose read threw m_failure
+    } m_worker;
+    struct alignas(64) RunSide {
+        std::atomic<size_t> taken{0};   // answers the run has taken
+        std::atomic<size_t> wanted{0};  // while waiting: until this many are made
+        std::atomic<bool> waits{false};
+        std::atomic<bool> stop{false};
+    } m_run;
+    std::exception_ptr m_failure;  // set before answer m_worker.failedAt is made
 
-    // The run's side: its own copies, so that it reads the shared counters only when these run out.
-    size_t m_madeSeen = 0;
+    // The run's own counts: the shared ones are read and written only when these call for it.
+    alignas(64) size_t m_madeSeen = 0;
+    size_t m_taken = 0;
     size_t m_nextPlanned = 0;
 
-    std::thread m_worker;  // last: started when every member above is ready
+    std::thread m_thread;  // last: started when every member above is ready
 };
 
 }  // namespace transfer

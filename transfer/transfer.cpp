@@ -325,7 +325,7 @@ TransferResult Execute(const TransferRequest& request, const AskOverwrite* ask)
     const int nextEntry = request.nextEntryFromTarget ? static_cast<int>(targetListed) : request.nextEntry;
     result.nextEntry = nextEntry;
     files.Expect(selected, std::move(repeated), nextEntry);
-    files.RunPassesAhead(SourceAsksOf(request, listed, ask == nullptr), request.readsAheadFrom);
+    files.RunPassesAhead(SourceAsksOf(request, listed, ask == nullptr), request.readsAhead);
     result.entries.reserve(selected.size());
     result.languageActions.reserve(selected.size() * request.languages.size());
 

@@ -140,10 +140,12 @@ profile::MayBeAsked TransferFiles::MayBeAsked()
     };
 }
 
-void TransferFiles::RunPassesAhead(const SourceAsks& asks, size_t fromBytes)
+void TransferFiles::RunPassesAhead(const SourceAsks& asks, const ReadsAhead& when)
 {
-    const auto ahead = [fromBytes](SourcePass& pass, const TableFile& file, const std::vector<bool>& planned) {
-        if (pass.reads && !planned.empty() && file.textAsRead().size() >= fromBytes)
+    const auto ahead = [&when](SourcePass& pass, const TableFile& file, const std::vector<bool>& planned) {
+        const size_t bytes = file.textAsRead().size();
+        const size_t asked = static_cast<size_t>(std::count(planned.begin(), planned.end(), true));
+        if (pass.reads && asked > 0 && bytes >= when.fromBytes && bytes / asked >= when.bytesPerAsk)
             pass.reads->RunAhead(planned);
     };
     ahead(m_comments, m_sourceDefault, asks.comments);

@@ -53,10 +53,10 @@ public:
         std::vector<bool> comments;
         std::vector<bool> texts;
     };
-    // After Expect: each source pass whose positions `asks` knows and whose file holds at least
-    // `fromBytes` runs ahead in a worker thread (see SourceReads::RunAhead); the answers, and so
-    // everything written, are those of the passes made as the run asks.
-    void RunPassesAhead(const SourceAsks& asks, size_t fromBytes);
+    // After Expect: each source pass whose positions `asks` knows and whose file `when` picks
+    // runs ahead in a worker thread (see SourceReads::RunAhead); the answers, and so everything
+    // written, are those of the passes made as the run asks.
+    void RunPassesAhead(const SourceAsks& asks, const ReadsAhead& when);
 
     // The target's "Default.shl" as read, for what the run must know of it beyond one entry.
     const store::TableFile& TargetDefault() const { return m_targetDefault; }

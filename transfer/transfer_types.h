@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,11 +71,19 @@ struct UndoOrigin {
     store::UndoSource source;  // its path "" for the source project's folder
 };
 
-// Below this, the thread a source file's pass would run in costs more than the scan it takes
-// off the run (measured with bench/cli_bench's copies). Debug and sanitizer builds run every pass
-// they can ahead, so that each test there checks the positions a run announces against those it
-// asks (see SourceReads::RunAhead).
-inline constexpr size_t kReadsAheadFrom = platform::kChecked ? 0 : size_t{1} << 20;
+// When the pass over a source file runs in a worker thread ahead of the run's decisions (see
+// transfer/pass_ahead.h): when the file holds at least `fromBytes`, and at least `bytesPerAsk`
+// for each position the run will ask it. Below either, the thread or the hand-over of an answer
+// costs more than the scan it takes off the run (measured with plans of 1,000 to 100,000
+// entries). What is read and written is the same either way. Debug and sanitizer builds run
+// every pass they can ahead, so that each test there checks the positions a run announces
+// against those it asks (see SourceReads::RunAhead).
+struct ReadsAhead {
+    size_t fromBytes = platform::kChecked ? 0 : size_t{1} << 20;
+    size_t bytesPerAsk = platform::kChecked ? 0 : 128;
+};
+inline constexpr ReadsAhead kEveryPassAhead{0, 0};
+inline constexpr ReadsAhead kNoPassAhead{SIZE_MAX, 0};
 
 struct TransferRequest {
     CString sourceDefaultFile;
@@ -101,9 +110,8 @@ struct TransferRequest {
     bool nextEntryFromTarget = false;
     // How long the run waits for a project another run is changing before it gives up (Busy).
     std::chrono::milliseconds lockWait = store::kProjectLockTimeout;
-    // Source files of at least this many bytes are read in worker threads ahead of the run's
-    // decisions (see transfer/pass_ahead.h); what is read and written is the same either way.
-    size_t readsAheadFrom = kReadsAheadFrom;
+    // Which source files are read in worker threads ahead of the run's decisions.
+    ReadsAhead readsAhead;
     // Keep every text read, for a report that shows them all: the source's texts of an added
     // entry and both texts of an unchanged one too (otherwise only those an overwrite or a
     // question compared).

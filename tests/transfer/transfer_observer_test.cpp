@@ -54,7 +54,7 @@ protected:
         TransferRequest request =
             ws.Request({"IDS_NEW1", "IDS_OLD", "IDS_NEW2"}, OverwriteMode::Overwrite, {"IDS_OLD"});
         request.observer = &observer;
-        request.readsAheadFrom = 0;  // a stop goes with the workers reading the sources ahead
+        request.readsAhead = kEveryPassAhead;  // a stop goes with the workers reading the sources ahead
         return request;
     }
     Workspace ws;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,7 +165,7 @@ TEST(TransferReference, ARunWritesWhatItsStepsWouldOneAtATime)
             std::shuffle(selected.begin(), selected.end(), make.random());
         const OverwriteMode mode = make.OneIn(2) ? OverwriteMode::Skip : OverwriteMode::Overwrite;
         TransferRequest request = ws.Request(selected, mode, {});
-        request.readsAheadFrom = round % 2 == 0 ? 0 : SIZE_MAX;  // every pass ahead, or none
+        request.readsAhead = round % 2 == 0 ? kEveryPassAhead : kNoPassAhead;
         {
             TableFile target;
             ASSERT_TRUE(TableFile::Open(CString(ws.target.DefaultPath().string()), target));
@@ -215,7 +214,7 @@ TEST(TransferReference, ARunAcrossLanguagesWritesWhatItsStepsWouldOneAtATime)
         if (request.selectedIdentifiers.empty())
             request.selectedIdentifiers.emplace_back(sourceList.front());
         request.mode = make.OneIn(2) ? OverwriteMode::Skip : OverwriteMode::Overwrite;
-        request.readsAheadFrom = round % 2 == 0 ? 0 : SIZE_MAX;  // every pass ahead, or none
+        request.readsAhead = round % 2 == 0 ? kEveryPassAhead : kNoPassAhead;
 
         {
             TableFile target;
