@@ -1,6 +1,7 @@
 #include "platform/fs/reads_together.h"
 
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 
